@@ -1,0 +1,33 @@
+# The two commands of the README: `make run` and `make test`.
+BUILD_DIR ?= build
+RELEASE_DIR ?= build-release
+BENCH_DIR ?= build-bench
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+.PHONY: deps build release run test bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+release: deps
+	@cmake -S . -B $(RELEASE_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target corvela-lab
+
+run: release
+	@$(RELEASE_DIR)/corvela-lab
+
+test: build
+	@bash scripts/run-tests.sh $(BUILD_DIR)
+
+bench: deps
+	@cmake -S . -B $(BENCH_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCORVELA_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS)
+	@bash scripts/run-bench.sh $(BENCH_DIR)
+
+clean:
+	rm -rf $(BUILD_DIR) $(RELEASE_DIR) $(BENCH_DIR)

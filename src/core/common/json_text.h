@@ -1,0 +1,33 @@
+#pragma once
+// The JSON text forms of the program. Content hashes and fingerprints are taken
+// over these bytes, so they are fixed exactly:
+//  - stored form: ", " and ": " separators, no indentation, non-ASCII as is;
+//  - people's form: two-space indentation, non-ASCII as is;
+//  - sorted form: the stored form with object members sorted by name.
+// Values JSON cannot hold (date-times) are written as their plain text form;
+// non-finite reals as Infinity, -Infinity and NaN.
+#include <string>
+#include <string_view>
+
+#include "common/value.h"
+
+namespace corvela {
+
+std::string json_armazenado(const Value& v);
+std::string json_legivel(const Value& v);
+std::string json_ordenado(const Value& v);
+
+// Appends the stored form to `out` (used on hot paths to avoid copies).
+void anexar_json_armazenado(std::string& out, const Value& v);
+// Appends `s` as a JSON string literal (quotes included).
+void anexar_texto_json(std::string& out, std::string_view s);
+
+// Parses JSON text (NaN, Infinity and -Infinity accepted) into a Value with
+// object members in document order. Throws ValueError on malformed input.
+Value ler_json(std::string_view texto);
+
+// Shortest text that reads back to the same real, always with a point or an
+// exponent: 1.0, 2.5, 1e-05, 1e+16, inf, nan.
+std::string texto_real(double d);
+
+}  // namespace corvela

@@ -1,0 +1,121 @@
+#include "common/unicode.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+namespace corvela {
+
+namespace {
+
+std::string para_utf8(const icu::UnicodeString& u) {
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+icu::UnicodeString de_utf8(std::string_view s) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+bool ascii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string casefold(std::string_view texto) {
+  if (ascii(texto)) {
+    std::string out(texto);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
+  icu::UnicodeString u = de_utf8(texto);
+  u.foldCase(U_FOLD_CASE_DEFAULT);
+  return para_utf8(u);
+}
+
+std::string minusculas(std::string_view texto) {
+  icu::UnicodeString u = de_utf8(texto);
+  u.toLower();
+  return para_utf8(u);
+}
+
+std::string nfkd(std::string_view texto) {
+  UErrorCode erro = U_ZERO_ERROR;
+  const icu::Normalizer2* n = icu::Normalizer2::getNFKDInstance(erro);
+  if (U_FAILURE(erro)) return std::string(texto);
+  icu::UnicodeString out = n->normalize(de_utf8(texto), erro);
+  if (U_FAILURE(erro)) return std::string(texto);
+  return para_utf8(out);
+}
+
+char32_t proximo_codigo(std::string_view s, size_t& i) {
+  UChar32 c;
+  int32_t pos = static_cast<int32_t>(i);
+  U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), pos, static_cast<int32_t>(s.size()), c);
+  i = static_cast<size_t>(pos);
+  return c < 0 ? 0xFFFD : static_cast<char32_t>(c);
+}
+
+void anexar_utf8(std::string& out, char32_t c) {
+  char buf[4];
+  int32_t n = 0;
+  UBool erro = false;
+  U8_APPEND(reinterpret_cast<uint8_t*>(buf), n, 4, static_cast<UChar32>(c), erro);
+  if (!erro) out.append(buf, static_cast<size_t>(n));
+}
+
+bool eh_letra(char32_t c) { return u_isalpha(static_cast<UChar32>(c)); }
+
+bool eh_digito_decimal(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER; }
+
+bool eh_alfanumerico(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  int8_t t = u_charType(static_cast<UChar32>(c));
+  return u_isalpha(static_cast<UChar32>(c)) || t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER ||
+         t == U_OTHER_NUMBER;
+}
+
+bool eh_palavra(char32_t c) { return c == '_' || eh_alfanumerico(c); }
+
+bool eh_espaco(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) || (c >= 0x1C && c <= 0x1F); }
+
+std::string aparar(std::string_view texto) {
+  size_t ini = 0, fim = texto.size();
+  while (ini < fim) {
+    size_t j = ini;
+    if (!eh_espaco(proximo_codigo(texto, j))) break;
+    ini = j;
+  }
+  while (fim > ini) {
+    size_t k = fim - 1;
+    while (k > ini && (static_cast<unsigned char>(texto[k]) & 0xC0) == 0x80) --k;
+    size_t j = k;
+    if (!eh_espaco(proximo_codigo(texto, j))) break;
+    fim = k;
+  }
+  return std::string(texto.substr(ini, fim - ini));
+}
+
+size_t comprimento(std::string_view texto) {
+  size_t n = 0;
+  for (unsigned char c : texto)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string prefixo(std::string_view texto, size_t n) {
+  size_t i = 0, contados = 0;
+  while (i < texto.size() && contados < n) {
+    proximo_codigo(texto, i);
+    ++contados;
+  }
+  return std::string(texto.substr(0, i));
+}
+
+}  // namespace corvela

@@ -1,0 +1,1 @@
+// The widget library is filled by the desktop shell.

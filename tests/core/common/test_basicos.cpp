@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/arquivos.h"
+#include "common/hashing.h"
+#include "common/record_table.h"
+#include "common/regex.h"
+#include "common/sqlite.h"
+#include "common/tempo.h"
+#include "common/unicode.h"
+#include "common/uuid.h"
+#include "test_env.h"
+
+using namespace corvela;
+
+TEST(Hashing, VetoresConhecidos) {
+  EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ("anon_" + sha256_hex("abc").substr(0, 12), "anon_ba7816bf8f01");
+  auto pasta = teste::nova_pasta();
+  std::string grande(3 * 1024 * 1024 + 17, 'x');
+  escrever_arquivo(pasta / "f.bin", grande);
+  EXPECT_EQ(hash_arquivo(pasta / "f.bin"), sha256_hex(grande));
+  EXPECT_THROW(hash_arquivo(pasta / "nada"), FileNotFoundError);
+}
+
+TEST(Uuid, VersoesQuatroECinco) {
+  EXPECT_EQ(uuid5_url("projeto:comentario"), "9ddd11e6-7440-5114-834b-a205e53be797");
+  std::string a = uuid4(), b = uuid4();
+  EXPECT_NE(a, b);
+  ASSERT_EQ(a.size(), 36u);
+  EXPECT_EQ(a[14], '4');
+}
+
+TEST(Tempo, FormasDoRelogio) {
+  Regex iso(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{6})?\+00:00$)");
+  EXPECT_TRUE(iso.search(agora_iso()));
+  EXPECT_TRUE(Regex(R"(^\d{8}_\d{6}_\d{6}$)").search(carimbo_arquivo()));
+  EXPECT_TRUE(Regex(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2},\d{3}$)").search(agora_log()));
+  EXPECT_EQ(texto_iso(*ler_iso("2024-02-29T23:59:59.5-03:00")), "2024-02-29T23:59:59.500000-03:00");
+  EXPECT_FALSE(ler_iso("2023-02-29").has_value());
+  EXPECT_FALSE(ler_iso("ontem").has_value());
+}
+
+TEST(Unicode, DobraENormalizacao) {
+  EXPECT_EQ(casefold("Straße ÓDIO"), "strasse ódio");
+  EXPECT_EQ(nfkd("é"), "e\xCC\x81");
+  EXPECT_EQ(aparar("\u00a0 olá \n"), "olá");
+  EXPECT_EQ(comprimento("ação😀"), 5u);
+  EXPECT_EQ(prefixo("ação😀", 2), "aç");
+}
+
+TEST(Regex, ClassesUnicode) {
+  Regex palavra(R"(\b\w+\b)");
+  auto achados = palavra.find_all("Ação, coração! 123 ٣");
+  ASSERT_EQ(achados.size(), 4u);
+  EXPECT_EQ(achados[1].grupos[0], "coração");
+  EXPECT_EQ(Regex(R"(\d+)").replace_all("a1b22", "#"), "a#b#");
+  EXPECT_EQ(Regex("(o)(l)").replace_all("olá", "$2$1"), "loá");
+  EXPECT_TRUE(Regex("ÓDIO", Regex::IGNORAR_CAIXA).search("ódio"));
+  EXPECT_THROW(Regex("(sem fechar"), ValueError);
+}
+
+TEST(RecordTable, ColunasELinhas) {
+  RecordTable t = RecordTable::from_records({Object{{"a", 1}, {"b", "x"}}, Object{{"a", nullptr}, {"c", 2.5}}});
+  EXPECT_EQ(t.column_names(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(t.column("a").dtype, "int64");  // nulls keep integers integral
+  EXPECT_EQ(t.column("c").dtype, "float64");
+  EXPECT_TRUE(t.at(0, "c").is_null());
+  t.set_column("a", {Value(true), Value(false)});
+  EXPECT_EQ(t.column("a").dtype, "bool");
+  EXPECT_EQ(t.column_names().front(), "a");
+  RecordTable s = t.select({"c", "a"}).take({1});
+  EXPECT_EQ(s.rows(), 1u);
+  EXPECT_EQ(s.row(0), (Object{{"c", 2.5}, {"a", false}}));
+  EXPECT_THROW(t.column("nada"), ValueError);
+  EXPECT_THROW(t.set_column("d", {Value(1)}), ValueError);
+}
+
+TEST(Sqlite, TransacaoEBackup) {
+  auto pasta = teste::nova_pasta();
+  Database db(pasta / "a.sqlite");
+  db.exec("CREATE TABLE t (x INTEGER, y TEXT)");
+  {
+    Transaction tx(db);
+    db.prepare("INSERT INTO t VALUES (?, ?)").bind(1, 1).bind(2, "um").run();
+  }  // rolled back
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM t").as_int(), 0);
+  {
+    Transaction tx(db);
+    auto ins = db.prepare("INSERT INTO t VALUES (?, ?)");
+    ins.bind(1, Value(2)).bind(2, Value("dois")).run();
+    ins.reset();
+    ins.bind(1, Value()).bind(2, Value(true)).run();
+    tx.commit();
+  }
+  EXPECT_EQ(db.changes(), 1);
+  db.backup_to(pasta / "b.sqlite");
+  Database copia(pasta / "b.sqlite");
+  auto s = copia.prepare("SELECT x, y FROM t ORDER BY rowid");
+  ASSERT_TRUE(s.step());
+  EXPECT_EQ(s.column_value(0), Value(2));
+  ASSERT_TRUE(s.step());
+  EXPECT_TRUE(s.is_null(0));
+  EXPECT_EQ(s.column_text(1), "1");
+  EXPECT_THROW(db.exec("SELECT * FROM inexistente"), SqliteError);
+}
