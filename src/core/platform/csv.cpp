@@ -1,6 +1,13 @@
 #include "platform/csv.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +35,14 @@ size_t utf8_invalido(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   size_t n = s.size(), i = 0;
   while (i < n) {
+    if (i + 8 <= n) {  // eight ASCII bytes at a time
+      uint64_t bloco;
+      std::memcpy(&bloco, p + i, 8);
+      if (!(bloco & 0x8080808080808080ULL)) {
+        i += 8;
+        continue;
+      }
+    }
     unsigned char c = p[i];
     if (c < 0x80) {
       ++i;
@@ -51,31 +66,38 @@ size_t linha_de(std::string_view texto, size_t pos) {
   return linha;
 }
 
-// Whole file in one read, into a buffer of its size (left uninitialised:
-// corpora run to hundreds of megabytes).
-struct Conteudo {
-  std::unique_ptr<char[]> dados;
-  size_t tamanho = 0;
-  std::string reserva;  // when the size cannot be known beforehand
-  std::string_view texto() const { return dados ? std::string_view(dados.get(), tamanho) : std::string_view(reserva); }
-};
-
-Conteudo conteudo_do_arquivo(const std::filesystem::path& caminho) {
-  Conteudo c;
-  std::error_code ec;
-  auto tamanho = std::filesystem::file_size(caminho, ec);
-  std::FILE* f = ec ? nullptr : std::fopen(caminho.c_str(), "rb");
-  if (f) {
-    c.dados.reset(new char[tamanho]);
-    c.tamanho = std::fread(c.dados.get(), 1, tamanho, f);
-    bool completo = !std::ferror(f) && c.tamanho == tamanho;
-    std::fclose(f);
-    if (completo) return c;
-    c.dados.reset();
+// The whole file mapped into memory at once (corpora run to hundreds of
+// megabytes; a copy would double them); read normally when it cannot be mapped.
+class Conteudo {
+ public:
+  explicit Conteudo(const std::filesystem::path& caminho) {
+    int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+      void* p = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      if (p != MAP_FAILED) {
+        mapa_ = p;
+        tamanho_ = static_cast<size_t>(info.st_size);
+      }
+    }
+    if (fd >= 0) ::close(fd);
+    if (!mapa_) copia_ = ler_arquivo(caminho);  // its errors say what went wrong
   }
-  c.reserva = ler_arquivo(caminho);  // its errors say what went wrong
-  return c;
-}
+  ~Conteudo() {
+    if (mapa_) ::munmap(mapa_, tamanho_);
+  }
+  Conteudo(const Conteudo&) = delete;
+  Conteudo& operator=(const Conteudo&) = delete;
+
+  std::string_view texto() const {
+    return mapa_ ? std::string_view(static_cast<const char*>(mapa_), tamanho_) : std::string_view(copia_);
+  }
+
+ private:
+  void* mapa_ = nullptr;
+  size_t tamanho_ = 0;
+  std::string copia_;
+};
 
 // Splits the text into records of fields, one call per record. Fields are
 // views into the text; a field that needs unescaping lives in `escapados`.
@@ -112,7 +134,13 @@ class Leitor {
   }
 
   size_t ate_o_fim_do_campo(size_t p) const {
-    while (p < t_.size() && t_[p] != ',' && t_[p] != '\n' && t_[p] != '\r') ++p;
+    static constexpr auto fim = [] {
+      std::array<bool, 256> f{};
+      f[','] = f['\n'] = f['\r'] = true;
+      return f;
+    }();
+    const char* d = t_.data();
+    while (p < t_.size() && !fim[static_cast<unsigned char>(d[p])]) ++p;
     return p;
   }
 
@@ -206,7 +234,7 @@ void anexar_campo(std::string& out, std::string_view s) {
 }  // namespace
 
 RecordTable ler_csv(const std::filesystem::path& caminho) {
-  Conteudo conteudo = conteudo_do_arquivo(caminho);
+  Conteudo conteudo(caminho);
   std::string_view texto = conteudo.texto();
   if (texto.starts_with(kBom)) texto.remove_prefix(kBom.size());
   if (size_t ruim = utf8_invalido(texto); ruim != std::string_view::npos)
