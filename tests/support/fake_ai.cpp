@@ -21,6 +21,13 @@ std::string resposta_analise_json(const std::string& categoria) {
          R"("possiveis_referencias_culturais": [], "problemas_de_traducao": "", "requer_validacao_humana": true})";
 }
 
+void ServicoIAFalso::iniciar() {
+  local_.iniciar();
+  // A server stopped before it started listening would never stop.
+  for (int i = 0; i < 500 && !local_.servidor().is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
 void ServicoIAFalso::enfileirar(const std::string& rota, RespostaFalsa resposta) {
   std::lock_guard lock(trava_);
   filas_[rota].push_back(std::move(resposta));
@@ -74,7 +81,7 @@ OpenRouterFalso::OpenRouterFalso() {
   s.Post("/api/v1/chat/completions", [this](const httplib::Request& q, httplib::Response& r) {
     servir("chat", q, r, {200, corpo_chat(resposta_analise_json())});
   });
-  local_.iniciar();
+  iniciar();
 }
 
 std::string GeminiFalso::corpo_gerar(const std::string& texto, const std::string& uso) {
@@ -105,7 +112,7 @@ GeminiFalso::GeminiFalso() {
   s.Post(R"(/v1beta/models/([^/]+):generateContent)", [this](const httplib::Request& q, httplib::Response& r) {
     servir("gerar", q, r, {200, corpo_gerar(resposta_analise_json())});
   });
-  local_.iniciar();
+  iniciar();
 }
 
 std::filesystem::path escrever_executavel(const std::filesystem::path& pasta, const std::string& nome,

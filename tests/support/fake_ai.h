@@ -41,6 +41,7 @@ class ServicoIAFalso {
   std::string endereco() const { return local_.base(); }
 
  protected:
+  void iniciar();
   void servir(const std::string& rota, const httplib::Request& pedido, httplib::Response& resposta,
               const RespostaFalsa& padrao);
   ServidorLocal local_;
