@@ -13,6 +13,7 @@
 #include "components/estilo.h"
 #include "dialogos/dialogos.h"
 #include "dialogs/janela_modal.h"
+#include "main_window/corvela_lab_app.h"
 #include "project_manager/formulario_criacao.h"
 #include "project_manager/project_manager_app.h"
 #include "services/project_store/project_store.h"

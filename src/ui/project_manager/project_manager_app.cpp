@@ -188,7 +188,7 @@ void ProjectManagerApp::_localizar(const Object& entrada) {
     return;
   }
   // The old reference goes; the new folder is registered unpinned on entering.
-  if (const Value& antigo = entrada["path"]; antigo.is_text()) registry.remover(antigo.as_text());
+  if (const Value& antigo = entrada.get("path"); antigo.is_text()) registry.remover(antigo.as_text());
   _entrar_no_projeto(std::move(aberto), false);
 }
 

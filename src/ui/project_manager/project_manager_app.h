@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/value.h"
+#include "main_window/corvela_lab_app.h"
 #include "services/project_store/project_registry.h"
 
 class QFrame;
@@ -16,7 +17,6 @@ class QVBoxLayout;
 
 namespace corvela {
 
-class CorvelaLabApp;
 class FormularioCriacao;
 class ProjectStore;
 

@@ -42,6 +42,10 @@ void preparar_ambiente() {
   setenv("CORVELALAB_YOUTUBE_API_BASE", "http://127.0.0.1:9", 1);
   for (const char* chave : {"YOUTUBE_API_KEY", "GEMINI_API_KEY", "OPENROUTER_API_KEY"}) unsetenv(chave);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const fs::path runtime = pasta().raiz / "runtime";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 0);
 }
 
 const fs::path& pasta_teste() { return pasta().raiz; }
