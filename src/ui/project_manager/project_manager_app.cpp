@@ -134,6 +134,11 @@ void ProjectManagerApp::_retornar_ao_gerenciador() {
     // Page reads still in flight finish before the connection goes.
     aguardar_trabalhos();
     try {
+      // The card of the project just left shows what was done in it.
+      registry.registrar(projeto_->info(), std::nullopt, projeto_->resumo());
+    } catch (const std::exception&) {
+    }
+    try {
       projeto_->close();
     } catch (const std::exception&) {
     }
