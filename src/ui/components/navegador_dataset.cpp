@@ -107,6 +107,7 @@ void NavegadorDataset::montar_controles() {
   tabela_ = new QTableWidget;
   tabela_->setObjectName("tabela");
   tabela_->verticalHeader()->setVisible(false);
+  tabela_->setWordWrap(false);
   tabela_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tabela_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   tabela_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

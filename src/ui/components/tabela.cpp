@@ -28,6 +28,7 @@ void definir_colunas(QTableWidget* tabela, const QStringList& colunas) {
 QTableWidget* criar_tabela(QWidget* parent, const QStringList& colunas) {
   auto* tabela = new QTableWidget(parent);
   tabela->verticalHeader()->setVisible(false);
+  tabela->setWordWrap(false);
   tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
   tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

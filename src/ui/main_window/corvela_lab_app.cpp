@@ -24,9 +24,9 @@ constexpr int ALTURA_CABECALHO = 76;
 constexpr int INTERVALO_RESUMO_MS = 1000;
 constexpr int ATRASO_RESTAURACAO_MS = 120;
 
-const char* const ESTILO_BOTAO_ETAPA = "QPushButton { text-align: left; padding: 7px 10px; border: none; }";
+const char* const ESTILO_BOTAO_ETAPA = "QPushButton { text-align: left; padding: 7px 6px; border: none; }";
 const char* const ESTILO_BOTAO_DESTACADO =
-    "QPushButton { text-align: left; padding: 7px 10px; border: none; border-radius: 4px;"
+    "QPushButton { text-align: left; padding: 7px 6px; border: none; border-radius: 4px;"
     " background: #cfe4ff; color: #0b2540; }";
 
 const EntradaBarraLateral* entrada_da_classe(const QString& classe) {
@@ -83,7 +83,7 @@ QWidget* CorvelaLabApp::montar_barra_lateral() {
   barra->setAutoFillBackground(true);
   barra->setBackgroundRole(QPalette::AlternateBase);
   auto* layout = new QVBoxLayout(barra);
-  layout->setContentsMargins(12, 14, 12, 12);
+  layout->setContentsMargins(8, 14, 8, 12);
 
   auto* topo = new QHBoxLayout;
   if (QPixmap imagem = logo(78); !imagem.isNull()) {

@@ -38,6 +38,7 @@ bool projeto_presente(const fs::path& pasta) {
 
 QPushButton* botao_cartao(const char* texto, QHBoxLayout* linha) {
   auto* botao = new QPushButton(QString::fromUtf8(texto));
+  botao->setMinimumWidth(botao->fontMetrics().horizontalAdvance(botao->text()) + 28);
   linha->addWidget(botao);
   return botao;
 }
