@@ -59,19 +59,19 @@ class TransacaoProjeto {
 
 struct OpcoesImportacao {
   std::string stage = "importação externa";
-  std::optional<std::filesystem::path> source_path;
+  std::optional<std::filesystem::path> source_path{};
   std::string source_format = FORMATO_MEMORIA;
-  Object parameters;
-  std::string origin;
-  std::optional<Value> mapping;
+  Object parameters{};
+  std::string origin{};
+  std::optional<Value> mapping{};
 };
 
 struct ConsultaPagina {
-  std::string dataset_id;  // "" = the active dataset
+  std::string dataset_id{};  // "" = the active dataset
   int64_t limite = 100;
   int64_t deslocamento = 0;
-  std::string busca;
-  Object filtros;
+  std::string busca{};
+  Object filtros{};
   std::string ordenacao = "row_order";
   std::string direcao = "ASC";
 };

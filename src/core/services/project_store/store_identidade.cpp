@@ -97,6 +97,9 @@ void ProjectStore::_abrir_sqlite() {
   db_ = Database(database_path_, 30000);
   db_.exec("PRAGMA foreign_keys = ON");
   db_.exec("PRAGMA busy_timeout = 30000");
+  // Room for the indexes of a dataset of millions of records while it is
+  // written: with the default cache their pages are spilled and read back.
+  db_.exec("PRAGMA cache_size = -262144");
 }
 
 void ProjectStore::_configurar_journal() {
