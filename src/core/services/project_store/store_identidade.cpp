@@ -64,6 +64,9 @@ std::unique_ptr<ProjectStore> ProjectStore::create(const fs::path& local, std::s
 
   std::unique_ptr<ProjectStore> store(new ProjectStore(pasta));
   store->_abrir_sqlite();
+  // Larger pages make the record tables of big corpora shallower and cheaper
+  // to write; it only takes effect on a new, empty file.
+  store->db_.exec("PRAGMA page_size = 16384");
   store->_configurar_journal();
   store->_inicializar_schema(metadata);
   store->registrar_evento("Projeto criado", Object{{"project_id", metadata.get("project_id")}, {"name", nome}});
