@@ -6,6 +6,7 @@
 #include "common/celula.h"
 #include "common/json_text.h"
 #include "common/unicode.h"
+#include "platform/endereco_servico.h"
 #include "platform/http_client.h"
 
 namespace corvela {
@@ -65,10 +66,7 @@ Value tipos_em_maiusculas(const Value& v) {
 }  // namespace
 
 std::string gemini_base_url() {
-  const char* base = std::getenv("CORVELALAB_GEMINI_BASE");
-  std::string url = base && *base ? base : "https://generativelanguage.googleapis.com/v1beta";
-  while (!url.empty() && url.back() == '/') url.pop_back();
-  return url;
+  return endereco_de_servico("CORVELALAB_GEMINI_BASE", "https://generativelanguage.googleapis.com/v1beta");
 }
 
 Value esquema_para_gemini(const Value& schema) { return tipos_em_maiusculas(schema); }

@@ -52,6 +52,25 @@ TEST(MapeamentoHttp, TabelaDeRegras) {
   EXPECT_EQ(_mensagem_http(503, "").mensagem, "O provedor de IA apresentou uma falha temporária.");
 }
 
+TEST(EnderecoDosServicos, SubstituicaoSoPorHttpsOuEnderecoLocal) {
+  struct Caso {
+    std::string valor, esperado;
+  } casos[] = {
+      {"https://proxy.exemplo/api/v1/", "https://proxy.exemplo/api/v1"},
+      {"http://127.0.0.1:8080/api/v1", "http://127.0.0.1:8080/api/v1"},
+      {"http://localhost/api/v1", "http://localhost/api/v1"},
+      {"http://exemplo.com/api/v1", "https://openrouter.ai/api/v1"},
+      {"http://localhost.exemplo.com/api/v1", "https://openrouter.ai/api/v1"},
+      {"", "https://openrouter.ai/api/v1"},
+  };
+  for (const Caso& c : casos) {
+    setenv("CORVELALAB_OPENROUTER_BASE", c.valor.c_str(), 1);
+    EXPECT_EQ(OpenRouterProvider("k").BASE_URL, c.esperado) << c.valor;
+  }
+  unsetenv("CORVELALAB_OPENROUTER_BASE");
+  EXPECT_EQ(openrouter_base_url(), "https://openrouter.ai/api/v1");
+}
+
 class OpenRouter : public ::testing::Test {
  protected:
   void SetUp() override { setenv("CORVELALAB_OPENROUTER_BASE", servidor.base().c_str(), 1); }

@@ -85,7 +85,8 @@ struct MensagemHttp {
 // Maps a failed HTTP status and its body to a message, a code and a retry flag.
 MensagemHttp _mensagem_http(long status, std::string_view payload);
 
-// $CORVELALAB_OPENROUTER_BASE (the whole base, ending in /api/v1), else the public API.
+// $CORVELALAB_OPENROUTER_BASE (the whole base, ending in /api/v1; HTTPS or a local
+// address), else the public API.
 std::string openrouter_base_url();
 
 class OpenRouterProvider : public AIProvider {

@@ -2,6 +2,7 @@
 
 #include "common/celula.h"
 #include "common/json_text.h"
+#include "platform/endereco_servico.h"
 #include "platform/http_client.h"
 #include "services/ai/ai_providers.h"
 #include "services/ai/openrouter_models.h"
@@ -43,10 +44,7 @@ std::string backend_da_resposta(const Value& corpo, const Value& choices) {
 }  // namespace
 
 std::string openrouter_base_url() {
-  const char* base = std::getenv("CORVELALAB_OPENROUTER_BASE");
-  std::string url = base && *base ? base : "https://openrouter.ai/api/v1";
-  while (!url.empty() && url.back() == '/') url.pop_back();
-  return url;
+  return endereco_de_servico("CORVELALAB_OPENROUTER_BASE", "https://openrouter.ai/api/v1");
 }
 
 OpenRouterProvider::OpenRouterProvider(std::string_view api_key_, std::string_view model_, int timeout_)
