@@ -11,6 +11,7 @@
 #include "platform/processo.h"
 #include "platform/secret_store.h"
 #include "services/ai/ai_security.h"
+#include "services/project_store/project_store.h"
 #include "test_env.h"
 
 namespace fs = std::filesystem;
@@ -188,6 +189,30 @@ TEST(PreferenciasDeIA, ValidacaoDerivacaoEProjeto) {
   EXPECT_EQ(lido.get("timeout_cli"), Value("60"));
   projeto.ilegivel = true;
   EXPECT_EQ(obter_configuracao_ia(&projeto), configuracao_ia_padrao());
+}
+
+}  // namespace
+}  // namespace corvela
+
+namespace corvela {
+namespace {
+
+TEST(PreferenciasDeIA, GuardadasNoProjeto) {
+  auto store = ProjectStore::create(teste::nova_pasta("projetos"), "Preferências");
+  PreferenciasDoProjeto projeto(*store);
+  EXPECT_EQ(obter_configuracao_ia(&projeto), configuracao_ia_padrao());
+  ParametrosConfiguracaoIA p;
+  p.provedor_principal = "OpenRouter";
+  p.modelo_openrouter = "deepseek/deepseek-v4-flash-0731";
+  p.modo_analise = "Assistido";
+  definir_configuracao_ia(p, &projeto);
+  auto reaberto = ProjectStore::open(store->root());
+  store.reset();
+  PreferenciasDoProjeto outro(*reaberto);
+  Object lido = obter_configuracao_ia(&outro);
+  EXPECT_EQ(lido.get("modelo_principal"), Value("deepseek/deepseek-v4-flash-0731"));
+  EXPECT_EQ(lido.get("modo_analise"), Value("Assistido"));
+  EXPECT_EQ(lido.size(), 11u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "config/config.h"
 #include "platform/processo.h"
 #include "platform/secret_store.h"
+#include "services/project_store/project_store.h"
 
 namespace corvela {
 
@@ -65,6 +66,12 @@ std::string timeout_validado(std::string_view texto) {
 }
 
 }  // namespace
+
+Object PreferenciasDoProjeto::carregar_configuracao_ia() { return store_.carregar_configuracao_ia(); }
+
+void PreferenciasDoProjeto::salvar_configuracao_ia(const Object& configuracao) {
+  store_.salvar_configuracao_ia(configuracao);
+}
 
 Object configuracao_ia_padrao() {
   return Object{{"modelo_gemini", ""},

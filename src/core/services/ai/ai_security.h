@@ -11,6 +11,8 @@
 
 namespace corvela {
 
+class ProjectStore;
+
 inline constexpr const char* SERVICO_KEYRING = "Corvela Lab - provedores de IA";
 
 extern const std::vector<std::string> PROVEDORES;
@@ -23,6 +25,17 @@ class PreferenciasIA {
   virtual ~PreferenciasIA() = default;
   virtual Object carregar_configuracao_ia() = 0;
   virtual void salvar_configuracao_ia(const Object& configuracao) = 0;
+};
+
+// The preferences of an open project; the store must outlive the adapter.
+class PreferenciasDoProjeto : public PreferenciasIA {
+ public:
+  explicit PreferenciasDoProjeto(ProjectStore& store) : store_(store) {}
+  Object carregar_configuracao_ia() override;
+  void salvar_configuracao_ia(const Object& configuracao) override;
+
+ private:
+  ProjectStore& store_;
 };
 
 // The eleven preference keys with their defaults, every value text.
