@@ -10,8 +10,8 @@ bool endereco_seguro(const std::string& url) {
   if (url.starts_with("https://")) return true;
   for (const char* local : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
     std::string prefixo(local);
-    if (url.starts_with(prefixo) && (url.size() == prefixo.size() || url[prefixo.size()] == ':' ||
-                                     url[prefixo.size()] == '/'))
+    if (url.starts_with(prefixo) &&
+        (url.size() == prefixo.size() || url[prefixo.size()] == ':' || url[prefixo.size()] == '/'))
       return true;
   }
   return false;

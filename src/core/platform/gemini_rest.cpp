@@ -104,14 +104,17 @@ std::vector<GeminiModelo> GeminiCliente::listar_modelos(bool todas_as_paginas, i
     Parametros parametros{{"pageSize", std::to_string(tamanho_pagina)}};
     if (!pagina.empty()) parametros.emplace_back("pageToken", pagina);
     Value corpo = pedir_json(
-        [&] { return http_get(base_ + "/models", parametros, {{"x-goog-api-key", chave_}}, tempo_limite_s_); },
+        [&] {
+          return http_get(base_ + "/models", parametros, {{"x-goog-api-key", chave_}}, tempo_limite_s_);
+        },
         chave_);
     if (corpo["models"].is_list())
       for (const Value& m : corpo["models"].as_list()) {
         GeminiModelo modelo;
         if (m["name"].is_text()) modelo.name = m["name"].as_text();
         if (m["supportedGenerationMethods"].is_list())
-          for (const Value& a : m["supportedGenerationMethods"].as_list()) modelo.supported_actions.push_back(_texto(a));
+          for (const Value& a : m["supportedGenerationMethods"].as_list())
+            modelo.supported_actions.push_back(_texto(a));
         modelos.push_back(std::move(modelo));
       }
     pagina = corpo["nextPageToken"].is_text() ? corpo["nextPageToken"].as_text() : "";
@@ -123,8 +126,8 @@ GeminiResposta GeminiCliente::gerar_conteudo(const std::string& modelo, const st
                                              const std::string& response_mime_type, const Value& response_schema) {
   std::string caminho = modelo.starts_with("models/") ? modelo : "models/" + modelo;
   Object pedido{{"contents", List{Object{{"role", "user"}, {"parts", List{Object{{"text", conteudo}}}}}}},
-                {"generationConfig",
-                 Object{{"responseMimeType", response_mime_type}, {"responseSchema", esquema_para_gemini(response_schema)}}}};
+                {"generationConfig", Object{{"responseMimeType", response_mime_type},
+                                            {"responseSchema", esquema_para_gemini(response_schema)}}}};
   Value corpo = pedir_json(
       [&] {
         return http_post(base_ + "/" + caminho + ":generateContent", json_armazenado(pedido),

@@ -75,9 +75,9 @@ TEST(LoteDeIA, ColunasIdentificadoresEModoManual) {
   ASSERT_EQ(jornal.eventos.size(), 1u);
   EXPECT_EQ(jornal.eventos[0].first, "classificação manual");
   EXPECT_EQ(jornal.eventos[0].second, (Object{{"quantidade_textos", 3}, {"modo", "Manual"}}));
-  EXPECT_EQ(coluna(analisar_lote(corpus(2, "comment_id"), nullptr, "modo manual", {}, "texto", opcoes).dataframe,
-                   "id_texto"),
-            (std::vector<std::string>{"comment_id-0", "comment_id-1"}));
+  EXPECT_EQ(
+      coluna(analisar_lote(corpus(2, "comment_id"), nullptr, "modo manual", {}, "texto", opcoes).dataframe, "id_texto"),
+      (std::vector<std::string>{"comment_id-0", "comment_id-1"}));
   RecordTable com_ambos = corpus(1, "comment_id");
   com_ambos.set_column("record_id", {Value("r-0")});
   EXPECT_EQ(coluna(analisar_lote(com_ambos, nullptr, "Manual", {}, "texto", opcoes).dataframe, "id_texto")[0], "r-0");
@@ -138,29 +138,37 @@ TEST(LoteDeIA, RespostasFalhasRegistrosETokens) {
   const Object& registro = jornal.eventos[0].second;
   std::vector<std::string> membros;
   for (const auto& m : registro) membros.push_back(m.first);
-  EXPECT_EQ(membros, (std::vector<std::string>{
-                         "provedor", "tipo_acesso", "executavel", "versao_cli", "codigo_retorno",
-                         "openrouter_backend_provider", "modelo", "versao_prompt", "hash_prompt", "modo_analise",
-                         "identificador_texto", "categorias_utilizadas", "parametros_modelo", "resultado_retornado",
-                         "decisao_posterior_pesquisador", "tokens"}));
+  EXPECT_EQ(membros, (std::vector<std::string>{"provedor", "tipo_acesso", "executavel", "versao_cli", "codigo_retorno",
+                                               "openrouter_backend_provider", "modelo", "versao_prompt", "hash_prompt",
+                                               "modo_analise", "identificador_texto", "categorias_utilizadas",
+                                               "parametros_modelo", "resultado_retornado",
+                                               "decisao_posterior_pesquisador", "tokens"}));
   EXPECT_EQ(registro.get("identificador_texto"), Value("record_id-0"));
   EXPECT_TRUE(registro.get("codigo_retorno").is_null());
   EXPECT_EQ(registro.get("categorias_utilizadas"), Value(categorias));
   EXPECT_EQ(registro.get("parametros_modelo"), Value(Object{{"timeout", 60}}));
   EXPECT_EQ(registro.get("resultado_retornado"), ler_json(teste::resposta_analise_json()));
   EXPECT_EQ(registro.get("decisao_posterior_pesquisador"), Value("pendente"));
-  EXPECT_EQ(jornal.eventos[1].second,
-            (Object{{"provedor", "Roteiro"}, {"modelo", "modelo-r"}, {"modo_analise", "assistido"},
-                    {"identificador_texto", "record_id-1"}, {"status", "falha"}, {"codigo_erro", "esquema_invalido"},
-                    {"decisao_posterior_pesquisador", "pendente"}}));
-  EXPECT_EQ(jornal.eventos[2].second,
-            (Object{{"modo", "assistido"}, {"quantidade_textos", 3}, {"sucessos", 1}, {"falhas", 2},
-                    {"cancelado", false}, {"requisicoes", 3}, {"tokens", r.tokens},
-                    {"contadores_provedores", r.contadores}}));
+  EXPECT_EQ(jornal.eventos[1].second, (Object{{"provedor", "Roteiro"},
+                                              {"modelo", "modelo-r"},
+                                              {"modo_analise", "assistido"},
+                                              {"identificador_texto", "record_id-1"},
+                                              {"status", "falha"},
+                                              {"codigo_erro", "esquema_invalido"},
+                                              {"decisao_posterior_pesquisador", "pendente"}}));
+  EXPECT_EQ(jornal.eventos[2].second, (Object{{"modo", "assistido"},
+                                              {"quantidade_textos", 3},
+                                              {"sucessos", 1},
+                                              {"falhas", 2},
+                                              {"cancelado", false},
+                                              {"requisicoes", 3},
+                                              {"tokens", r.tokens},
+                                              {"contadores_provedores", r.contadores}}));
 }
 
 TEST(LoteDeIA, RetentativasComEsperasInjetadas) {
-  ProvedorRoteirizado p("R", "m", {{"timeout", true}, {"timeout", true}, {"timeout", true}, {"limite_requisicoes", true}, {}});
+  ProvedorRoteirizado p("R", "m",
+                        {{"timeout", true}, {"timeout", true}, {"timeout", true}, {"limite_requisicoes", true}, {}});
   Jornal jornal;
   std::vector<double> esperas;
   OpcoesLote opcoes;
@@ -267,7 +275,8 @@ TEST(LoteDeIA, AssistenteLocalCodigoDeRetornoECancelamentoDuranteOTexto) {
   setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
   teste::escrever_executavel(bin, "codex",
                              "if [ \"$1\" = \"--version\" ]; then echo 'codex 1'; exit 0; fi\n"
-                             "cat > /dev/null; printf '%s' '" + teste::resposta_analise_json() + "'");
+                             "cat > /dev/null; printf '%s' '" +
+                                 teste::resposta_analise_json() + "'");
   CodexCLIProvider codex;
   OpcoesLote opcoes;
   Jornal jornal;
@@ -280,8 +289,8 @@ TEST(LoteDeIA, AssistenteLocalCodigoDeRetornoECancelamentoDuranteOTexto) {
   EXPECT_EQ(r.dataframe.at(0, "modelo_ia"), Value("não informado pelo provider"));
   EXPECT_EQ(jornal.eventos[0].second.get("codigo_retorno"), Value(0));
 
-  teste::escrever_executavel(bin, "codex",
-                             "if [ \"$1\" = \"--version\" ]; then echo 'codex 1'; exit 0; fi\ncat > /dev/null; sleep 30");
+  teste::escrever_executavel(
+      bin, "codex", "if [ \"$1\" = \"--version\" ]; then echo 'codex 1'; exit 0; fi\ncat > /dev/null; sleep 30");
   opcoes.cancel_event = novo_cancel_event();
   std::thread cancelar([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

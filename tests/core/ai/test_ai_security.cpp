@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <chrono>
@@ -59,7 +58,8 @@ TEST_F(ChavesDeIA, MemoriaAntesDoArquivoEDoAmbiente) {
 TEST_F(ChavesDeIA, CofreDoSistemaIdaEVolta) {
   if (!cofre::disponivel()) GTEST_SKIP() << "nenhum Secret Service responde nesta sessão";
   auto r = definir_chave_ia("OpenRouter", "sk-or-guardada-no-cofre", true);
-  EXPECT_EQ(r, std::make_pair(true, std::string("A chave foi salva no arquivo externo restrito e no cofre seguro do sistema.")));
+  EXPECT_EQ(r, std::make_pair(
+                   true, std::string("A chave foi salva no arquivo externo restrito e no cofre seguro do sistema.")));
   EXPECT_EQ(cofre::ler_senha(SERVICO_KEYRING, "openrouter"), "sk-or-guardada-no-cofre");
   EXPECT_NE(ler_arquivo(CAMINHO_CREDENCIAIS()).find("OPENROUTER_API_KEY='sk-or-guardada-no-cofre'"), std::string::npos);
   struct stat st {};
@@ -92,8 +92,10 @@ TEST(CofreAusente, RespostasDeRecurso) {
   if (!std::getenv("CORVELA_TESTE_SEM_COFRE")) GTEST_SKIP() << "executado pelo teste SemBarramentoRespondeLogo";
   EXPECT_FALSE(cofre::disponivel());
   EXPECT_EQ(obter_chave_ia("openrouter"), "");
-  EXPECT_EQ(definir_chave_ia("openrouter", "k", true),
-            std::make_pair(false, std::string("O cofre seguro do sistema não está disponível; a chave ficará somente nesta sessão.")));
+  EXPECT_EQ(
+      definir_chave_ia("openrouter", "k", true),
+      std::make_pair(
+          false, std::string("O cofre seguro do sistema não está disponível; a chave ficará somente nesta sessão.")));
   EXPECT_EQ(obter_chave_ia("openrouter"), "k");
   EXPECT_NO_THROW(remover_chave_ia("openrouter"));
   EXPECT_FALSE(fs::exists(CAMINHO_CREDENCIAIS()));
@@ -102,8 +104,7 @@ TEST(CofreAusente, RespostasDeRecurso) {
 TEST(CofreAusente, SemBarramentoRespondeLogo) {
   if (std::getenv("CORVELA_TESTE_SEM_COFRE")) GTEST_SKIP();
   std::vector<std::string> ambiente{"CORVELA_TESTE_SEM_COFRE=1", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus",
-                                    "HOME=" + teste::nova_pasta("home").string(), "PATH=/usr/bin:/bin",
-                                    "LANG=C.UTF-8"};
+                                    "HOME=" + teste::nova_pasta("home").string(), "PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
   Processo filho({{fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=CofreAusente.RespostasDeRecurso"},
                   ambiente,
                   teste::nova_pasta("cwd"),
@@ -120,7 +121,8 @@ TEST(ProvedoresDisponiveis, AssistentesNoCaminho) {
   fs::path bin = teste::nova_pasta("bin");
   std::string path = std::getenv("PATH");
   setenv("PATH", bin.c_str(), 1);
-  EXPECT_EQ(provedores_disponiveis(), (std::vector<std::string>{"Sem inteligência artificial", "Google Gemini", "OpenRouter"}));
+  EXPECT_EQ(provedores_disponiveis(),
+            (std::vector<std::string>{"Sem inteligência artificial", "Google Gemini", "OpenRouter"}));
   teste::escrever_executavel(bin, "claude", "exit 0");
   teste::escrever_executavel(bin, "codex", "exit 0");
   EXPECT_EQ(provedores_disponiveis(), PROVEDORES);

@@ -40,7 +40,8 @@ TEST(SigiloDasChaves, LoteCompletoNaoDeixaAChaveEmArquivoAlgum) {
   setenv("OPENROUTER_API_KEY", CHAVE_OPENROUTER.c_str(), 1);
   setenv("GEMINI_API_KEY", CHAVE_GEMINI.c_str(), 1);
   openrouter.enfileirar("chat", {200, OpenRouterFalso::corpo_chat(teste::resposta_analise_json())});
-  openrouter.enfileirar("chat", {429, R"({"error": {"message": "Rate limit exceeded for key )" + CHAVE_OPENROUTER + R"("}})"});
+  openrouter.enfileirar("chat",
+                        {429, R"({"error": {"message": "Rate limit exceeded for key )" + CHAVE_OPENROUTER + R"("}})"});
 
   fs::path local = teste::nova_pasta("projetos");
   auto store = ProjectStore::create(local, "Projeto com IA");

@@ -33,9 +33,12 @@ void exportar_resultado_ia(const RecordTable& corpus, const fs::path& destino, s
     fs::create_directories(destino.parent_path(), ec);
     if (ec) throw FileError("Não foi possível criar a pasta " + destino.parent_path().string() + ": " + ec.message());
   }
-  if (formato == "csv") escrever_csv(corpus, destino);
-  else if (formato == "json") escrever_arquivo(destino, json_das_linhas(corpus));
-  else escrever_xlsx(corpus, destino);
+  if (formato == "csv")
+    escrever_csv(corpus, destino);
+  else if (formato == "json")
+    escrever_arquivo(destino, json_das_linhas(corpus));
+  else
+    escrever_xlsx(corpus, destino);
   diario::registrar_evento("exportação de análise por IA",
                            Object{{"formato", std::string(formato)},
                                   {"arquivo", destino.filename().string()},

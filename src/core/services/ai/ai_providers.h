@@ -22,8 +22,8 @@ class GeminiCliente;
 // holds a key, a prompt or a corpus text. `causa` is the failure that led to
 // this one, when there is one.
 struct AIProviderError : Error {
-  explicit AIProviderError(const std::string& mensagem, std::string codigo = "erro_provedor",
-                           bool retentavel = false, std::exception_ptr causa = nullptr)
+  explicit AIProviderError(const std::string& mensagem, std::string codigo = "erro_provedor", bool retentavel = false,
+                           std::exception_ptr causa = nullptr)
       : Error(mensagem), codigo(std::move(codigo)), retentavel(retentavel), causa(std::move(causa)) {}
   std::string codigo;
   bool retentavel;

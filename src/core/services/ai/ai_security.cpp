@@ -43,8 +43,8 @@ const char* _modelo_da_rota(std::string_view provedor) {
 }
 
 void derivar_modelos(Object& config) {
-  for (auto [derivado, provedor] : {std::pair{"modelo_principal", "provedor_principal"},
-                                    std::pair{"modelo_reserva", "provedor_reserva"}}) {
+  for (auto [derivado, provedor] :
+       {std::pair{"modelo_principal", "provedor_principal"}, std::pair{"modelo_reserva", "provedor_reserva"}}) {
     if (!_texto(config.get(derivado)).empty()) continue;
     const char* rota = _modelo_da_rota(_texto(config.get(provedor)));
     config.set(derivado, rota ? _texto(config.get(rota)) : "");

@@ -43,7 +43,8 @@ Object configuracao_ia_padrao();
 std::vector<std::string> provedores_disponiveis();
 
 std::string obter_chave_ia(std::string_view provedor);
-std::pair<bool, std::string> definir_chave_ia(std::string_view provedor, std::string_view chave, bool persistir = false);
+std::pair<bool, std::string> definir_chave_ia(std::string_view provedor, std::string_view chave,
+                                              bool persistir = false);
 void remover_chave_ia(std::string_view provedor);
 
 Object obter_configuracao_ia(PreferenciasIA* projeto = nullptr);

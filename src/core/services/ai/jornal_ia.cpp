@@ -7,8 +7,10 @@ namespace corvela {
 
 RegistroJornal jornal_diario_legado() {
   return [](const std::string& evento, const Object& detalhes) {
-    if (evento == "análise por IA") diario::registrar_analise_ia(detalhes);
-    else diario::registrar_evento(evento, detalhes);
+    if (evento == "análise por IA")
+      diario::registrar_analise_ia(detalhes);
+    else
+      diario::registrar_evento(evento, detalhes);
   };
 }
 

@@ -21,9 +21,12 @@ Object uso_openrouter(const Value& usage) {
       {"prompt_tokens", "input_tokens"}, {"completion_tokens", "output_tokens"}, {"total_tokens", "total_tokens"}};
   for (const auto& [origem, destino] : nomes) {
     const Value& v = usage[origem];
-    if (v.is_int()) uso.set(destino, v.as_int());
-    else if (v.is_real()) uso.set(destino, static_cast<int64_t>(v.as_real()));
-    else if (v.is_text()) uso.set(destino, static_cast<int64_t>(std::atoll(v.as_text().c_str())));
+    if (v.is_int())
+      uso.set(destino, v.as_int());
+    else if (v.is_real())
+      uso.set(destino, static_cast<int64_t>(v.as_real()));
+    else if (v.is_text())
+      uso.set(destino, static_cast<int64_t>(std::atoll(v.as_text().c_str())));
   }
   return uso;
 }
