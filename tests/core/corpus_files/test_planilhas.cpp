@@ -1,8 +1,8 @@
 // Reading workbooks as spreadsheet programs write them (not only as we write them).
 #include <gtest/gtest.h>
 
-#include "common/errors.h"
 #include "biff8.h"
+#include "common/errors.h"
 #include "common/tempo.h"
 #include "platform/zip_arquivo.h"
 #include "services/corpus/corpus.h"
@@ -116,8 +116,6 @@ TEST(LerXlsx, DamagedWorkbooksAreRefused) {
   EXPECT_THROW(ler_corpus(pasta / "velho.xls"), ValueError);
 }
 
-}  // namespace
-}  // namespace corvela
 TEST(LerXls, CellsOfAnExcel97Workbook) {
   teste::Biff8 livro;
   livro.texto(0, 0, u"texto");
