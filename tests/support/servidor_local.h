@@ -3,6 +3,7 @@
 // until the object is destroyed. Tests register their handlers before iniciar().
 #include <httplib.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,8 @@ class ServidorLocal {
   void iniciar() {
     porta_ = servidor_.bind_to_any_port("127.0.0.1");
     linha_ = std::thread([this] { servidor_.listen_after_bind(); });
+    // stop() is a no-op until the accept loop runs: wait for it.
+    while (!servidor_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void parar() {
     if (!linha_.joinable()) return;
