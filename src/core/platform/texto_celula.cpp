@@ -66,22 +66,23 @@ std::optional<DateTime> data_hora(std::string_view s) {
   return ler_iso(s);
 }
 
+// The column read with `ler` when every non-empty text reads; empty texts are nulls.
 template <typename Leitor>
-bool todos(const std::vector<std::string>& textos, Leitor ler) {
+std::optional<std::vector<Value>> converter(const std::vector<std::string_view>& textos, Leitor ler) {
+  std::vector<Value> out;
+  out.reserve(textos.size());
   bool algum = false;
-  for (const auto& t : textos) {
-    if (t.empty()) continue;
-    if (!ler(t)) return false;
+  for (std::string_view t : textos) {
+    if (t.empty()) {
+      out.emplace_back();
+      continue;
+    }
+    auto v = ler(t);
+    if (!v) return std::nullopt;
+    out.emplace_back(*v);
     algum = true;
   }
-  return algum;
-}
-
-template <typename Leitor>
-std::vector<Value> converter(const std::vector<std::string>& textos, Leitor ler) {
-  std::vector<Value> out(textos.size());
-  for (size_t i = 0; i < textos.size(); ++i)
-    if (!textos[i].empty()) out[i] = Value(*ler(textos[i]));
+  if (!algum) return std::nullopt;
   return out;
 }
 
@@ -101,16 +102,18 @@ bool datas_coerentes(size_t n, Texto texto) {
 
 }  // namespace
 
-std::vector<Value> tipar_textos(std::vector<std::string>&& textos) {
-  if (todos(textos, inteiro)) return converter(textos, inteiro);
-  if (todos(textos, [](std::string_view s) { return inteiro(s) || real(s); }))
-    return converter(textos, [](std::string_view s) { return real(s) ? real(s) : std::optional<double>(double(*inteiro(s))); });
-  if (todos(textos, booleano)) return converter(textos, booleano);
-  if (datas_coerentes(textos.size(), [&](size_t i) { return std::string_view(textos[i]); }))
-    return converter(textos, data_hora);
-  std::vector<Value> out(textos.size());
-  for (size_t i = 0; i < textos.size(); ++i)
-    if (!textos[i].empty()) out[i] = Value(std::move(textos[i]));
+std::vector<Value> tipar_textos(const std::vector<std::string_view>& textos) {
+  if (auto v = converter(textos, inteiro)) return std::move(*v);
+  auto numero = [](std::string_view s) { return inteiro(s) ? std::optional<double>(double(*inteiro(s))) : real(s); };
+  if (auto v = converter(textos, numero)) return std::move(*v);
+  if (auto v = converter(textos, booleano)) return std::move(*v);
+  if (datas_coerentes(textos.size(), [&](size_t i) { return textos[i]; })) return std::move(*converter(textos, data_hora));
+  std::vector<Value> out;
+  out.reserve(textos.size());
+  for (std::string_view t : textos) {
+    if (t.empty()) out.emplace_back();
+    else out.emplace_back(t);
+  }
   return out;
 }
 

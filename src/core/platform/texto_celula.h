@@ -5,6 +5,7 @@
 // formats (CSV) type whole columns with these rules, so that a column keeps
 // one kind of value and a file written by the program reads back the same.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/record_table.h"
@@ -17,7 +18,7 @@ namespace corvela {
 // every cell is a number; booleans for True/False (any of the three usual
 // letter cases); date-times when every cell is an ISO 8601 date with a time,
 // all with or all without a zone; text otherwise.
-std::vector<Value> tipar_textos(std::vector<std::string>&& textos);
+std::vector<Value> tipar_textos(const std::vector<std::string_view>& textos);
 
 // Final typing shared by every corpus reader: a column whose non-null cells
 // are all ISO 8601 date-time texts becomes date-times (as the CSV and JSON

@@ -7,6 +7,7 @@
 #include "common/json_text.h"
 #include "services/corpus/amostragem.h"
 #include "services/corpus/lexical.h"
+#include "services/corpus/palavras.h"
 
 using namespace corvela;
 using teste::coluna_unica;
@@ -200,4 +201,12 @@ TEST(Amostragem, CorpusDeReferencia) {
     RecordTable a = amostrar(corpus, c.coluna, c.tamanho, c.semente);
     EXPECT_EQ(Value(a.column("comment_id").cells), esperado[c.chave]) << c.chave;
   }
+}
+
+// The fast folding of the text services must agree with full Unicode case
+// folding on every kind of character, Portuguese or not.
+TEST(Classificacao, DobraDeCaixaIgualAoUnicode) {
+  for (const std::string& t : std::vector<std::string>{"AÇÃO À ÉPOCA ÔNIBUS × ÷ ÿ Ÿ", "Straße ẞ", "İstanbul ΣΊΣΥΦΟΣ ς", "ﬁm ǅ ŉ ǰ",
+                        "Ꭰ 𐐀 😀 ☀️ a\u0301", "µ ª º ² ½", std::string("inv\xC3(\xFF\xE2\x82 ok", 13)})
+    EXPECT_EQ(dobrar(t), casefold(t)) << t;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Counting in first-seen order, with a flat open-addressing table: corpora of
-// millions of comments give tens of millions of distinct n-grams and pairs, too
-// many for node-based maps. Items keep the order in which they were first
-// counted, which is the tie order of every count table.
+// Counting in first-seen order with a flat open-addressing table. Corpora of
+// millions of comments give tens of millions of distinct n-grams and word
+// pairs, so each count touches one slot that holds key, count and the order in
+// which the key was first counted (the tie order of every count table), and
+// counts are taken in batches whose slots are prefetched first: the memory
+// latency of the random accesses then overlaps instead of adding up.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -21,72 +23,93 @@ inline uint64_t misturar(uint64_t x) {
 template <typename K, typename Hash>
 class Contagem {
  public:
-  struct Entrada {
-    K chave;
-    uint32_t n;
+  struct Item {
+    K chave{};
+    uint32_t n = 0;  // 0: empty slot
+    uint32_t ordem = 0;
   };
 
-  void contar(const K& chave) {
-    if ((entradas_.size() + 1) * 2 > slots_.size()) crescer();
+  void contar(const K& chave) { contar_lote(&chave, 1); }
+
+  void contar_lote(const K* chaves, size_t quantos) {
+    if ((distintos_ + quantos) * 2 > slots_.size()) crescer(distintos_ + quantos);
     const size_t mascara = slots_.size() - 1;
-    for (size_t s = hash_(chave) & mascara;; s = (s + 1) & mascara) {
-      uint32_t e = slots_[s];
-      if (e == 0) {
-        entradas_.push_back({chave, 1});
-        slots_[s] = static_cast<uint32_t>(entradas_.size());
-        return;
-      }
-      if (entradas_[e - 1].chave == chave) {
-        ++entradas_[e - 1].n;
-        return;
+    hashes_.resize(quantos);
+    for (size_t i = 0; i < quantos; ++i) {
+      hashes_[i] = hash_(chaves[i]) & mascara;
+      __builtin_prefetch(&slots_[hashes_[i]], 1);
+    }
+    for (size_t i = 0; i < quantos; ++i) {
+      for (size_t s = hashes_[i];; s = (s + 1) & mascara) {
+        Item& it = slots_[s];
+        if (it.n == 0) {
+          it = Item{chaves[i], 1, static_cast<uint32_t>(distintos_++)};
+          break;
+        }
+        if (it.chave == chaves[i]) {
+          ++it.n;
+          break;
+        }
       }
     }
   }
 
-  const std::vector<Entrada>& entradas() const { return entradas_; }
+  size_t distintos() const { return distintos_; }
+
+  // Calls f(item) for every counted key, in no particular order.
+  template <typename F>
+  void visitar(F&& f) const {
+    for (const Item& it : slots_)
+      if (it.n) f(it);
+  }
 
  private:
-  void crescer() {
-    std::vector<uint32_t> novos(std::max<size_t>(64, slots_.size() * 2), 0);
-    const size_t mascara = novos.size() - 1;
-    for (size_t e = 0; e < entradas_.size(); ++e) {
-      size_t s = hash_(entradas_[e].chave) & mascara;
-      while (novos[s]) s = (s + 1) & mascara;
-      novos[s] = static_cast<uint32_t>(e + 1);
+  void crescer(size_t minimo) {
+    size_t tamanho = std::max<size_t>(64, slots_.size());
+    while (minimo * 2 > tamanho) tamanho *= 2;
+    std::vector<Item> antigos(tamanho);
+    antigos.swap(slots_);
+    const size_t mascara = slots_.size() - 1;
+    for (Item& it : antigos) {
+      if (!it.n) continue;
+      size_t s = hash_(it.chave) & mascara;
+      while (slots_[s].n) s = (s + 1) & mascara;
+      slots_[s] = std::move(it);
     }
-    slots_ = std::move(novos);
   }
 
-  std::vector<uint32_t> slots_;
-  std::vector<Entrada> entradas_;
+  std::vector<Item> slots_;
+  std::vector<size_t> hashes_;
+  size_t distintos_ = 0;
   Hash hash_;
 };
 
-// Positions of the `k` largest counts of at least `minimo`, largest first;
-// equal counts keep position order.
-template <typename F>
-std::vector<size_t> mais_frequentes(size_t n, size_t k, uint64_t minimo, F&& contagem) {
-  using Item = std::pair<uint64_t, size_t>;
-  auto melhor = [](const Item& a, const Item& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); };
+// The `k` items with the largest counts of at least `minimo`, largest first;
+// equal counts keep first-seen order. `visitar(f)` hands every item (with
+// fields `n` and `ordem`) to f.
+template <typename Item, typename Visitar>
+std::vector<Item> mais_frequentes_de(Visitar&& visitar, size_t k, uint64_t minimo) {
+  auto melhor = [](const Item& a, const Item& b) { return a.n > b.n || (a.n == b.n && a.ordem < b.ordem); };
   std::vector<Item> monte;  // a heap whose front is the weakest item kept
-  for (size_t i = 0; i < n && k > 0; ++i) {
-    uint64_t c = contagem(i);
-    if (c < minimo) continue;
-    Item item{c, i};
+  if (k == 0) return monte;
+  visitar([&](const Item& it) {
+    if (it.n < minimo) return;
     if (monte.size() < k) {
-      monte.push_back(item);
+      monte.push_back(it);
       std::push_heap(monte.begin(), monte.end(), melhor);
-    } else if (melhor(item, monte.front())) {
+    } else if (melhor(it, monte.front())) {
       std::pop_heap(monte.begin(), monte.end(), melhor);
-      monte.back() = item;
+      monte.back() = it;
       std::push_heap(monte.begin(), monte.end(), melhor);
     }
-  }
+  });
   std::sort_heap(monte.begin(), monte.end(), melhor);
-  std::vector<size_t> out;
-  out.reserve(monte.size());
-  for (const Item& it : monte) out.push_back(it.second);
-  return out;
+  return monte;
+}
+
+template <typename K, typename H>
+std::vector<typename Contagem<K, H>::Item> mais_frequentes(const Contagem<K, H>& c, size_t k, uint64_t minimo) {
+  return mais_frequentes_de<typename Contagem<K, H>::Item>([&](auto&& f) { c.visitar(f); }, k, minimo);
 }
 
 }  // namespace corvela

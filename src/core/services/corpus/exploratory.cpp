@@ -36,6 +36,12 @@ struct HashTexto {
 using ConjuntoTexto = std::unordered_set<std::string, HashTexto, std::equal_to<>>;
 using ContagemTexto = Contagem<std::string, HashTexto>;
 
+struct ItemPalavra {
+  uint32_t chave;
+  uint64_t n;
+  uint32_t ordem;
+};
+
 uint64_t par(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
 
 // Distinct case-folded words, numbered in order of first occurrence.
@@ -90,6 +96,7 @@ class Analise {
   void contar_coocorrencias();
   void contar_superficie(std::string_view texto);
 
+  std::vector<ItemPalavra> palavras_mais_frequentes() const;
   RecordTable tabela_palavras(const std::string& coluna) const;
   RecordTable tabela_hapax() const;
   template <typename K, typename H, typename Nome>
@@ -125,6 +132,8 @@ class Analise {
   ContagemTexto hashtags_, mencoes_, emojis_, entidades_;
   // Work buffers of the current document.
   std::vector<uint32_t> ids_, distintos_;
+  std::vector<uint64_t> chaves_;
+  std::vector<Trigrama> trigramas_buf_;
   std::string dobrado_, chave_;
 };
 
@@ -153,8 +162,12 @@ void Analise::contar_tokens(std::string_view texto) {
 
 void Analise::contar_ngramas() {
   const size_t n = ids_.size();
-  for (size_t i = 0; i + 1 < n; ++i) bigramas_.contar(par(ids_[i], ids_[i + 1]));
-  for (size_t i = 0; i + 2 < n; ++i) trigramas_.contar({par(ids_[i], ids_[i + 1]), ids_[i + 2]});
+  chaves_.clear();
+  for (size_t i = 0; i + 1 < n; ++i) chaves_.push_back(par(ids_[i], ids_[i + 1]));
+  bigramas_.contar_lote(chaves_.data(), chaves_.size());
+  trigramas_buf_.clear();
+  for (size_t i = 0; i + 2 < n; ++i) trigramas_buf_.push_back({par(ids_[i], ids_[i + 1]), ids_[i + 2]});
+  trigramas_.contar_lote(trigramas_buf_.data(), trigramas_buf_.size());
   const size_t tam = static_cast<size_t>(p_.ngram_n);
   if (tam <= 3) return;
   for (size_t i = 0; i + tam <= n; ++i) {
@@ -169,8 +182,18 @@ void Analise::contar_coocorrencias() {
   distintos_.erase(std::unique(distintos_.begin(), distintos_.end()), distintos_.end());
   std::sort(distintos_.begin(), distintos_.end(),
             [&](uint32_t a, uint32_t b) { return vocab_.palavras[a] < vocab_.palavras[b]; });
-  for (size_t a = 0; a < distintos_.size(); ++a)
-    for (size_t b = a + 1; b < distintos_.size(); ++b) coocorrencias_.contar(par(distintos_[a], distintos_[b]));
+  constexpr size_t LOTE = 512;
+  chaves_.clear();
+  for (size_t a = 0; a < distintos_.size(); ++a) {
+    for (size_t b = a + 1; b < distintos_.size(); ++b) {
+      chaves_.push_back(par(distintos_[a], distintos_[b]));
+      if (chaves_.size() == LOTE) {
+        coocorrencias_.contar_lote(chaves_.data(), chaves_.size());
+        chaves_.clear();
+      }
+    }
+  }
+  coocorrencias_.contar_lote(chaves_.data(), chaves_.size());
 }
 
 void Analise::contar_superficie(std::string_view texto) {
@@ -207,12 +230,19 @@ RecordTable contagens(const std::string& coluna, std::vector<Value> itens, std::
   return tabela({{coluna, std::move(itens)}, {"frequencia", std::move(n)}}, {dtype::OBJECT, dtype::INT64});
 }
 
+std::vector<ItemPalavra> Analise::palavras_mais_frequentes() const {
+  return mais_frequentes_de<ItemPalavra>(
+      [&](auto&& f) {
+        for (uint32_t i = 0; i < vocab_.palavras.size(); ++i) f(ItemPalavra{i, vocab_.frequencia[i], i});
+      },
+      max_terms(), minimo());
+}
+
 RecordTable Analise::tabela_palavras(const std::string& coluna) const {
   std::vector<Value> itens, n;
-  for (size_t i : mais_frequentes(vocab_.palavras.size(), max_terms(), minimo(),
-                                  [&](size_t k) { return vocab_.frequencia[k]; })) {
-    itens.emplace_back(vocab_.palavras[i]);
-    n.emplace_back(static_cast<int64_t>(vocab_.frequencia[i]));
+  for (const ItemPalavra& it : palavras_mais_frequentes()) {
+    itens.emplace_back(vocab_.palavras[it.chave]);
+    n.emplace_back(static_cast<int64_t>(it.n));
   }
   return contagens(coluna, std::move(itens), std::move(n));
 }
@@ -231,11 +261,10 @@ RecordTable Analise::tabela_hapax() const {
 
 template <typename K, typename H, typename Nome>
 RecordTable Analise::tabela_ngramas(const Contagem<K, H>& c, Nome&& nome) const {
-  const auto& e = c.entradas();
   std::vector<Value> itens, n;
-  for (size_t i : mais_frequentes(e.size(), max_terms(), minimo(), [&](size_t k) { return e[k].n; })) {
-    itens.emplace_back(nome(e[i].chave));
-    n.emplace_back(static_cast<int64_t>(e[i].n));
+  for (const auto& it : mais_frequentes(c, max_terms(), minimo())) {
+    itens.emplace_back(nome(it.chave));
+    n.emplace_back(static_cast<int64_t>(it.n));
   }
   return contagens("n_grama", std::move(itens), std::move(n));
 }
@@ -254,23 +283,23 @@ RecordTable Analise::tabela_ngramas_pedidos() const {
 }
 
 RecordTable Analise::tabela_colocacoes() const {
-  const auto& e = bigramas_.entradas();
   uint64_t soma = 0;
-  for (const auto& b : e)
+  bigramas_.visitar([&](const auto& b) {
     if (b.n >= minimo()) soma += b.n;
+  });
   const double B = static_cast<double>(std::max<uint64_t>(soma, 1));
   const double N = static_cast<double>(std::max<uint64_t>(tokens_, 1));
   std::vector<Value> itens, n, pmi;
-  for (size_t i : mais_frequentes(e.size(), max_terms(), minimo(), [&](size_t k) { return e[k].n; })) {
-    uint32_t ids[2] = {static_cast<uint32_t>(e[i].chave >> 32), static_cast<uint32_t>(e[i].chave)};
+  for (const auto& it : mais_frequentes(bigramas_, max_terms(), minimo())) {
+    uint32_t ids[2] = {static_cast<uint32_t>(it.chave >> 32), static_cast<uint32_t>(it.chave)};
     double valor = 0.0;
     if (sobrevive(ids[0]) && sobrevive(ids[1])) {
       const double f1 = static_cast<double>(vocab_.frequencia[ids[0]]);
       const double f2 = static_cast<double>(vocab_.frequencia[ids[1]]);
-      valor = arredondar(std::log2((e[i].n / B) / ((f1 / N) * (f2 / N))), 4);
+      valor = arredondar(std::log2((it.n / B) / ((f1 / N) * (f2 / N))), 4);
     }
     itens.emplace_back(juntar(ids, 2));
-    n.emplace_back(static_cast<int64_t>(e[i].n));
+    n.emplace_back(static_cast<int64_t>(it.n));
     pmi.emplace_back(valor);
   }
   std::vector<Value> medida(itens.size(), Value("PMI"));
@@ -281,10 +310,9 @@ RecordTable Analise::tabela_colocacoes() const {
 
 RecordTable Analise::tabela_salientes() const {
   std::vector<Value> itens, n, relativa;
-  for (size_t i : mais_frequentes(vocab_.palavras.size(), max_terms(), minimo(),
-                                  [&](size_t k) { return vocab_.frequencia[k]; })) {
-    const uint64_t f = vocab_.frequencia[i];
-    itens.emplace_back(vocab_.palavras[i]);
+  for (const ItemPalavra& it : palavras_mais_frequentes()) {
+    const uint64_t f = it.n;
+    itens.emplace_back(vocab_.palavras[it.chave]);
     n.emplace_back(static_cast<int64_t>(f));
     relativa.emplace_back(tokens_ ? arredondar(static_cast<double>(f) / static_cast<double>(tokens_) * 1000, 4) : 0.0);
   }
@@ -295,24 +323,21 @@ RecordTable Analise::tabela_salientes() const {
 }
 
 RecordTable Analise::tabela_coocorrencias() const {
-  const auto& e = coocorrencias_.entradas();
   std::vector<Value> a, b, n;
-  for (size_t i : mais_frequentes(e.size(), static_cast<size_t>(p_.max_coocorrencias), 1,
-                                  [&](size_t k) { return e[k].n; })) {
-    a.emplace_back(vocab_.palavras[static_cast<uint32_t>(e[i].chave >> 32)]);
-    b.emplace_back(vocab_.palavras[static_cast<uint32_t>(e[i].chave)]);
-    n.emplace_back(static_cast<int64_t>(e[i].n));
+  for (const auto& it : mais_frequentes(coocorrencias_, static_cast<size_t>(p_.max_coocorrencias), 1)) {
+    a.emplace_back(vocab_.palavras[static_cast<uint32_t>(it.chave >> 32)]);
+    b.emplace_back(vocab_.palavras[static_cast<uint32_t>(it.chave)]);
+    n.emplace_back(static_cast<int64_t>(it.n));
   }
   return tabela({{"termo_a", std::move(a)}, {"termo_b", std::move(b)}, {"frequencia", std::move(n)}},
                 {dtype::OBJECT, dtype::OBJECT, dtype::INT64});
 }
 
 RecordTable Analise::tabela_texto(const ContagemTexto& c, const std::string& coluna) const {
-  const auto& e = c.entradas();
   std::vector<Value> itens, n;
-  for (size_t i : mais_frequentes(e.size(), max_terms(), 1, [&](size_t k) { return e[k].n; })) {
-    itens.emplace_back(e[i].chave);
-    n.emplace_back(static_cast<int64_t>(e[i].n));
+  for (const auto& it : mais_frequentes(c, max_terms(), 1)) {
+    itens.emplace_back(it.chave);
+    n.emplace_back(static_cast<int64_t>(it.n));
   }
   return contagens(coluna, std::move(itens), std::move(n));
 }

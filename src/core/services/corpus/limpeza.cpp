@@ -11,6 +11,7 @@
 #include "common/tempo.h"
 #include "common/unicode.h"
 #include "services/auditoria.h"
+#include "services/corpus/palavras.h"
 
 namespace corvela {
 
@@ -60,9 +61,17 @@ std::string normalizar_espacos(std::string_view s) {
   out.reserve(s.size());
   bool espaco_pendente = false;
   for (size_t i = 0; i < s.size();) {
+    // A run of ASCII characters that are not white space is copied at once.
     size_t j = i;
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    bool espaco = b < 0x80 ? (++j, espaco_ascii(b)) : eh_espaco(proximo_codigo(s, j));
+    while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80 && !espaco_ascii(static_cast<unsigned char>(s[j])))
+      ++j;
+    bool espaco;
+    if (j > i) {
+      espaco = false;
+    } else {
+      unsigned char b = static_cast<unsigned char>(s[i]);
+      espaco = b < 0x80 ? (++j, espaco_ascii(b)) : eh_espaco(proximo_codigo(s, j));
+    }
     if (!espaco) {
       if (espaco_pendente && !out.empty()) out += ' ';
       out.append(s.substr(i, j - i));
@@ -92,6 +101,10 @@ std::vector<Value> identidades_anonimizadas(const Column& coluna) {
   return out;
 }
 
+bool eh_identidade(const std::string& nome) {
+  return std::find(COLUNAS_IDENTIDADE.begin(), COLUNAS_IDENTIDADE.end(), nome) != COLUNAS_IDENTIDADE.end();
+}
+
 const char* flag(bool b) { return b ? "True" : "False"; }
 
 std::string motivos(const std::string& original, bool remover_urls, bool anonimizar) {
@@ -113,29 +126,39 @@ std::string motivos(const std::string& original, bool remover_urls, bool anonimi
 std::string _anonimizar_valor(const Value& valor) { return "anon_" + sha256_hex(_texto(valor)).substr(0, 12); }
 
 std::string limpar_texto(const Value& valor, bool remover_urls, bool anonimizar) {
-  std::string texto = normalizar_espacos(_texto(valor));
-  if (remover_urls && pode_ter_link(texto)) texto = substituir(padrao_link(), texto, " [URL_REMOVIDA] ");
+  std::string reserva;
+  std::string texto = normalizar_espacos(texto_celula(valor, reserva));
+  const bool link = remover_urls && pode_ter_link(texto);
+  const bool arroba = pode_ter_arroba(texto);
+  const bool digito = anonimizar && tem_digito(texto);
+  // Most comments hold nothing to replace and are already normalised.
+  if (!link && !arroba && !digito) return texto;
+  if (link) texto = substituir(padrao_link(), texto, " [URL_REMOVIDA] ");
   // E-mail addresses go before mentions, so no domain is ever taken for a mention.
-  if (pode_ter_arroba(texto)) texto = substituir(padrao_email(), texto, " [EMAIL_REMOVIDO] ");
-  if (anonimizar) {
-    if (pode_ter_arroba(texto)) texto = substituir(padrao_mencao(), texto, " [USUARIO_REMOVIDO] ");
-    if (tem_digito(texto)) texto = substituir(padrao_telefone(), texto, " [TELEFONE_POSSIVEL_REMOVIDO] ");
-  }
+  if (arroba) texto = substituir(padrao_email(), texto, " [EMAIL_REMOVIDO] ");
+  if (anonimizar && arroba && pode_ter_arroba(texto))
+    texto = substituir(padrao_mencao(), texto, " [USUARIO_REMOVIDO] ");
+  if (digito) texto = substituir(padrao_telefone(), texto, " [TELEFONE_POSSIVEL_REMOVIDO] ");
   return normalizar_espacos(texto);
 }
 
 RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool anonimizar,
                               const std::string& coluna_texto, bool registrar) {
   exigir_coluna(corpus, coluna_texto);
-  RecordTable t = corpus;
-  const Column& origem = corpus.column(coluna_texto);
-  std::vector<Value> limpos;
-  limpos.reserve(origem.cells.size());
-  for (const Value& v : origem.cells) limpos.emplace_back(limpar_texto(v, remover_urls, anonimizar));
-  t.set_column(coluna_texto, std::move(limpos), dtype::OBJECT);
-  if (anonimizar) {
-    for (const auto& nome : COLUNAS_IDENTIDADE)
-      if (t.has_column(nome)) t.set_column(nome, identidades_anonimizadas(t.column(nome)), dtype::OBJECT);
+  // The table is rebuilt column by column so that the columns being replaced
+  // are never copied first.
+  RecordTable t;
+  for (const Column& c : corpus.columns()) {
+    if (c.name == coluna_texto) {
+      std::vector<Value> limpos;
+      limpos.reserve(c.cells.size());
+      for (const Value& v : c.cells) limpos.emplace_back(limpar_texto(v, remover_urls, anonimizar));
+      t.set_column(c.name, std::move(limpos), dtype::OBJECT);
+    } else if (anonimizar && eh_identidade(c.name)) {
+      t.set_column(c.name, identidades_anonimizadas(c), dtype::OBJECT);
+    } else {
+      t.set_column(c.name, c.cells, c.dtype);
+    }
   }
   if (registrar)
     registrar_operacao("limpeza", "linhas=" + std::to_string(t.rows()) + ", urls=" + flag(remover_urls) +

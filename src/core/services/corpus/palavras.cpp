@@ -1,5 +1,7 @@
 #include "services/corpus/palavras.h"
 
+#include <unicode/uchar.h>
+
 namespace corvela {
 
 char32_t codigo_anterior(std::string_view texto, size_t pos) {
@@ -8,8 +10,11 @@ char32_t codigo_anterior(std::string_view texto, size_t pos) {
   return proximo_codigo(texto, k);
 }
 
+// Case folding maps each code point on its own (it has no context rules), so
+// a text folds code point by code point: ASCII and Latin-1 directly, the rest
+// through the Unicode tables only for cased code points (no other code point
+// changes under case folding).
 void dobrar_em(std::string_view s, std::string& out) {
-  const size_t inicio = out.size();
   for (size_t i = 0; i < s.size();) {
     const unsigned char b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
@@ -33,9 +38,16 @@ void dobrar_em(std::string_view s, std::string& out) {
         continue;
       }
     }
-    out.resize(inicio);
-    out += casefold(s);
-    return;
+    size_t j = i;
+    const char32_t cp = proximo_codigo(s, j);
+    if (cp == 0xFFFD || u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_CASED)) {
+      std::string unico;
+      anexar_utf8(unico, cp);
+      out += casefold(unico);
+    } else {
+      out.append(s.substr(i, j - i));
+    }
+    i = j;
   }
 }
 

@@ -14,6 +14,8 @@ namespace corvela {
 // Word characters as the patterns' \w sees them: Unicode letters, digits and "_".
 inline bool eh_caractere_palavra(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  // Latin-1 letters, the commonest non-ASCII characters of Portuguese text.
+  if (c >= 0xC0 && c <= 0xFF) return c != 0xD7 && c != 0xF7;
   return eh_palavra(c);
 }
 
