@@ -196,3 +196,21 @@ TEST(Cli, ColetaDeVideosComAChaveDoAmbiente) {
   EXPECT_EQ(ativo->get("dataset_id").as_text(), doc["dataset_id"].as_text());
   EXPECT_TRUE(ativo->get("name").as_text().starts_with("Coleta YouTube "));
 }
+
+TEST(Cli, ColetaDePlaylistComCheckpoint) {
+  teste::FakeYoutube youtube;
+  youtube.gerar_video(teste::id_video("p1"), 2);
+  youtube.gerar_video(teste::id_video("p2"), 3);
+  youtube.adicionar_playlist("PLcli", {teste::id_video("p1"), teste::id_video("p2")});
+  youtube.iniciar();
+  fs::path base = teste::nova_pasta("cli");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "Playlist"}).out);
+  setenv("YOUTUBE_API_KEY", teste::FakeYoutube::CHAVE_VALIDA, 1);
+  Execucao r = cli({"coletar", projeto, "--playlist", "PLcli", "--json"});
+  unsetenv("YOUTUBE_API_KEY");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Value checkpoint = ler_json(r.out);
+  EXPECT_EQ(checkpoint["estado"].as_text(), "concluida");
+  auto store = ProjectStore::open(projeto);
+  EXPECT_EQ(store->contar_registros(checkpoint["dataset_id"].as_text()), 5);
+}
