@@ -56,6 +56,17 @@ class Contagem {
 
   size_t distintos() const { return distintos_; }
 
+  // How many times `chave` was counted.
+  uint32_t quantos(const K& chave) const {
+    if (slots_.empty()) return 0;
+    const size_t mascara = slots_.size() - 1;
+    for (size_t s = hash_(chave) & mascara;; s = (s + 1) & mascara) {
+      const Item& it = slots_[s];
+      if (it.n == 0) return 0;
+      if (it.chave == chave) return it.n;
+    }
+  }
+
   // Calls f(item) for every counted key, in no particular order.
   template <typename F>
   void visitar(F&& f) const {

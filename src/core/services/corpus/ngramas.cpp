@@ -47,11 +47,43 @@ struct EmBytes {
   }
 };
 
+// Exact counts of every n-gram of size `tamanho` whose (j-1)-grams, at every
+// level j, were counted at least `limiar` times: all n-grams counted
+// `limiar` times or more are among them.
+template <typename Forma>
+Contagem<typename Forma::Chave, typename Forma::Hash> contar_acima(const Forma& forma, const Documentos& docs,
+                                                                 const std::vector<uint64_t>& frequencia,
+                                                                 size_t tamanho, uint64_t limiar) {
+  using Chave = typename Forma::Chave;
+  // ok[p]: the (j-1)-gram starting at token p reached the threshold.
+  std::vector<uint8_t> ok(docs.tokens.size());
+  for (size_t p = 0; p < ok.size(); ++p) ok[p] = frequencia[docs.tokens[p]] >= limiar;
+  std::vector<Chave> lote;
+  for (size_t j = 2;; ++j) {
+    Contagem<Chave, typename Forma::Hash> contagem;
+    auto candidata = [&](uint64_t inicio, size_t i) { return ok[inicio + i] && ok[inicio + i + 1]; };
+    for (size_t d = 0; d < docs.quantidade(); ++d) {
+      auto doc = docs.documento(d);
+      lote.clear();
+      for (size_t i = 0; i + j <= doc.size(); ++i)
+        if (candidata(docs.inicio[d], i)) lote.push_back(forma.chave(&doc[i], j));
+      contagem.contar_lote(lote.data(), lote.size());
+    }
+    if (j == tamanho) return contagem;
+    std::vector<uint8_t> proximo(ok.size(), 0);
+    for (size_t d = 0; d < docs.quantidade(); ++d) {
+      auto doc = docs.documento(d);
+      for (size_t i = 0; i + j <= doc.size(); ++i)
+        proximo[docs.inicio[d] + i] = candidata(docs.inicio[d], i) && contagem.quantos(forma.chave(&doc[i], j)) >= limiar;
+    }
+    ok.swap(proximo);
+  }
+}
+
 template <typename Forma>
 std::vector<NGramaContado> mais_frequentes_com(const Forma& forma, const Documentos& docs,
                                                const std::vector<uint64_t>& frequencia, size_t tamanho, size_t k,
                                                uint64_t minimo, uint64_t* soma_filtrada) {
-  using Chave = typename Forma::Chave;
   uint64_t janelas = 0;
   for (size_t d = 0; d < docs.quantidade(); ++d) {
     size_t n = docs.documento(d).size();
@@ -70,19 +102,8 @@ std::vector<NGramaContado> mais_frequentes_com(const Forma& forma, const Documen
       limiar = std::max(minimo, f[pos]);
     }
   }
-  std::vector<Chave> lote;
   while (true) {
-    Contagem<Chave, typename Forma::Hash> contagem;
-    for (size_t d = 0; d < docs.quantidade(); ++d) {
-      auto doc = docs.documento(d);
-      lote.clear();
-      for (size_t i = 0; i + tamanho <= doc.size(); ++i) {
-        bool candidata = true;
-        for (size_t j = 0; j < tamanho && candidata; ++j) candidata = frequencia[doc[i + j]] >= limiar;
-        if (candidata) lote.push_back(forma.chave(&doc[i], tamanho));
-      }
-      contagem.contar_lote(lote.data(), lote.size());
-    }
+    auto contagem = contar_acima(forma, docs, frequencia, tamanho, limiar);
     size_t acima = 0;
     uint64_t soma = 0;
     contagem.visitar([&](const auto& it) {

@@ -1,8 +1,9 @@
 #pragma once
 // The most frequent n-grams (n >= 2) of a corpus, exact, without counting
-// every distinct n-gram: an n-gram occurs at most as often as its rarest word,
-// so only windows whose words all reach a threshold are counted, and the
-// threshold is lowered until the top is certain.
+// every distinct n-gram: an n-gram occurs at most as often as each of its two
+// (n-1)-grams, so for a threshold t the j-grams are counted only where both
+// their (j-1)-grams reached t (words first, then pairs, and so on up to n),
+// and t is lowered until the top is certain.
 #include <cstdint>
 #include <vector>
 
