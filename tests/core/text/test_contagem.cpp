@@ -91,18 +91,22 @@ TEST(Contagem, NGramasPodadosIguaisAContagemCompleta) {
   for (uint64_t semente : {1u, 2u, 3u}) {
     std::vector<uint64_t> freq;
     Documentos docs = documentos_aleatorios(semente * 7919, 800, 300, freq);
-    for (size_t tam : {2u, 3u, 5u}) {
+    // Size 8 of 9-bit word numbers takes the unpacked keys.
+    for (size_t tam : {2u, 3u, 4u, 5u, 8u}) {
       for (size_t k : {1u, 10u, 100u, 5000u}) {
         for (uint64_t minimo : {1u, 2u, 4u}) {
           uint64_t soma_esperada = 0, soma = 0;
           auto esperado = ngramas_ingenuos(docs, tam, k, minimo, soma_esperada);
-          auto obtido = ngramas_mais_frequentes(docs, freq, tam, k, minimo, &soma);
+          ContadorNGramas contador(docs, freq.size());
+          auto obtido = contador.mais_frequentes(tam, k, minimo, tam == 2 ? &soma : nullptr);
           ASSERT_EQ(obtido.size(), esperado.size()) << tam << " " << k << " " << minimo;
           for (size_t i = 0; i < obtido.size(); ++i) {
             EXPECT_EQ(obtido[i].palavras, esperado[i].palavras) << tam << " " << k << " " << minimo << " #" << i;
             EXPECT_EQ(obtido[i].n, esperado[i].n);
           }
-          EXPECT_EQ(soma, soma_esperada) << tam << " " << k << " " << minimo;
+          if (tam == 2) {
+            EXPECT_EQ(soma, soma_esperada) << k << " " << minimo;
+          }
         }
       }
     }

@@ -31,7 +31,8 @@ class Contagem {
 
   void contar(const K& chave) { contar_lote(&chave, 1); }
 
-  void contar_lote(const K* chaves, size_t quantos) {
+  // With `ordens`, ordens[i] receives the first-seen order of chaves[i].
+  void contar_lote(const K* chaves, size_t quantos, uint32_t* ordens = nullptr) {
     if ((distintos_ + quantos) * 2 > slots_.size()) crescer(distintos_ + quantos);
     const size_t mascara = slots_.size() - 1;
     hashes_.resize(quantos);
@@ -44,10 +45,12 @@ class Contagem {
         Item& it = slots_[s];
         if (it.n == 0) {
           it = Item{chaves[i], 1, static_cast<uint32_t>(distintos_++)};
+          if (ordens) ordens[i] = it.ordem;
           break;
         }
         if (it.chave == chaves[i]) {
           ++it.n;
+          if (ordens) ordens[i] = it.ordem;
           break;
         }
       }
@@ -56,15 +59,11 @@ class Contagem {
 
   size_t distintos() const { return distintos_; }
 
-  // How many times `chave` was counted.
-  uint32_t quantos(const K& chave) const {
-    if (slots_.empty()) return 0;
-    const size_t mascara = slots_.size() - 1;
-    for (size_t s = hash_(chave) & mascara;; s = (s + 1) & mascara) {
-      const Item& it = slots_[s];
-      if (it.n == 0) return 0;
-      if (it.chave == chave) return it.n;
-    }
+  // The counts by first-seen order.
+  std::vector<uint32_t> contagens_por_ordem() const {
+    std::vector<uint32_t> out(distintos_);
+    visitar([&](const Item& it) { out[it.ordem] = it.n; });
+    return out;
   }
 
   // Calls f(item) for every counted key, in no particular order.

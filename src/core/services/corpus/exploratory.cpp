@@ -108,7 +108,7 @@ class Analise {
   void contar_superficie(std::string_view texto);
 
   std::vector<ItemPalavra> palavras_mais_frequentes() const;
-  std::vector<NGramaContado> ngramas(size_t tamanho, uint64_t* soma = nullptr) const;
+  std::vector<NGramaContado> ngramas(ContadorNGramas& contador, size_t tamanho, uint64_t* soma = nullptr) const;
   RecordTable tabela_palavras(const std::string& coluna) const;
   RecordTable tabela_hapax() const;
   RecordTable tabela_ngramas(const std::vector<NGramaContado>& ngramas) const;
@@ -183,13 +183,13 @@ std::vector<ItemPalavra> Analise::palavras_mais_frequentes() const {
       max_terms(), minimo());
 }
 
-std::vector<NGramaContado> Analise::ngramas(size_t tamanho, uint64_t* soma) const {
+std::vector<NGramaContado> Analise::ngramas(ContadorNGramas& contador, size_t tamanho, uint64_t* soma) const {
   if (tamanho == 1) {
     std::vector<NGramaContado> out;
     for (const ItemPalavra& it : palavras_mais_frequentes()) out.push_back({{it.chave}, it.n});
     return out;
   }
-  return ngramas_mais_frequentes(docs_, vocab_.frequencia, tamanho, max_terms(), minimo(), soma);
+  return contador.mais_frequentes(tamanho, max_terms(), minimo(), soma);
 }
 
 RecordTable Analise::tabela_palavras(const std::string& coluna) const {
@@ -311,11 +311,12 @@ Object Analise::registro_parametros() const {
 }
 
 ResultadoExploratorio Analise::resultado() const {
+  ContadorNGramas contador(docs_, vocab_.palavras.size());
   uint64_t soma_bigramas = 0;
-  const auto bigramas = ngramas(2, &soma_bigramas);
-  const auto trigramas = ngramas(3);
+  const auto bigramas = ngramas(contador, 2, &soma_bigramas);
+  const auto trigramas = ngramas(contador, 3);
   const size_t n = static_cast<size_t>(p_.ngram_n);
-  const auto pedidos = n == 2 ? bigramas : n == 3 ? trigramas : ngramas(n);
+  const auto pedidos = n == 2 ? bigramas : n == 3 ? trigramas : ngramas(contador, n);
 
   ResultadoExploratorio r;
   r.tabelas.emplace_back("frequencias", tabela_palavras("termo"));

@@ -47,87 +47,112 @@ struct EmBytes {
   }
 };
 
-// Exact counts of every n-gram of size `tamanho` whose (j-1)-grams, at every
-// level j, were counted at least `limiar` times: all n-grams counted
-// `limiar` times or more are among them.
 template <typename Forma>
-Contagem<typename Forma::Chave, typename Forma::Hash> contar_acima(const Forma& forma, const Documentos& docs,
-                                                                 const std::vector<uint64_t>& frequencia,
-                                                                 size_t tamanho, uint64_t limiar) {
-  using Chave = typename Forma::Chave;
-  // ok[p]: the (j-1)-gram starting at token p reached the threshold.
-  std::vector<uint8_t> ok(docs.tokens.size());
-  for (size_t p = 0; p < ok.size(); ++p) ok[p] = frequencia[docs.tokens[p]] >= limiar;
-  std::vector<Chave> lote;
-  for (size_t j = 2;; ++j) {
-    Contagem<Chave, typename Forma::Hash> contagem;
-    auto candidata = [&](uint64_t inicio, size_t i) { return ok[inicio + i] && ok[inicio + i + 1]; };
-    for (size_t d = 0; d < docs.quantidade(); ++d) {
-      auto doc = docs.documento(d);
-      lote.clear();
-      for (size_t i = 0; i + j <= doc.size(); ++i)
-        if (candidata(docs.inicio[d], i)) lote.push_back(forma.chave(&doc[i], j));
-      contagem.contar_lote(lote.data(), lote.size());
+using ContagemDe = Contagem<typename Forma::Chave, typename Forma::Hash>;
+
+// Counts the j-grams whose start is accepted by `candidata`, and writes into
+// `por_posicao` the count of the j-gram at every token position (0 where none
+// was counted).
+template <typename Forma, typename Candidata>
+ContagemDe<Forma> contar_nivel(const Forma& forma, const Documentos& docs, size_t j, Candidata&& candidata,
+                               std::vector<uint32_t>& por_posicao) {
+  ContagemDe<Forma> contagem;
+  std::vector<typename Forma::Chave> lote;
+  std::vector<uint32_t> posicoes, saida;
+  std::vector<uint32_t> ordem_na_posicao(docs.tokens.size(), UINT32_MAX);
+  for (size_t d = 0; d < docs.quantidade(); ++d) {
+    auto doc = docs.documento(d);
+    const uint64_t inicio = docs.inicio[d];
+    lote.clear();
+    posicoes.clear();
+    for (size_t i = 0; i + j <= doc.size(); ++i) {
+      if (!candidata(inicio + i)) continue;
+      lote.push_back(forma.chave(&doc[i], j));
+      posicoes.push_back(static_cast<uint32_t>(i));
     }
-    if (j == tamanho) return contagem;
-    std::vector<uint8_t> proximo(ok.size(), 0);
-    for (size_t d = 0; d < docs.quantidade(); ++d) {
-      auto doc = docs.documento(d);
-      for (size_t i = 0; i + j <= doc.size(); ++i)
-        proximo[docs.inicio[d] + i] = candidata(docs.inicio[d], i) && contagem.quantos(forma.chave(&doc[i], j)) >= limiar;
-    }
-    ok.swap(proximo);
+    uint32_t* ordens = ordem_na_posicao.data() + inicio;
+    saida.resize(lote.size());
+    contagem.contar_lote(lote.data(), lote.size(), saida.data());
+    for (size_t k = 0; k < saida.size(); ++k) ordens[posicoes[k]] = saida[k];
   }
+  const std::vector<uint32_t> n = contagem.contagens_por_ordem();
+  por_posicao.assign(docs.tokens.size(), 0);
+  for (size_t p = 0; p < por_posicao.size(); ++p)
+    if (ordem_na_posicao[p] != UINT32_MAX) por_posicao[p] = n[ordem_na_posicao[p]];
+  return contagem;
 }
 
 template <typename Forma>
-std::vector<NGramaContado> mais_frequentes_com(const Forma& forma, const Documentos& docs,
-                                               const std::vector<uint64_t>& frequencia, size_t tamanho, size_t k,
-                                               uint64_t minimo, uint64_t* soma_filtrada) {
-  uint64_t janelas = 0;
-  for (size_t d = 0; d < docs.quantidade(); ++d) {
-    size_t n = docs.documento(d).size();
-    if (n >= tamanho) janelas += n - tamanho + 1;
-  }
-  if (soma_filtrada && minimo <= 1) *soma_filtrada = janelas;
+std::vector<NGramaContado> topo(const Forma& forma, const ContagemDe<Forma>& c, size_t tamanho, size_t k,
+                                uint64_t minimo) {
+  std::vector<NGramaContado> out;
+  for (const auto& it : mais_frequentes(c, k, minimo)) out.push_back({forma.palavras(it.chave, tamanho), it.n});
+  return out;
+}
 
-  // First guess: the k-th word frequency; the sum of filtered counts needs
-  // every n-gram of the minimum, so it starts there.
-  uint64_t limiar = minimo;
-  if (!(soma_filtrada && minimo > 1)) {
-    std::vector<uint64_t> f = frequencia;
-    if (!f.empty()) {
-      const size_t pos = std::min(k, f.size()) - 1;
-      std::nth_element(f.begin(), f.begin() + static_cast<long>(pos), f.end(), std::greater<>());
-      limiar = std::max(minimo, f[pos]);
+}  // namespace
+
+struct ContadorNGramas::Estado {
+  std::vector<uint32_t> bigrama_na_posicao;  // count of the bigram starting at each token
+  std::vector<uint32_t> contagens_bigramas;  // every distinct bigram's count
+};
+
+template <typename Forma>
+std::vector<NGramaContado> ContadorNGramas::mais_frequentes_com(const Forma& forma, size_t tamanho, size_t k,
+                                                                uint64_t minimo, uint64_t* soma_filtrada) {
+  const Documentos& docs = docs_;
+  if (tamanho == 2 || !estado_) {
+    estado_ = std::make_shared<Estado>();
+    auto bigramas = contar_nivel(forma, docs, 2, [](uint64_t) { return true; }, estado_->bigrama_na_posicao);
+    estado_->contagens_bigramas = bigramas.contagens_por_ordem();
+    if (tamanho == 2) {
+      if (soma_filtrada) {
+        *soma_filtrada = 0;
+        bigramas.visitar([&](const auto& it) {
+          if (it.n >= minimo) *soma_filtrada += it.n;
+        });
+      }
+      return topo(forma, bigramas, 2, k, minimo);
     }
   }
+  // First guess of the threshold: the k-th bigram count, at least the minimum.
+  std::vector<uint32_t> b = estado_->contagens_bigramas;
+  uint64_t limiar = minimo;
+  if (!b.empty()) {
+    const size_t pos = std::min(k, b.size()) - 1;
+    std::nth_element(b.begin(), b.begin() + static_cast<long>(pos), b.end(), std::greater<>());
+    limiar = std::max<uint64_t>(minimo, b[pos]);
+  }
+  std::vector<uint32_t> anterior, atual;
   while (true) {
-    auto contagem = contar_acima(forma, docs, frequencia, tamanho, limiar);
-    size_t acima = 0;
-    uint64_t soma = 0;
-    contagem.visitar([&](const auto& it) {
-      acima += it.n >= limiar;
-      if (it.n >= minimo) soma += it.n;
-    });
-    if (acima >= k || limiar == minimo) {
-      if (soma_filtrada && minimo > 1) *soma_filtrada = soma;
-      std::vector<NGramaContado> out;
-      for (const auto& it : mais_frequentes(contagem, k, minimo)) out.push_back({forma.palavras(it.chave, tamanho), it.n});
-      return out;
+    const std::vector<uint32_t>* nivel = &estado_->bigrama_na_posicao;
+    for (size_t j = 3;; ++j) {
+      const std::vector<uint32_t>& c = *nivel;
+      auto candidata = [&](uint64_t p) { return c[p] >= limiar && c[p + 1] >= limiar; };
+      auto contagem = contar_nivel(forma, docs, j, candidata, atual);
+      if (j == tamanho) {
+        size_t acima = 0;
+        contagem.visitar([&](const auto& it) { acima += it.n >= limiar; });
+        if (acima >= k || limiar == minimo) return topo(forma, contagem, tamanho, k, minimo);
+        break;
+      }
+      anterior.swap(atual);
+      nivel = &anterior;
     }
     limiar = std::max(minimo, limiar / 4);
   }
 }
 
-}  // namespace
+ContadorNGramas::ContadorNGramas(const Documentos& docs, size_t vocabulario) : docs_(docs) {
+  bits_ = std::max(1u, static_cast<unsigned>(std::bit_width(vocabulario)));
+}
 
-std::vector<NGramaContado> ngramas_mais_frequentes(const Documentos& docs, const std::vector<uint64_t>& frequencia,
-                                                   size_t tamanho, size_t k, uint64_t minimo,
-                                                   uint64_t* soma_filtrada) {
-  const unsigned bits = std::max(1u, static_cast<unsigned>(std::bit_width(frequencia.size())));
-  if (bits * tamanho <= 64) return mais_frequentes_com(Empacotado{bits}, docs, frequencia, tamanho, k, minimo, soma_filtrada);
-  return mais_frequentes_com(EmBytes{}, docs, frequencia, tamanho, k, minimo, soma_filtrada);
+ContadorNGramas::~ContadorNGramas() = default;
+
+std::vector<NGramaContado> ContadorNGramas::mais_frequentes(size_t tamanho, size_t k, uint64_t minimo,
+                                                            uint64_t* soma_filtrada) {
+  if (bits_ * tamanho <= 64) return mais_frequentes_com(Empacotado{bits_}, tamanho, k, minimo, soma_filtrada);
+  return mais_frequentes_com(EmBytes{}, tamanho, k, minimo, soma_filtrada);
 }
 
 }  // namespace corvela
