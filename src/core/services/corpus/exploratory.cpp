@@ -144,7 +144,7 @@ void Analise::contar_tokens(std::string_view texto) {
   percorrer_tokens(texto, [&](std::string_view token) {
     dobrado_.clear();
     dobrar_em(token, dobrado_);
-    if (stopwords_.count(dobrado_) || (min_len > 1 && comprimento(dobrado_) < min_len)) return;
+    if ((!stopwords_.empty() && stopwords_.count(dobrado_)) || (min_len > 1 && comprimento(dobrado_) < min_len)) return;
     uint32_t id = vocab_.id(dobrado_);
     ++vocab_.frequencia[id];
     docs_.tokens.push_back(id);
