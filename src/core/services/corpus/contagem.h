@@ -57,8 +57,6 @@ class Contagem {
     }
   }
 
-  size_t distintos() const { return distintos_; }
-
   // The counts by first-seen order.
   std::vector<uint32_t> contagens_por_ordem() const {
     std::vector<uint32_t> out(distintos_);
