@@ -1,0 +1,32 @@
+#pragma once
+// Builds a table from stored records: columns in order of first appearance,
+// null where a record lacks a member.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/record_table.h"
+
+namespace corvela::store_interno {
+
+class MontadorTabela {
+ public:
+  void adicionar(Object registro);
+  size_t linhas() const { return linhas_; }
+  RecordTable tabela() &&;
+
+ private:
+  size_t coluna(const std::string& nome);
+  std::vector<std::string> nomes_;
+  std::unordered_map<std::string, size_t> indice_;
+  std::vector<std::vector<Value>> colunas_;
+  size_t linhas_ = 0;
+};
+
+// The stored record as an object: its payload plus record_id and
+// source_record_id from the row where the payload lacks them.
+// Throws ValueError when the payload is not a JSON object.
+Object reconstruir_registro(std::string_view payload, std::string_view record_id, std::string_view source_record_id);
+
+}  // namespace corvela::store_interno

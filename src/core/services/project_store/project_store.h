@@ -1,0 +1,232 @@
+#pragma once
+// One open project: its folder, its single SQLite connection (usable from any
+// thread), a re-entrant lock and the cache of validated dataset hashes.
+// The operations live in several files of this folder, one concern each.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "common/record_table.h"
+#include "common/sqlite.h"
+#include "common/value.h"
+#include "services/project_store/projeto_info.h"
+
+namespace corvela {
+
+inline constexpr const char* APP_NAME = "Corvela Lab";
+inline constexpr const char* APP_VERSION = "0.3";
+inline constexpr int64_t SCHEMA_VERSION = 2;
+inline constexpr const char* REGISTRY_ENV = "CORVELALAB_PROJECTS_FILE";
+// The source format of a table handed over in memory.
+inline constexpr const char* FORMATO_MEMORIA = "dataframe";
+inline constexpr const char* SEM_DATASET = "Nenhum dataset ativo";
+// The AI preference keys a project may store; no other key is kept.
+inline const std::vector<std::string> CONFIG_IA_CHAVES = {
+    "provedor_principal", "modelo_principal", "provedor_reserva", "modelo_reserva", "politica_fallback",
+    "modo_analise",       "modelo_gemini",    "modelo_openrouter", "modelo_codex",  "modelo_claude",
+    "timeout_cli"};
+
+// The folder name for a project name.
+std::string slug_do_projeto(std::string_view nome);
+// Replaces credentials by "[REMOVIDA]": values under sensitive names and text
+// with the form of a key, at any depth.
+Value _sanitizar_evento(const Value& valor, std::string_view chave = "");
+
+class ProjectStore;
+
+// A scoped write transaction: holds the store's lock for its whole length.
+// Rolls back unless committed; nested use becomes a savepoint.
+class TransacaoProjeto {
+ public:
+  TransacaoProjeto(TransacaoProjeto&& o) noexcept;
+  TransacaoProjeto(const TransacaoProjeto&) = delete;
+  TransacaoProjeto& operator=(const TransacaoProjeto&) = delete;
+  ~TransacaoProjeto();
+
+  Database& conexao() { return *db_; }
+  void commit();
+
+ private:
+  friend class ProjectStore;
+  TransacaoProjeto(std::recursive_mutex& trava, Database& db);
+  std::unique_lock<std::recursive_mutex> trava_;
+  Database* db_;
+  std::string savepoint_;
+  bool ativa_ = true;
+};
+
+struct OpcoesImportacao {
+  std::string stage = "importação externa";
+  std::optional<std::filesystem::path> source_path{};
+  std::string source_format = FORMATO_MEMORIA;
+  Object parameters{};
+  std::string origin{};
+  std::optional<Value> mapping{};
+};
+
+struct ConsultaPagina {
+  std::string dataset_id{};  // "" = the active dataset
+  int64_t limite = 100;
+  int64_t deslocamento = 0;
+  std::string busca{};
+  Object filtros{};
+  std::string ordenacao = "row_order";
+  std::string direcao = "ASC";
+};
+
+// The condition and order of the paged query with their bound values.
+struct ClausulaPaginada {
+  std::string condicao;
+  std::vector<Value> valores;
+  std::string ordem;
+  std::vector<Value> valores_ordem;
+};
+
+// One member of an exploratory analysis result: a table or a plain value.
+struct MembroResultado {
+  std::string nome;
+  std::variant<Value, RecordTable> valor;
+};
+using ResultadoExploratorio = std::vector<MembroResultado>;
+
+class ProjectStore {
+ public:
+  static std::unique_ptr<ProjectStore> create(const std::filesystem::path& local, std::string_view name,
+                                              std::string_view description = "",
+                                              std::string_view researcher = "");
+  static std::unique_ptr<ProjectStore> open(const std::filesystem::path& caminho);
+  ~ProjectStore();
+  ProjectStore(const ProjectStore&) = delete;
+  ProjectStore& operator=(const ProjectStore&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& database_path() const { return database_path_; }
+  ProjetoInfo info() const;
+  std::string _meta(std::string_view chave, std::string_view padrao = "") const;
+  // Inside the caller's transaction: text is stored as is, anything else as stored JSON.
+  void _definir_meta(std::string_view chave, const Value& valor);
+  bool is_demo() const;
+  bool demo_read_only() const;
+  void marcar_demonstracao(bool somente_leitura = true);
+  void _garantir_editavel() const;
+  void close();
+  bool is_open() const { return db_.is_open(); }
+
+  // Journal.
+  TransacaoProjeto transaction();
+  std::string registrar_evento(std::string_view evento, const Object& detalhes = {},
+                               const std::optional<std::string>& dataset_id = std::nullopt);
+
+  // Datasets.
+  std::string importar_dataframe(const RecordTable& frame, std::string_view name,
+                                 const OpcoesImportacao& opcoes = {});
+  Object registrar_fonte_auxiliar(const std::filesystem::path& caminho,
+                                  std::string_view kind = "arquivo auxiliar");
+  std::string _criar_dataset(const RecordTable& frame, std::string_view name, std::string_view stage,
+                             const std::optional<std::string>& source_id, const Object& parameters,
+                             std::string_view origin, bool commit = true);
+  bool dataset_exists(std::string_view dataset_id) const;
+  std::vector<Object> datasets() const;
+  std::string active_dataset_id() const;
+  std::optional<Object> active_dataset() const;
+  void set_active_dataset(std::string_view dataset_id, const std::optional<std::string>& stage = std::nullopt,
+                          bool registrar = true);
+
+  // Reading.
+  RecordTable carregar_dataset(std::string_view dataset_id = "");
+  int64_t contar_registros(std::string_view dataset_id = "") const;
+  int64_t contar_registros_filtrados(std::string_view dataset_id = "", std::string_view busca = "",
+                                     const Object& filtros = {});
+  RecordTable carregar_dataset_pagina(const ConsultaPagina& consulta = {});
+  ClausulaPaginada _consulta_paginada(std::string_view dataset_id, std::string_view busca, const Object& filtros,
+                                      std::string_view ordenacao, std::string_view direcao) const;
+  void _validar_hash_dataset(std::string_view dataset_id);
+  static RecordTable _restaurar_tipos(RecordTable resultado, const List& contrato);
+  int64_t anexar_dataframe_dataset(std::string_view dataset_id, const RecordTable& frame);
+
+  // Derivation.
+  std::string criar_dataset_derivado(std::string_view parent_dataset_id, const RecordTable& frame,
+                                     std::string_view name, std::string_view stage, const Object& parameters = {},
+                                     std::string_view origin = "");
+  RecordTable _preservar_texto_original(std::string_view parent_dataset_id, const RecordTable& frame);
+
+  // Project state.
+  std::string current_stage() const;
+  std::string last_screen() const;
+  void salvar_estado(const std::optional<std::string>& last_screen = std::nullopt,
+                     const std::optional<Object>& filters = std::nullopt);
+  Object carregar_configuracao_ia() const;
+  void salvar_configuracao_ia(const Object& configuracao);
+  std::string salvar_checkpoint_coleta(const Object& checkpoint);
+  // Most recent first; only those in `estados` when it is not empty.
+  std::vector<Object> listar_checkpoints_coleta(const std::set<std::string>& estados = {}) const;
+  std::optional<Object> obter_checkpoint_coleta(std::string_view checkpoint_id) const;
+
+  // Backups.
+  std::filesystem::path criar_backup(std::string_view motivo = "manual", int retencao = 10);
+  // Unpacks a backup package into a new folder inside `destino` and validates it
+  // by opening it; returns the restored project's folder.
+  static std::filesystem::path restaurar_backup(const std::filesystem::path& pacote,
+                                                const std::filesystem::path& destino);
+
+  // Summary (cheap: read every second by the main window) and report context.
+  Object resumo() const;
+  Object contexto_relatorio() const;
+
+  // Research records.
+  void registrar_analises_ia(std::string_view dataset_id, const RecordTable& frame);
+  void registrar_decisoes_humanas(std::string_view dataset_id, const RecordTable& frame, std::string_view researcher,
+                                  std::string_view decision, std::string_view rationale = "");
+  void registrar_exportacao(std::string_view dataset_id, std::string_view formato,
+                            const std::filesystem::path& caminho, const Object& parametros = {});
+  std::string salvar_dicionario(const RecordTable& frame, std::string_view name = "Dicionário temático");
+  RecordTable dicionario_ativo() const;
+  Object dicionario_ativo_info() const;
+  std::filesystem::path salvar_analise_exploratoria(const ResultadoExploratorio& resultado,
+                                                    const std::optional<std::string>& dataset_id = std::nullopt);
+
+ private:
+  using Marcador = std::pair<int64_t, int64_t>;
+
+  explicit ProjectStore(const std::filesystem::path& root);
+  std::unique_lock<std::recursive_mutex> travar() const { return std::unique_lock(trava_); }
+  std::string dataset_escolhido(std::string_view dataset_id) const;
+
+  void _abrir_sqlite();
+  void _configurar_journal();
+  void _inicializar_schema(const Object& metadata);
+  void _garantir_schema_compativel();
+  void _migrar_schema(int64_t versao);
+  void _atualizar_metadata_schema();
+  void _validar_integridade();
+
+  std::string _inserir_evento(std::string_view evento, const Object& detalhes, const std::optional<std::string>& dataset_id);
+  Marcador marcador_mudancas() const;
+  bool hash_em_cache(const std::string& dataset_id) const;
+  // The hash the dataset must have (none for a dataset stored without one).
+  std::optional<std::string> hash_esperado(std::string_view dataset_id) const;
+  void confirmar_hash(const std::string& dataset_id, const std::optional<std::string>& esperado,
+                      const std::string& calculado);
+  List contrato_dataset(std::string_view dataset_id) const;
+  std::vector<std::string> ids_de_registro(std::string_view dataset_id) const;
+
+  std::filesystem::path root_;
+  std::filesystem::path database_path_;
+  mutable Database db_;
+  mutable std::recursive_mutex trava_;
+  std::map<std::string, Marcador, std::less<>> hashes_validados_;
+  // The last summary, answered while a long write holds the lock.
+  mutable std::mutex trava_resumo_;
+  mutable std::optional<Object> ultimo_resumo_;
+};
+
+}  // namespace corvela

@@ -1,0 +1,115 @@
+// Derived datasets: a new version linked to its parent by lineage and a
+// processing run, carrying each record's original text forward.
+#include <unordered_map>
+
+#include "common/celula.h"
+#include "common/errors.h"
+#include "common/json_text.h"
+#include "common/tempo.h"
+#include "common/uuid.h"
+#include "services/project_store/project_store.h"
+
+namespace corvela {
+
+namespace {
+
+bool vazio(const Value& v) {
+  Value n = _valor_json(v);
+  return n.is_null() || (n.is_text() && n.as_text().empty());
+}
+
+}  // namespace
+
+RecordTable ProjectStore::_preservar_texto_original(std::string_view parent_dataset_id, const RecordTable& frame) {
+  RecordTable pai = carregar_dataset(parent_dataset_id);
+  if (pai.rows() == 0) return frame;
+  const char* origem = pai.has_column("texto_original") ? "texto_original" : "texto";
+  // A parent without any text column has nothing to carry: its rows give null.
+  auto valor_pai = [&](size_t linha) -> Value { return pai.has_column(origem) ? pai.at(linha, origem) : Value(); };
+  bool tem_proprio = frame.has_column("texto_original");
+  auto proprio = [&](size_t linha) -> const Value* {
+    if (!tem_proprio) return nullptr;
+    const Value& v = frame.at(linha, "texto_original");
+    return vazio(v) ? nullptr : &v;
+  };
+
+  std::vector<Value> valores;
+  valores.reserve(frame.rows());
+  if (frame.has_column("record_id") && pai.has_column("record_id")) {
+    std::unordered_map<std::string, size_t> por_id;
+    const auto& ids_pai = pai.column("record_id").cells;
+    for (size_t i = 0; i < ids_pai.size(); ++i) por_id.emplace(_texto(ids_pai[i]), i);
+    std::vector<std::string> sem_par;
+    const auto& ids = frame.column("record_id").cells;
+    for (size_t i = 0; i < frame.rows(); ++i) {
+      if (const Value* v = proprio(i)) {
+        valores.push_back(*v);
+        continue;
+      }
+      auto it = por_id.find(_texto(ids[i]));
+      if (it == por_id.end()) {
+        sem_par.push_back(_texto(ids[i]));
+        continue;
+      }
+      valores.push_back(valor_pai(it->second));
+    }
+    if (!sem_par.empty()) {
+      std::string amostra;
+      for (size_t i = 0; i < sem_par.size() && i < 3; ++i) amostra += (i ? ", " : "") + sem_par[i];
+      throw ValueError("A derivação contém registros sem correspondência na origem (" + amostra +
+                       "). Use um dataset derivado da versão correta ou faça uma importação externa.");
+    }
+  } else if (frame.rows() == pai.rows()) {
+    for (size_t i = 0; i < frame.rows(); ++i) {
+      const Value* v = proprio(i);
+      valores.push_back(v ? *v : valor_pai(i));
+    }
+  } else {
+    throw ValueError(
+        "Não foi possível preservar o texto original: a derivação precisa manter record_id ou o mesmo número de "
+        "linhas da origem.");
+  }
+  RecordTable copia = frame;
+  if (copia.rows() > 0) copia.set_column("texto_original", std::move(valores));
+  return copia;
+}
+
+std::string ProjectStore::criar_dataset_derivado(std::string_view parent_dataset_id, const RecordTable& frame,
+                                                 std::string_view name, std::string_view stage,
+                                                 const Object& parameters, std::string_view origin) {
+  _garantir_editavel();
+  auto trava = travar();
+  std::string pai(parent_dataset_id);
+  Statement fonte = db_.prepare("SELECT source_id FROM datasets WHERE dataset_id = ?");
+  fonte.bind(1, pai);
+  if (!fonte.step()) throw ValueError("O dataset de origem não existe neste projeto.");
+  std::optional<std::string> source_id;
+  if (!fonte.is_null(0)) source_id = fonte.column_text(0);
+  RecordTable tabela = _preservar_texto_original(pai, frame);
+
+  std::string parametros_json = json_armazenado(_sanitizar_evento(parameters));
+  std::string agora = agora_iso();
+  TransacaoProjeto t = transaction();
+  std::string filho = _criar_dataset(tabela, name, stage, source_id, parameters, origin.empty() ? pai : origin, false);
+  Statement linhagem = db_.prepare(
+      "INSERT INTO dataset_lineage(parent_dataset_id, child_dataset_id, relation, parameters_json, created_at) "
+      "VALUES (?, ?, ?, ?, ?)");
+  linhagem.bind(1, pai).bind(2, filho).bind(3, stage).bind(4, parametros_json).bind(5, agora).run();
+  Statement run = db_.prepare(
+      "INSERT INTO processing_runs(run_id, operation, input_dataset_id, output_dataset_id, parameters_json, status, "
+      "created_at, app_version) VALUES (?, ?, ?, ?, ?, 'concluído', ?, ?)");
+  run.bind(1, uuid4()).bind(2, stage).bind(3, pai).bind(4, filho).bind(5, parametros_json).bind(6, agora);
+  run.bind(7, APP_VERSION).run();
+  _definir_meta("active_dataset_id", filho);
+  _definir_meta("current_stage", std::string(stage));
+  _inserir_evento("criação de nova versão",
+                  Object{{"parent_dataset_id", pai},
+                         {"stage", std::string(stage)},
+                         {"records", static_cast<int64_t>(tabela.rows())}},
+                  filho);
+  t.commit();
+  hashes_validados_[filho] = marcador_mudancas();
+  return filho;
+}
+
+}  // namespace corvela

@@ -1,0 +1,264 @@
+// Writing datasets: imports of tables and auxiliary files, the record format,
+// and the active dataset.
+#include <unordered_set>
+
+#include "common/arquivos.h"
+#include "common/errors.h"
+#include "common/hashing.h"
+#include "common/json_text.h"
+#include "common/tempo.h"
+#include "common/uuid.h"
+#include "services/project_store/project_store.h"
+#include "services/project_store/registros_dataset.h"
+#include "services/project_store/store_interno.h"
+
+namespace fs = std::filesystem;
+
+namespace corvela {
+
+using namespace store_interno;
+
+namespace {
+
+// The record id of row `n`, unique within the dataset (stable across imports).
+std::string identificador(const LeitorLinhas& leitor, size_t n, const std::string& projeto,
+                          const std::unordered_set<std::string>& usados) {
+  std::string dado = leitor.texto(n, leitor.col_record_id);
+  std::string comentario = leitor.texto(n, leitor.col_comment_id);
+  std::string base = !dado.empty() ? dado
+                     : !comentario.empty() ? comentario
+                                           : leitor.impressao(n) + ":" + std::to_string(n);
+  std::string candidato = !dado.empty() ? dado : uuid5_url(projeto + ":" + base);
+  if (!usados.count(candidato)) return candidato;
+  std::string posicao = ":" + std::to_string(n);
+  candidato = uuid5_url(projeto + ":" + base + posicao);
+  while (usados.count(candidato)) {
+    candidato = uuid5_url(projeto + ":" + base + posicao + ":repetido");
+    base += ":repetido";
+  }
+  return candidato;
+}
+
+struct CopiaFonte {
+  fs::path copia;          // the file made for this import, removed if it fails
+  std::string relativo;    // path inside the project, "" when none
+  std::string hash;
+};
+
+CopiaFonte copiar_fonte(const fs::path& root, const fs::path& origem, const std::string& source_id) {
+  CopiaFonte c;
+  c.hash = hash_arquivo(origem);
+  fs::path pasta = fs::weakly_canonical(root / "sources");
+  fs::path resolvida = fs::weakly_canonical(origem);
+  if (resolvida.parent_path() == pasta) {
+    c.relativo = fs::relative(resolvida, root).string();
+    return c;
+  }
+  fs::create_directories(pasta);
+  fs::path destino = pasta / (source_id + extensao_minuscula(origem));
+  copiar_com_datas(origem, destino);
+  c.copia = destino;
+  c.relativo = fs::relative(destino, root).string();
+  return c;
+}
+
+void remover_copia(const fs::path& copia) {
+  std::error_code ec;
+  if (!copia.empty()) fs::remove(copia, ec);
+}
+
+}  // namespace
+
+std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_view name, std::string_view stage,
+                                         const std::optional<std::string>& source_id, const Object& parameters,
+                                         std::string_view origin, bool commit) {
+  auto trava = travar();
+  std::optional<TransacaoProjeto> t;
+  if (commit) t.emplace(transaction());
+  // The records go in before their dataset row, which needs their hash.
+  db_.exec("PRAGMA defer_foreign_keys = ON");
+  std::string dataset_id = uuid4();
+  Statement v = db_.prepare("SELECT COALESCE(MAX(version), 0) + 1 FROM datasets WHERE name = ?");
+  v.bind(1, name);
+  v.step();
+  int64_t versao = v.column_int(0);
+
+  const std::string projeto = info().project_id;
+  const std::string metadata_json = json_armazenado(Object{{"source", std::string(origin)}});
+  LeitorLinhas leitor(frame);
+  std::unordered_set<std::string> usados;
+  usados.reserve(frame.rows());
+  Sha256 hash;
+  Statement inserir = db_.prepare(INSERIR_REGISTRO);
+  LinhaRegistro r;
+  for (size_t n = 0; n < frame.rows(); ++n) {
+    leitor.payload(n, r.payload);
+    hash.update(r.payload);
+    r.record_id = identificador(leitor, n, projeto, usados);
+    usados.insert(r.record_id);
+    r.row_order = static_cast<int64_t>(n);
+    preencher_colunas(leitor, n, r);
+    inserir_registro(inserir, dataset_id, metadata_json, r);
+  }
+  std::string content_hash = hash.hex_digest();
+  Object parametros = parameters;
+  parametros.set("_content_hash", content_hash);
+
+  Statement d = db_.prepare(
+      "INSERT INTO datasets(dataset_id, name, stage, version, source_id, record_count, schema_json, parameters_json, "
+      "origin, content_hash, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  d.bind(1, dataset_id).bind(2, name).bind(3, stage).bind(4, versao);
+  if (source_id)
+    d.bind(5, *source_id);
+  else
+    d.bind(5, nullptr);
+  d.bind(6, static_cast<int64_t>(frame.rows()))
+      .bind(7, json_armazenado(contrato_da_tabela(frame)))
+      .bind(8, json_armazenado(_sanitizar_evento(parametros)))
+      .bind(9, origin)
+      .bind(10, content_hash)
+      .bind(11, agora_iso());
+  d.run();
+  if (t) {
+    t->commit();
+    hashes_validados_[dataset_id] = marcador_mudancas();
+  }
+  return dataset_id;
+}
+
+std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::string_view name,
+                                             const OpcoesImportacao& opcoes) {
+  _garantir_editavel();
+  auto trava = travar();
+  std::string source_id = uuid4();
+  CopiaFonte fonte;
+  std::string nome_original;
+  if (opcoes.source_path) {
+    fs::path origem = expandir_usuario(opcoes.source_path->string());
+    nome_original = origem.filename().string();
+    if (fs::is_regular_file(origem)) fonte = copiar_fonte(root_, origem, source_id);
+  }
+  std::string origin = !opcoes.origin.empty() ? opcoes.origin : nome_original;
+  List colunas;
+  for (const auto& nome : frame.column_names()) colunas.push_back(nome);
+  Value mapeamento = opcoes.mapping && !opcoes.mapping->is_null() ? _sanitizar_evento(*opcoes.mapping) : Value(Object{});
+  Object mapping{{"colunas_originais", std::move(colunas)}, {"mapeamento_semantico", std::move(mapeamento)}};
+  std::string dataset_id;
+  try {
+    TransacaoProjeto t = transaction();
+    Statement s = db_.prepare(
+        "INSERT INTO sources(source_id, kind, name, path, format, source_hash, imported_at, metadata_json, "
+        "mapping_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    s.bind(1, source_id)
+        .bind(2, opcoes.source_path ? "arquivo externo" : "memória")
+        .bind(3, name)
+        .bind(4, fonte.relativo)
+        .bind(5, opcoes.source_format)
+        .bind(6, fonte.hash)
+        .bind(7, agora_iso())
+        .bind(8, json_armazenado(Object{{"original_name", nome_original}}))
+        .bind(9, json_armazenado(mapping));
+    s.run();
+    dataset_id = _criar_dataset(frame, name, opcoes.stage, source_id, opcoes.parameters, origin, false);
+    _definir_meta("active_dataset_id", dataset_id);
+    _definir_meta("current_stage", opcoes.stage);
+    Object detalhes{{"source_format", opcoes.source_format},
+                    {"records", static_cast<int64_t>(frame.rows())},
+                    {"name", std::string(name)}};
+    _inserir_evento(opcoes.source_path ? "fonte adicionada" : "dataset criado", detalhes, dataset_id);
+    t.commit();
+  } catch (...) {
+    remover_copia(fonte.copia);
+    throw;
+  }
+  hashes_validados_[dataset_id] = marcador_mudancas();
+  return dataset_id;
+}
+
+Object ProjectStore::registrar_fonte_auxiliar(const fs::path& caminho, std::string_view kind) {
+  _garantir_editavel();
+  auto trava = travar();
+  fs::path origem = fs::weakly_canonical(fs::absolute(expandir_usuario(caminho.string())));
+  if (!fs::is_regular_file(origem))
+    throw FileNotFoundError("Arquivo auxiliar não encontrado: " + origem.filename().string());
+  std::string source_id = uuid4();
+  std::string nome = origem.filename().string();
+  fs::create_directories(root_ / "sources");
+  fs::path destino = root_ / "sources" / (source_id + extensao_minuscula(origem));
+  copiar_com_datas(origem, destino);
+  std::string relativo = fs::relative(destino, root_).string();
+  std::string formato = origem.extension().string();
+  if (!formato.empty()) formato.erase(0, 1);
+  for (auto& c : formato) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  try {
+    std::string hash = hash_arquivo(origem);
+    TransacaoProjeto t = transaction();
+    Statement s = db_.prepare(
+        "INSERT INTO sources(source_id, kind, name, path, format, source_hash, imported_at, metadata_json, "
+        "mapping_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '[]')");
+    s.bind(1, source_id).bind(2, kind).bind(3, nome).bind(4, relativo).bind(5, formato).bind(6, hash);
+    s.bind(7, agora_iso()).bind(8, json_armazenado(Object{{"original_name", nome}}));
+    s.run();
+    _inserir_evento("fonte auxiliar registrada",
+                    Object{{"source_id", source_id}, {"kind", std::string(kind)}, {"name", nome}, {"hash", hash}},
+                    std::nullopt);
+    t.commit();
+    return Object{{"source_id", source_id}, {"name", nome}, {"path", relativo}, {"hash", hash}};
+  } catch (...) {
+    remover_copia(destino);
+    throw;
+  }
+}
+
+bool ProjectStore::dataset_exists(std::string_view dataset_id) const {
+  auto trava = travar();
+  Statement s = db_.prepare("SELECT 1 FROM datasets WHERE dataset_id = ?");
+  s.bind(1, dataset_id);
+  return s.step();
+}
+
+std::vector<Object> ProjectStore::datasets() const {
+  auto trava = travar();
+  std::string ativo = active_dataset_id();
+  std::vector<Object> lista;
+  Statement s = db_.prepare("SELECT * FROM datasets ORDER BY created_at ASC");
+  while (s.step()) {
+    Object o = linha_objeto(s);
+    const Value& id = o.get("dataset_id");
+    o.set("is_active", id.is_text() && !ativo.empty() && id.as_text() == ativo);
+    lista.push_back(std::move(o));
+  }
+  return lista;
+}
+
+std::string ProjectStore::active_dataset_id() const { return _meta("active_dataset_id"); }
+
+std::optional<Object> ProjectStore::active_dataset() const {
+  auto trava = travar();
+  std::string ativo = active_dataset_id();
+  if (ativo.empty()) return std::nullopt;
+  Statement s = db_.prepare("SELECT * FROM datasets WHERE dataset_id = ?");
+  s.bind(1, ativo);
+  if (!s.step()) return std::nullopt;
+  return linha_objeto(s);
+}
+
+void ProjectStore::set_active_dataset(std::string_view dataset_id, const std::optional<std::string>& stage,
+                                      bool registrar) {
+  auto trava = travar();
+  Statement s = db_.prepare("SELECT stage FROM datasets WHERE dataset_id = ?");
+  s.bind(1, dataset_id);
+  if (!s.step()) throw ValueError("Dataset não encontrado.");
+  std::string etapa = stage ? *stage : s.column_text(0);
+  {
+    TransacaoProjeto t = transaction();
+    _definir_meta("active_dataset_id", std::string(dataset_id));
+    _definir_meta("current_stage", etapa);
+    t.commit();
+  }
+  if (registrar && !demo_read_only())
+    registrar_evento("troca de dataset", Object{{"dataset_id", std::string(dataset_id)}, {"stage", etapa}},
+                     std::string(dataset_id));
+}
+
+}  // namespace corvela

@@ -1,0 +1,178 @@
+// Creating, opening and closing a project; its identity and metadata.
+#include "common/arquivos.h"
+#include "common/celula.h"
+#include "common/errors.h"
+#include "common/json_text.h"
+#include "common/tempo.h"
+#include "common/unicode.h"
+#include "common/uuid.h"
+#include "services/project_store/project_store.h"
+#include "services/project_store/store_interno.h"
+
+namespace fs = std::filesystem;
+
+namespace corvela {
+
+using namespace store_interno;
+
+namespace {
+
+constexpr const char* SUBPASTAS[] = {"exports", "reports", "backups", "sources"};
+constexpr const char* MSG_BASE_INVALIDA = "O arquivo project.sqlite não é uma base válida do Corvela Lab.";
+
+fs::path resolver(const fs::path& caminho) {
+  return fs::weakly_canonical(fs::absolute(expandir_usuario(caminho.string())));
+}
+
+// The member as text when present and not empty.
+std::string membro(const Object& o, std::string_view chave) {
+  const Value& v = o.get(chave);
+  return v.is_null() ? std::string() : _texto(v);
+}
+
+}  // namespace
+
+ProjectStore::ProjectStore(const fs::path& root) : root_(root), database_path_(root / "project.sqlite") {}
+
+ProjectStore::~ProjectStore() {
+  try {
+    close();
+  } catch (...) {
+  }
+}
+
+std::unique_ptr<ProjectStore> ProjectStore::create(const fs::path& local, std::string_view name,
+                                                   std::string_view description, std::string_view researcher) {
+  std::string nome = aparar(name);
+  if (nome.empty()) throw ValueError("Informe um nome para o projeto.");
+  fs::path base = resolver(local);
+  fs::create_directories(base);
+  fs::path pasta = base / slug_do_projeto(nome);
+  if (fs::exists(pasta) && !(fs::is_directory(pasta) && fs::is_empty(pasta)))
+    throw FileExistsError("Já existe conteúdo na pasta escolhida para este projeto.");
+  fs::create_directories(pasta);
+  for (const char* sub : SUBPASTAS) fs::create_directories(pasta / sub);
+
+  Object metadata{{"project_id", uuid4()},
+                  {"name", nome},
+                  {"description", aparar(description)},
+                  {"researcher", aparar(researcher)},
+                  {"created_at", agora_iso()},
+                  {"app_version", APP_VERSION},
+                  {"schema_version", SCHEMA_VERSION}};
+  escrever_json_legivel(pasta / "project.json", metadata);
+
+  std::unique_ptr<ProjectStore> store(new ProjectStore(pasta));
+  store->_abrir_sqlite();
+  // Larger pages make the record tables of big corpora shallower and cheaper
+  // to write; it only takes effect on a new, empty file.
+  store->db_.exec("PRAGMA page_size = 16384");
+  store->_configurar_journal();
+  store->_inicializar_schema(metadata);
+  store->registrar_evento("Projeto criado", Object{{"project_id", metadata.get("project_id")}, {"name", nome}});
+  return store;
+}
+
+std::unique_ptr<ProjectStore> ProjectStore::open(const fs::path& caminho) {
+  fs::path alvo = expandir_usuario(caminho.string());
+  if ((alvo.filename() == "project.json" || alvo.filename() == "project.sqlite") && fs::is_regular_file(alvo))
+    alvo = alvo.parent_path();
+  alvo = resolver(alvo);
+  if (!fs::exists(alvo / "project.sqlite"))
+    throw ValueError("Projeto não encontrado: a pasta não possui project.sqlite.");
+  std::unique_ptr<ProjectStore> store(new ProjectStore(alvo));
+  try {
+    store->_abrir_sqlite();
+    store->_garantir_schema_compativel();
+    store->_validar_integridade();
+    store->_configurar_journal();
+  } catch (const SqliteError&) {
+    store->db_.close();
+    throw ValueError(MSG_BASE_INVALIDA);
+  } catch (...) {
+    store->db_.close();
+    throw;
+  }
+  return store;
+}
+
+void ProjectStore::_abrir_sqlite() {
+  db_ = Database(database_path_, 30000);
+  db_.exec("PRAGMA foreign_keys = ON");
+  db_.exec("PRAGMA busy_timeout = 30000");
+  // Room for the indexes of a dataset of millions of records while it is
+  // written: with the default cache their pages are spilled and read back.
+  db_.exec("PRAGMA cache_size = -262144");
+}
+
+void ProjectStore::_configurar_journal() {
+  try {
+    db_.exec("PRAGMA journal_mode = WAL");
+  } catch (const SqliteError&) {
+    db_.exec("PRAGMA journal_mode = DELETE");
+  }
+}
+
+ProjetoInfo ProjectStore::info() const {
+  Object arquivo = ler_objeto_json(root_ / "project.json");
+  auto identidade = [&](std::string_view chave, std::string_view padrao) {
+    std::string v = membro(arquivo, chave);
+    if (v.empty()) v = _meta(chave);
+    return v.empty() ? std::string(padrao) : v;
+  };
+  ProjetoInfo i;
+  i.project_id = identidade("project_id", "");
+  i.name = identidade("name", root_.filename().string());
+  i.created_at = identidade("created_at", "");
+  i.app_version = identidade("app_version", APP_VERSION);
+  i.description = membro(arquivo, "description");
+  i.researcher = membro(arquivo, "researcher");
+  std::string versao = _meta("schema_version");
+  try {
+    i.schema_version = versao.empty() ? SCHEMA_VERSION : std::stoll(versao);
+  } catch (const std::exception&) {
+    i.schema_version = SCHEMA_VERSION;
+  }
+  i.root = root_;
+  return i;
+}
+
+std::string ProjectStore::_meta(std::string_view chave, std::string_view padrao) const {
+  auto trava = travar();
+  Statement s = db_.prepare("SELECT value FROM project_meta WHERE key = ?");
+  s.bind(1, chave);
+  if (!s.step()) return std::string(padrao);
+  return s.column_text(0);
+}
+
+void ProjectStore::_definir_meta(std::string_view chave, const Value& valor) {
+  auto trava = travar();
+  Statement s = db_.prepare("INSERT OR REPLACE INTO project_meta(key, value) VALUES (?, ?)");
+  s.bind(1, chave);
+  s.bind(2, valor.is_text() ? valor.as_text() : json_armazenado(valor));
+  s.run();
+}
+
+bool ProjectStore::is_demo() const { return _meta("demo_project") == "1"; }
+
+bool ProjectStore::demo_read_only() const { return is_demo() && _meta("demo_read_only") == "1"; }
+
+void ProjectStore::marcar_demonstracao(bool somente_leitura) {
+  TransacaoProjeto t = transaction();
+  _definir_meta("demo_project", "1");
+  _definir_meta("demo_read_only", somente_leitura ? "1" : "0");
+  t.commit();
+}
+
+void ProjectStore::_garantir_editavel() const {
+  if (demo_read_only()) throw PermissionError(MSG_SOMENTE_LEITURA);
+}
+
+void ProjectStore::close() {
+  auto trava = travar();
+  if (!db_.is_open()) return;
+  if (db_.in_transaction()) db_.exec("COMMIT");
+  db_.close();
+}
+
+}  // namespace corvela

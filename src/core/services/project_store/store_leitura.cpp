@@ -1,0 +1,140 @@
+// Reading datasets back whole: hash validation with its cache, rebuilding
+// records, and the type contract.
+#include <algorithm>
+
+#include "common/errors.h"
+#include "common/hashing.h"
+#include "common/json_text.h"
+#include "services/project_store/montador_tabela.h"
+#include "services/project_store/project_store.h"
+#include "services/project_store/store_interno.h"
+
+namespace corvela {
+
+using namespace store_interno;
+
+namespace {
+
+std::string msg_integridade(std::string_view id) {
+  return "A integridade do dataset " + std::string(id) + " foi alterada; a versão não pode ser usada sem auditoria.";
+}
+
+std::string msg_registro_corrompido(std::string_view id) {
+  return "O dataset " + std::string(id) + " contém um registro corrompido e não pode ser reconstruído.";
+}
+
+// The contract's column names: each item's `name`, or the item itself.
+std::vector<std::string> nomes_do_contrato(const List& contrato) {
+  std::vector<std::string> nomes;
+  for (const auto& item : contrato) {
+    const Value& nome = item.is_object() ? item["name"] : item;
+    nomes.push_back(nome.is_text() ? nome.as_text() : json_armazenado(nome));
+  }
+  return nomes;
+}
+
+}  // namespace
+
+std::string ProjectStore::dataset_escolhido(std::string_view dataset_id) const {
+  return dataset_id.empty() ? active_dataset_id() : std::string(dataset_id);
+}
+
+ProjectStore::Marcador ProjectStore::marcador_mudancas() const { return {db_.total_changes(), db_.data_version()}; }
+
+bool ProjectStore::hash_em_cache(const std::string& dataset_id) const {
+  auto it = hashes_validados_.find(dataset_id);
+  return it != hashes_validados_.end() && it->second == marcador_mudancas();
+}
+
+std::optional<std::string> ProjectStore::hash_esperado(std::string_view dataset_id) const {
+  Statement s = db_.prepare("SELECT parameters_json, content_hash FROM datasets WHERE dataset_id = ?");
+  s.bind(1, dataset_id);
+  if (!s.step()) throw ValueError("Dataset não encontrado.");
+  Object parametros;
+  try {
+    parametros = objeto_armazenado(s.column_view(0));
+  } catch (const ValueError&) {
+    throw ValueError("Os parâmetros do dataset " + std::string(dataset_id) + " estão corrompidos.");
+  }
+  std::string conteudo = s.column_text(1);
+  if (!conteudo.empty()) return conteudo;
+  const Value& antigo = parametros.get("_content_hash");
+  if (antigo.is_text() && !antigo.as_text().empty()) return antigo.as_text();
+  return std::nullopt;
+}
+
+void ProjectStore::confirmar_hash(const std::string& dataset_id, const std::optional<std::string>& esperado,
+                                  const std::string& calculado) {
+  if (esperado && *esperado != calculado) throw ValueError(msg_integridade(dataset_id));
+  hashes_validados_[dataset_id] = marcador_mudancas();
+}
+
+void ProjectStore::_validar_hash_dataset(std::string_view dataset_id) {
+  auto trava = travar();
+  std::string id(dataset_id);
+  if (hash_em_cache(id)) return;
+  std::optional<std::string> esperado = hash_esperado(id);
+  Sha256 hash;
+  Statement s = db_.prepare("SELECT payload_json FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
+  s.bind(1, id);
+  while (s.step()) hash.update(s.column_view(0));
+  confirmar_hash(id, esperado, hash.hex_digest());
+}
+
+List ProjectStore::contrato_dataset(std::string_view dataset_id) const {
+  Statement s = db_.prepare("SELECT schema_json FROM datasets WHERE dataset_id = ?");
+  s.bind(1, dataset_id);
+  try {
+    Value v = s.step() ? ler_json(s.column_view(0).empty() ? "[]" : s.column_view(0)) : Value(List{});
+    if (v.is_list()) return v.as_list();
+  } catch (const ValueError&) {
+  }
+  throw ValueError("O esquema do dataset " + std::string(dataset_id) + " está corrompido.");
+}
+
+RecordTable ProjectStore::carregar_dataset(std::string_view dataset_id) {
+  auto trava = travar();
+  std::string id = dataset_escolhido(dataset_id);
+  if (id.empty()) return RecordTable();
+  // One pass reads the payloads for both the hash and the table.
+  bool validar = !hash_em_cache(id);
+  std::optional<std::string> esperado = validar ? hash_esperado(id) : std::nullopt;
+  Sha256 hash;
+  MontadorTabela montador;
+  bool corrompido = false;
+  Statement s = db_.prepare(
+      "SELECT record_id, source_record_id, payload_json FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
+  s.bind(1, id);
+  while (s.step()) {
+    std::string_view payload = s.column_view(2);
+    if (validar) hash.update(payload);
+    if (corrompido) continue;
+    try {
+      montador.adicionar(reconstruir_registro(payload, s.column_view(0), s.column_view(1)));
+    } catch (const ValueError&) {
+      corrompido = true;
+    }
+  }
+  if (validar) confirmar_hash(id, esperado, hash.hex_digest());
+  if (corrompido) throw ValueError(msg_registro_corrompido(id));
+  List contrato = contrato_dataset(id);
+  if (montador.linhas() == 0) {
+    std::vector<std::string> nomes = nomes_do_contrato(contrato);
+    if (nomes.empty()) return RecordTable();
+    for (const char* extra : {"record_id", "source_record_id"})
+      if (std::find(nomes.begin(), nomes.end(), extra) == nomes.end()) nomes.push_back(extra);
+    return _restaurar_tipos(RecordTable(nomes), contrato);
+  }
+  return _restaurar_tipos(std::move(montador).tabela(), contrato);
+}
+
+int64_t ProjectStore::contar_registros(std::string_view dataset_id) const {
+  auto trava = travar();
+  std::string id = dataset_escolhido(dataset_id);
+  if (id.empty()) return 0;
+  Statement s = db_.prepare("SELECT record_count FROM datasets WHERE dataset_id = ?");
+  s.bind(1, id);
+  return s.step() ? s.column_int(0) : 0;
+}
+
+}  // namespace corvela

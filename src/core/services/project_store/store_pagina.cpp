@@ -1,0 +1,143 @@
+// The dataset browser's query: search, filters and order run inside SQLite
+// with bound values only; a page parses no more than its own payloads.
+#include <algorithm>
+#include <cctype>
+
+#include "common/celula.h"
+#include "common/errors.h"
+#include "common/unicode.h"
+#include "services/project_store/montador_tabela.h"
+#include "services/project_store/project_store.h"
+
+namespace corvela {
+
+using namespace store_interno;
+
+namespace {
+
+// A field of the query: a column of dataset_records, or a payload member read
+// with json_extract and a bound path. Only these fixed names enter the SQL.
+struct Campo {
+  const char* chave;
+  const char* coluna;  // nullptr for a payload member
+  const char* membro;
+};
+
+constexpr Campo FILTROS[] = {
+    {"video_id", "video_id", nullptr},
+    {"data", nullptr, "data_publicacao"},
+    {"data_publicacao", nullptr, "data_publicacao"},
+    {"idioma", nullptr, "idioma"},
+    {"categoria", nullptr, "categorias_lexicais"},
+    {"status_revisao", nullptr, "status_revisao"},
+    {"origem", nullptr, "origem_sugestao"},
+    {"modelo_ia", nullptr, "modelo_ia"},
+    {"provedor", nullptr, "provedor_ia"},
+    {"amostra", nullptr, "estrato_teste"},
+};
+
+constexpr Campo ORDENACOES[] = {
+    {"row_order", "row_order", nullptr},
+    {"texto", "text_value", nullptr},
+    {"video_id", "video_id", nullptr},
+    {"data_publicacao", nullptr, "data_publicacao"},
+    {"status_revisao", nullptr, "status_revisao"},
+};
+
+template <size_t N>
+const Campo* procurar(const Campo (&tabela)[N], std::string_view chave) {
+  for (const auto& c : tabela)
+    if (chave == c.chave) return &c;
+  return nullptr;
+}
+
+// The field's SQL, binding the JSON path of a payload member.
+std::string expressao(const Campo& campo, std::vector<Value>& valores) {
+  if (campo.coluna) return campo.coluna;
+  valores.emplace_back(std::string("$.\"") + campo.membro + "\"");
+  return "json_extract(payload_json, ?)";
+}
+
+std::string maiusculas(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
+  return out;
+}
+
+}  // namespace
+
+ClausulaPaginada ProjectStore::_consulta_paginada(std::string_view dataset_id, std::string_view busca,
+                                                  const Object& filtros, std::string_view ordenacao,
+                                                  std::string_view direcao) const {
+  ClausulaPaginada c;
+  c.condicao = "dataset_id = ?";
+  c.valores.emplace_back(std::string(dataset_id));
+  std::string termo = aparar(busca);
+  if (!termo.empty()) {
+    c.condicao +=
+        " AND (text_value LIKE ? OR comment_id LIKE ? OR video_id LIKE ? OR author_value LIKE ? OR payload_json LIKE ?)";
+    for (int i = 0; i < 5; ++i) c.valores.emplace_back("%" + termo + "%");
+  }
+  for (const auto& [chave, valor] : filtros) {
+    const Campo* campo = procurar(FILTROS, chave);
+    if (!campo || valor.is_null()) continue;
+    std::string texto = _texto(valor);
+    if (texto.empty() || texto == "Todos") continue;
+    c.condicao += " AND " + expressao(*campo, c.valores) + " LIKE ?";
+    c.valores.emplace_back("%" + aparar(texto) + "%");
+  }
+  const Campo* ordem = procurar(ORDENACOES, ordenacao);
+  if (!ordem) ordem = &ORDENACOES[0];
+  c.ordem = expressao(*ordem, c.valores_ordem) + (maiusculas(direcao) == "DESC" ? " DESC" : " ASC");
+  if (ordem != &ORDENACOES[0]) c.ordem += ", row_order ASC";
+  return c;
+}
+
+namespace {
+
+int vincular(Statement& s, const std::vector<Value>& valores, int primeiro = 1) {
+  for (const auto& v : valores) s.bind(primeiro++, v);
+  return primeiro;
+}
+
+}  // namespace
+
+int64_t ProjectStore::contar_registros_filtrados(std::string_view dataset_id, std::string_view busca,
+                                                 const Object& filtros) {
+  auto trava = travar();
+  std::string id = dataset_escolhido(dataset_id);
+  if (id.empty()) return 0;
+  _validar_hash_dataset(id);
+  ClausulaPaginada c = _consulta_paginada(id, busca, filtros, "row_order", "ASC");
+  Statement s = db_.prepare("SELECT COUNT(*) FROM dataset_records WHERE " + c.condicao);
+  vincular(s, c.valores);
+  s.step();
+  return s.column_int(0);
+}
+
+RecordTable ProjectStore::carregar_dataset_pagina(const ConsultaPagina& consulta) {
+  if (consulta.limite < 1 || consulta.deslocamento < 0) throw ValueError("Limite e deslocamento devem ser válidos.");
+  auto trava = travar();
+  std::string id = dataset_escolhido(consulta.dataset_id);
+  if (id.empty()) return RecordTable();
+  _validar_hash_dataset(id);
+  ClausulaPaginada c = _consulta_paginada(id, consulta.busca, consulta.filtros, consulta.ordenacao, consulta.direcao);
+  Statement s = db_.prepare("SELECT record_id, source_record_id, payload_json FROM dataset_records WHERE " +
+                            c.condicao + " ORDER BY " + c.ordem + " LIMIT ? OFFSET ?");
+  int proximo = vincular(s, c.valores);
+  proximo = vincular(s, c.valores_ordem, proximo);
+  s.bind(proximo, consulta.limite).bind(proximo + 1, consulta.deslocamento);
+  MontadorTabela montador;
+  while (s.step()) {
+    try {
+      montador.adicionar(reconstruir_registro(s.column_view(2), s.column_view(0), s.column_view(1)));
+    } catch (const ValueError&) {
+      throw ValueError("O dataset " + id + " contém um registro corrompido e não pode ser reconstruído.");
+    }
+  }
+  if (montador.linhas() == 0) return RecordTable();
+  List contrato = contrato_dataset(id);
+  return _restaurar_tipos(std::move(montador).tabela(), contrato);
+}
+
+}  // namespace corvela
