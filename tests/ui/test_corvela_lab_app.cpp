@@ -1,5 +1,6 @@
 // The main window: last screen, sidebar, header, kept screens, the file
 // commands and their refusals while a screen works.
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -9,6 +10,7 @@
 #include "ambiente_ui.h"
 #include "components/modulo_base.h"
 #include "components/navegador_dataset.h"
+#include "dialogs/configuracao_api.h"
 #include "dialogos_roteiro.h"
 #include "main_window/corvela_lab_app.h"
 #include "projetos_teste.h"
@@ -151,6 +153,17 @@ class TesteCorvelaLabApp : public QObject {
     QVERIFY(voltou);
   }
 
+  void botao_da_chave_abre_a_janela_da_chave() {
+    auto projeto = criar_projeto("Chave");
+    CorvelaLabApp janela(nullptr, projeto);
+    botao_com_texto(&janela, "Configurar chave API")->click();
+    auto* chave = janela.findChild<ConfiguracaoAPI*>();
+    QVERIFY(chave);
+    QCOMPARE(chave->windowTitle(), QString::fromUtf8("Configuração da YouTube Data API v3"));
+    QCOMPARE(chave->windowModality(), Qt::ApplicationModal);
+    chave->close();
+  }
+
   void salvar_informa_o_estado() {
     auto projeto = criar_projeto("Salvar");
     CorvelaLabApp janela(nullptr, projeto);
@@ -222,6 +235,16 @@ class TesteCorvelaLabApp : public QObject {
           arquivo << (item->isSeparator() ? "-" : item->text() + "|" + item->shortcut().toString());
     }
     QCOMPARE(menus, QStringList({"Arquivo", "Editar", "Sobre"}));
+    for (QAction* menu : janela.menuBar()->actions())
+      if (menu->text() == "Sobre")
+        for (QAction* item : menu->menu()->actions()) {
+          item->trigger();
+          auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+          QVERIFY(dialogo);
+          QVERIFY(QStringList({"Ajuda", QString::fromUtf8("Licença"), "Desenvolvimento"}).contains(dialogo->windowTitle()));
+          dialogo->close();
+          QTRY_VERIFY(!QApplication::activeModalWidget());
+        }
     QCOMPARE(arquivo, QStringList({"Abrir...|Ctrl+O", "Salvar|Ctrl+S", "Criar backup...|Ctrl+Shift+S",
                                    "Restaurar backup...|", "-", "Sair|Ctrl+Q"}));
   }
