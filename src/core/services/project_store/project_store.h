@@ -8,9 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "common/record_table.h"
@@ -27,6 +29,11 @@ inline constexpr const char* REGISTRY_ENV = "CORVELALAB_PROJECTS_FILE";
 // The source format of a table handed over in memory.
 inline constexpr const char* FORMATO_MEMORIA = "dataframe";
 inline constexpr const char* SEM_DATASET = "Nenhum dataset ativo";
+// The AI preference keys a project may store; no other key is kept.
+inline const std::vector<std::string> CONFIG_IA_CHAVES = {
+    "provedor_principal", "modelo_principal", "provedor_reserva", "modelo_reserva", "politica_fallback",
+    "modo_analise",       "modelo_gemini",    "modelo_openrouter", "modelo_codex",  "modelo_claude",
+    "timeout_cli"};
 
 // The folder name for a project name.
 std::string slug_do_projeto(std::string_view nome);
@@ -59,19 +66,19 @@ class TransacaoProjeto {
 
 struct OpcoesImportacao {
   std::string stage = "importação externa";
-  std::optional<std::filesystem::path> source_path;
+  std::optional<std::filesystem::path> source_path{};
   std::string source_format = FORMATO_MEMORIA;
-  Object parameters;
-  std::string origin;
-  std::optional<Value> mapping;
+  Object parameters{};
+  std::string origin{};
+  std::optional<Value> mapping{};
 };
 
 struct ConsultaPagina {
-  std::string dataset_id;  // "" = the active dataset
+  std::string dataset_id{};  // "" = the active dataset
   int64_t limite = 100;
   int64_t deslocamento = 0;
-  std::string busca;
-  Object filtros;
+  std::string busca{};
+  Object filtros{};
   std::string ordenacao = "row_order";
   std::string direcao = "ASC";
 };
@@ -83,6 +90,13 @@ struct ClausulaPaginada {
   std::string ordem;
   std::vector<Value> valores_ordem;
 };
+
+// One member of an exploratory analysis result: a table or a plain value.
+struct MembroResultado {
+  std::string nome;
+  std::variant<Value, RecordTable> valor;
+};
+using ResultadoExploratorio = std::vector<MembroResultado>;
 
 class ProjectStore {
  public:
@@ -145,6 +159,41 @@ class ProjectStore {
                                      std::string_view origin = "");
   RecordTable _preservar_texto_original(std::string_view parent_dataset_id, const RecordTable& frame);
 
+  // Project state.
+  std::string current_stage() const;
+  std::string last_screen() const;
+  void salvar_estado(const std::optional<std::string>& last_screen = std::nullopt,
+                     const std::optional<Object>& filters = std::nullopt);
+  Object carregar_configuracao_ia() const;
+  void salvar_configuracao_ia(const Object& configuracao);
+  std::string salvar_checkpoint_coleta(const Object& checkpoint);
+  // Most recent first; only those in `estados` when it is not empty.
+  std::vector<Object> listar_checkpoints_coleta(const std::set<std::string>& estados = {}) const;
+  std::optional<Object> obter_checkpoint_coleta(std::string_view checkpoint_id) const;
+
+  // Backups.
+  std::filesystem::path criar_backup(std::string_view motivo = "manual", int retencao = 10);
+  // Unpacks a backup package into a new folder inside `destino` and validates it
+  // by opening it; returns the restored project's folder.
+  static std::filesystem::path restaurar_backup(const std::filesystem::path& pacote,
+                                                const std::filesystem::path& destino);
+
+  // Summary (cheap: read every second by the main window) and report context.
+  Object resumo() const;
+  Object contexto_relatorio() const;
+
+  // Research records.
+  void registrar_analises_ia(std::string_view dataset_id, const RecordTable& frame);
+  void registrar_decisoes_humanas(std::string_view dataset_id, const RecordTable& frame, std::string_view researcher,
+                                  std::string_view decision, std::string_view rationale = "");
+  void registrar_exportacao(std::string_view dataset_id, std::string_view formato,
+                            const std::filesystem::path& caminho, const Object& parametros = {});
+  std::string salvar_dicionario(const RecordTable& frame, std::string_view name = "Dicionário temático");
+  RecordTable dicionario_ativo() const;
+  Object dicionario_ativo_info() const;
+  std::filesystem::path salvar_analise_exploratoria(const ResultadoExploratorio& resultado,
+                                                    const std::optional<std::string>& dataset_id = std::nullopt);
+
  private:
   using Marcador = std::pair<int64_t, int64_t>;
 
@@ -168,12 +217,16 @@ class ProjectStore {
   void confirmar_hash(const std::string& dataset_id, const std::optional<std::string>& esperado,
                       const std::string& calculado);
   List contrato_dataset(std::string_view dataset_id) const;
+  std::vector<std::string> ids_de_registro(std::string_view dataset_id) const;
 
   std::filesystem::path root_;
   std::filesystem::path database_path_;
   mutable Database db_;
   mutable std::recursive_mutex trava_;
   std::map<std::string, Marcador, std::less<>> hashes_validados_;
+  // The last summary, answered while a long write holds the lock.
+  mutable std::mutex trava_resumo_;
+  mutable std::optional<Object> ultimo_resumo_;
 };
 
 }  // namespace corvela

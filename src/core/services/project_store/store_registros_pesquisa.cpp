@@ -1,0 +1,250 @@
+// Research records: AI analyses, human decisions, exports, dictionary
+// versions and exploratory result files.
+#include <unordered_set>
+
+#include "common/arquivos.h"
+#include "common/celula.h"
+#include "common/errors.h"
+#include "common/hashing.h"
+#include "common/json_text.h"
+#include "common/tempo.h"
+#include "common/uuid.h"
+#include "services/project_store/project_store.h"
+#include "services/project_store/store_interno.h"
+
+namespace fs = std::filesystem;
+
+namespace corvela {
+
+namespace {
+
+// The record named by the row: the first of record_id, id_texto, comment_id present and not empty.
+std::string id_da_linha(const RecordTable& frame, size_t linha) {
+  for (const char* coluna : {"record_id", "id_texto", "comment_id"}) {
+    if (!frame.has_column(coluna)) continue;
+    std::string id = _texto(frame.at(linha, coluna));
+    if (!id.empty()) return id;
+  }
+  return "";
+}
+
+std::string texto_coluna(const RecordTable& frame, size_t linha, const char* coluna) {
+  return frame.has_column(coluna) ? _texto(frame.at(linha, coluna)) : "";
+}
+
+void exigir_registros(const RecordTable& frame, const std::unordered_set<std::string>& ids, const std::string& msg) {
+  for (size_t i = 0; i < frame.rows(); ++i)
+    if (!ids.count(id_da_linha(frame, i))) throw ValueError(msg);
+}
+
+
+}  // namespace
+
+std::vector<std::string> ProjectStore::ids_de_registro(std::string_view dataset_id) const {
+  if (!dataset_exists(dataset_id)) throw ValueError("O dataset informado não existe neste projeto.");
+  std::vector<std::string> ids;
+  Statement s = db_.prepare("SELECT record_id FROM dataset_records WHERE dataset_id = ?");
+  s.bind(1, dataset_id);
+  while (s.step()) ids.push_back(s.column_text(0));
+  return ids;
+}
+
+void ProjectStore::registrar_analises_ia(std::string_view dataset_id, const RecordTable& frame) {
+  _garantir_editavel();
+  auto trava = travar();
+  auto lista = ids_de_registro(dataset_id);
+  std::unordered_set<std::string> ids(lista.begin(), lista.end());
+  std::string id(dataset_id);
+  exigir_registros(frame, ids, "A análise de IA referencia um registro inexistente no dataset " + id + ".");
+  if (frame.rows() == 0) return;
+  TransacaoProjeto t = transaction();
+  Statement s = db_.prepare(
+      "INSERT INTO ai_analyses(analysis_id, dataset_id, record_id, provider, model, prompt_version, prompt_hash, mode, "
+      "result_json, human_decision, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  for (size_t i = 0; i < frame.rows(); ++i) {
+    Object resultado;
+    for (const auto& col : frame.columns())
+      if (col.name.ends_with("_ia")) resultado.set(col.name, _sanitizar_evento(_valor_json(col.cells[i]), col.name));
+    s.bind(1, uuid4()).bind(2, id).bind(3, id_da_linha(frame, i));
+    s.bind(4, texto_coluna(frame, i, "provedor_ia")).bind(5, texto_coluna(frame, i, "modelo_ia"));
+    s.bind(6, texto_coluna(frame, i, "versao_prompt")).bind(7, texto_coluna(frame, i, "hash_prompt"));
+    s.bind(8, texto_coluna(frame, i, "modo_analise")).bind(9, json_armazenado(resultado));
+    s.bind(10, texto_coluna(frame, i, "decisao_pesquisador")).bind(11, agora_iso());
+    s.run();
+    s.reset();
+  }
+  t.commit();
+}
+
+void ProjectStore::registrar_decisoes_humanas(std::string_view dataset_id, const RecordTable& frame,
+                                              std::string_view researcher, std::string_view decision,
+                                              std::string_view rationale) {
+  _garantir_editavel();
+  auto trava = travar();
+  auto lista = ids_de_registro(dataset_id);
+  std::unordered_set<std::string> ids(lista.begin(), lista.end());
+  std::string id(dataset_id);
+  exigir_registros(frame, ids, "A decisão humana referencia um registro inexistente no dataset " + id + ".");
+  TransacaoProjeto t = transaction();
+  Statement s = db_.prepare(
+      "INSERT INTO human_decisions(decision_id, dataset_id, record_id, field_name, decision, rationale, researcher, "
+      "created_at) VALUES (?, ?, ?, 'decisao_pesquisador', ?, ?, ?, ?)");
+  for (size_t i = 0; i < frame.rows(); ++i) {
+    std::string motivo = !rationale.empty() ? std::string(rationale) : texto_coluna(frame, i, "rationale_decisao");
+    s.bind(1, uuid4()).bind(2, id).bind(3, id_da_linha(frame, i)).bind(4, decision).bind(5, motivo);
+    s.bind(6, researcher).bind(7, agora_iso());
+    s.run();
+    s.reset();
+  }
+  t.commit();
+}
+
+void ProjectStore::registrar_exportacao(std::string_view dataset_id, std::string_view formato,
+                                        const fs::path& caminho, const Object& parametros) {
+  _garantir_editavel();
+  auto trava = travar();
+  fs::path arquivo = fs::weakly_canonical(fs::absolute(expandir_usuario(caminho.string())));
+  fs::path relativo = arquivo.lexically_relative(root_);
+  bool dentro = !relativo.empty() && *relativo.begin() != "..";
+  std::string path_relative = dentro ? relativo.string() : "[externo]/" + arquivo.filename().string();
+  std::string hash = fs::is_regular_file(arquivo) ? hash_arquivo(arquivo) : "";
+  {
+    TransacaoProjeto t = transaction();
+    Statement s = db_.prepare(
+        "INSERT INTO exports(export_id, dataset_id, format, path_relative, file_hash, parameters_json, created_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    s.bind(1, uuid4()).bind(2, dataset_id).bind(3, formato).bind(4, path_relative).bind(5, hash);
+    s.bind(6, json_armazenado(_sanitizar_evento(parametros))).bind(7, agora_iso());
+    s.run();
+    t.commit();
+  }
+  registrar_evento("exportação", Object{{"format", std::string(formato)}, {"path", path_relative}},
+                   std::string(dataset_id));
+}
+
+std::string ProjectStore::salvar_dicionario(const RecordTable& frame, std::string_view name) {
+  _garantir_editavel();
+  if (!frame.has_column("categoria") || !frame.has_column("termo"))
+    throw ValueError("O dicionário precisa das colunas categoria e termo.");
+  auto trava = travar();
+  List termos;
+  for (size_t i = 0; i < frame.rows(); ++i)
+    termos.push_back(Object{{"categoria", texto_coluna(frame, i, "categoria")},
+                            {"termo", texto_coluna(frame, i, "termo")},
+                            {"observação", texto_coluna(frame, i, "observação")}});
+  std::string terms_json = json_ordenado(termos);
+  std::string hash = sha256_hex(terms_json);
+  Statement v = db_.prepare("SELECT COALESCE(MAX(version), 0) + 1 FROM dictionary_versions WHERE name = ?");
+  v.bind(1, name);
+  v.step();
+  int64_t versao = v.column_int(0);
+  std::string id = uuid4();
+  {
+    TransacaoProjeto t = transaction();
+    Statement d = db_.prepare(
+        "INSERT INTO dictionary_versions(dictionary_id, name, version, dictionary_hash, terms_json, created_at) "
+        "VALUES (?, ?, ?, ?, ?, ?)");
+    d.bind(1, id).bind(2, name).bind(3, versao).bind(4, hash).bind(5, terms_json).bind(6, agora_iso()).run();
+    Statement termo = db_.prepare(
+        "INSERT INTO dictionary_terms(dictionary_id, term_order, category, term, observation) VALUES (?, ?, ?, ?, ?)");
+    for (size_t i = 0; i < termos.size(); ++i) {
+      const Value& item = termos[i];
+      termo.bind(1, id).bind(2, static_cast<int64_t>(i)).bind(3, item["categoria"].as_text());
+      termo.bind(4, item["termo"].as_text()).bind(5, item["observação"].as_text());
+      termo.run();
+      termo.reset();
+    }
+    _definir_meta("active_dictionary_id", id);
+    t.commit();
+  }
+  registrar_evento("dicionário salvo", Object{{"name", std::string(name)},
+                                              {"version", versao},
+                                              {"terms", static_cast<int64_t>(termos.size())},
+                                              {"hash", hash}});
+  return id;
+}
+
+RecordTable ProjectStore::dicionario_ativo() const {
+  auto trava = travar();
+  RecordTable t(std::vector<std::string>{"categoria", "termo", "observação"});
+  std::string id = _meta("active_dictionary_id");
+  if (id.empty()) return t;
+  Statement s = db_.prepare(
+      "SELECT category, term, observation FROM dictionary_terms WHERE dictionary_id = ? ORDER BY term_order");
+  s.bind(1, id);
+  while (s.step()) t.append_row(std::vector<Value>{s.column_text(0), s.column_text(1), s.column_text(2)});
+  return t;
+}
+
+Object ProjectStore::dicionario_ativo_info() const {
+  auto trava = travar();
+  std::string id = _meta("active_dictionary_id");
+  if (id.empty()) return {};
+  Statement s = db_.prepare(
+      "SELECT dictionary_id, name, version, dictionary_hash FROM dictionary_versions WHERE dictionary_id = ?");
+  s.bind(1, id);
+  if (!s.step()) return {};
+  return store_interno::linha_objeto(s);
+}
+
+fs::path ProjectStore::salvar_analise_exploratoria(const ResultadoExploratorio& resultado,
+                                                   const std::optional<std::string>& dataset_id) {
+  _garantir_editavel();
+  auto trava = travar();
+  Object conteudo;
+  List tabelas;
+  Value parametros_analise = Object{};
+  for (const auto& membro : resultado) {
+    if (const auto* tabela = std::get_if<RecordTable>(&membro.valor)) {
+      List linhas;
+      for (size_t i = 0; i < tabela->rows(); ++i) {
+        Object linha;
+        for (const auto& col : tabela->columns()) linha.set(col.name, _valor_json(col.cells[i]));
+        linhas.push_back(std::move(linha));
+      }
+      conteudo.set(membro.nome, std::move(linhas));
+      tabelas.emplace_back(membro.nome);
+    } else {
+      const Value& v = std::get<Value>(membro.valor);
+      conteudo.set(membro.nome, v);
+      if (membro.nome == "parametros" && !v.is_null()) parametros_analise = v;
+    }
+  }
+  fs::path arquivo = root_ / "reports" / ("analise_exploratoria_" + carimbo_arquivo() + ".json");
+  std::optional<std::string> dataset = dataset_id;
+  if (!dataset || dataset->empty()) {
+    std::string ativo = active_dataset_id();
+    dataset = ativo.empty() ? std::nullopt : std::optional<std::string>(ativo);
+  }
+  try {
+    fs::create_directories(arquivo.parent_path());
+    escrever_arquivo(arquivo, json_legivel(conteudo));
+    std::string hash = hash_arquivo(arquivo);
+    std::string relativo = fs::relative(arquivo, root_).string();
+    Object parametros{{"dataset_id", dataset ? Value(*dataset) : Value()},
+                      {"parametros_analise", parametros_analise},
+                      {"algoritmo", "exploratory-v1"},
+                      {"artefato", relativo},
+                      {"artefato_hash", hash}};
+    TransacaoProjeto t = transaction();
+    Statement run = db_.prepare(
+        "INSERT INTO processing_runs(run_id, operation, input_dataset_id, output_dataset_id, parameters_json, status, "
+        "created_at, app_version) VALUES (?, 'análise exploratória', ?, NULL, ?, 'concluído', ?, ?)");
+    run.bind(1, uuid4());
+    if (dataset)
+      run.bind(2, *dataset);
+    else
+      run.bind(2, nullptr);
+    run.bind(3, json_armazenado(_sanitizar_evento(parametros))).bind(4, agora_iso()).bind(5, APP_VERSION).run();
+    _inserir_evento("análise exploratória", Object{{"arquivo", relativo}, {"hash", hash}, {"tabelas", tabelas}},
+                    dataset);
+    t.commit();
+  } catch (...) {
+    std::error_code ec;
+    fs::remove(arquivo, ec);
+    throw;
+  }
+  return arquivo;
+}
+
+}  // namespace corvela

@@ -1,0 +1,120 @@
+// Restoring a backup package into a new folder. A package can come from
+// anyone: every member is examined before anything is written, and the
+// extraction itself refuses to follow links or climb out of the folder.
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <memory>
+
+#include "common/arquivos.h"
+#include "common/errors.h"
+#include "common/tempo.h"
+#include "services/project_store/project_store.h"
+
+namespace fs = std::filesystem;
+
+namespace corvela {
+
+namespace {
+
+constexpr const char* MSG_INSEGURO = "O pacote contém caminho ou link inseguro e não foi extraído.";
+constexpr const char* MSG_SEM_RAIZ = "O pacote não contém uma única raiz de projeto identificável.";
+
+using Leitura = std::unique_ptr<archive, decltype(&archive_read_free)>;
+
+[[noreturn]] void falha_pacote(archive* a) {
+  const char* msg = archive_error_string(a);
+  throw FileError(std::string("O pacote de backup não pôde ser lido: ") + (msg ? msg : "erro desconhecido"));
+}
+
+Leitura abrir_pacote(const fs::path& pacote) {
+  Leitura a(archive_read_new(), archive_read_free);
+  archive_read_support_filter_gzip(a.get());
+  archive_read_support_format_tar(a.get());
+  if (archive_read_open_filename(a.get(), pacote.c_str(), 1 << 16) != ARCHIVE_OK) falha_pacote(a.get());
+  return a;
+}
+
+// Only plain relative names, regular files and folders are accepted.
+bool membro_seguro(archive_entry* e) {
+  const char* nome_c = archive_entry_pathname(e);
+  if (!nome_c || !*nome_c) return false;
+  std::string nome = nome_c;
+  if (nome.front() == '/' || nome.front() == '\\') return false;
+  for (const auto& parte : fs::path(nome))
+    if (parte == "..") return false;
+  if (archive_entry_hardlink(e) || archive_entry_symlink(e)) return false;
+  mode_t tipo = archive_entry_filetype(e);
+  return tipo == AE_IFREG || tipo == AE_IFDIR;
+}
+
+void examinar(const fs::path& pacote) {
+  Leitura a = abrir_pacote(pacote);
+  archive_entry* e = nullptr;
+  int rc;
+  while ((rc = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
+    if (!membro_seguro(e)) throw ValueError(MSG_INSEGURO);
+    archive_read_data_skip(a.get());
+  }
+  if (rc != ARCHIVE_EOF) falha_pacote(a.get());
+}
+
+void extrair(const fs::path& pacote, const fs::path& pasta) {
+  Leitura a = abrir_pacote(pacote);
+  std::unique_ptr<archive, decltype(&archive_write_free)> disco(archive_write_disk_new(), archive_write_free);
+  archive_write_disk_set_options(disco.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                                                  ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_NO_OVERWRITE);
+  archive_entry* e = nullptr;
+  int rc;
+  while ((rc = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
+    // Checked again here, so a package changed since the examination cannot slip through.
+    if (!membro_seguro(e)) throw ValueError(MSG_INSEGURO);
+    fs::path destino = pasta / archive_entry_pathname(e);
+    archive_entry_set_pathname(e, destino.c_str());
+    if (archive_write_header(disco.get(), e) != ARCHIVE_OK) falha_pacote(disco.get());
+    const void* bloco = nullptr;
+    size_t tamanho = 0;
+    la_int64_t deslocamento = 0;
+    int r;
+    while ((r = archive_read_data_block(a.get(), &bloco, &tamanho, &deslocamento)) == ARCHIVE_OK)
+      if (archive_write_data_block(disco.get(), bloco, tamanho, deslocamento) != ARCHIVE_OK) falha_pacote(disco.get());
+    if (r != ARCHIVE_EOF) falha_pacote(a.get());
+    if (archive_write_finish_entry(disco.get()) != ARCHIVE_OK) falha_pacote(disco.get());
+  }
+  if (rc != ARCHIVE_EOF) falha_pacote(a.get());
+}
+
+fs::path raiz_do_projeto(const fs::path& pasta) {
+  if (fs::is_regular_file(pasta / "project.sqlite")) return pasta;
+  std::vector<fs::path> achados;
+  for (const auto& e : fs::recursive_directory_iterator(pasta))
+    if (e.path().filename() == "project.sqlite" && e.is_regular_file()) achados.push_back(e.path().parent_path());
+  if (achados.size() != 1) throw ValueError(MSG_SEM_RAIZ);
+  return achados[0];
+}
+
+}  // namespace
+
+fs::path ProjectStore::restaurar_backup(const fs::path& pacote, const fs::path& destino) {
+  fs::path arquivo = fs::weakly_canonical(fs::absolute(expandir_usuario(pacote.string())));
+  std::string nome = arquivo.filename().string();
+  if (!fs::is_regular_file(arquivo) || !nome.ends_with(".tar.gz") || nome.size() <= 7)
+    throw ValueError("Selecione um pacote de backup .tar.gz válido.");
+  fs::path pai = fs::weakly_canonical(fs::absolute(expandir_usuario(destino.string())));
+  fs::create_directories(pai);
+  fs::path pasta = pai / ("projeto_restaurado_" + carimbo_arquivo());
+  if (!fs::create_directory(pasta)) throw FileExistsError("A pasta de restauração já existe: " + pasta.string());
+  try {
+    examinar(arquivo);
+    extrair(arquivo, pasta);
+    fs::path raiz = raiz_do_projeto(pasta);
+    ProjectStore::open(raiz)->close();
+    return raiz;
+  } catch (...) {
+    std::error_code ec;
+    fs::remove_all(pasta, ec);
+    throw;
+  }
+}
+
+}  // namespace corvela

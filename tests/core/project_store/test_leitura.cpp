@@ -1,0 +1,244 @@
+// Reading datasets whole and by page, integrity checks, and appends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "apoio_store.h"
+#include "common/errors.h"
+#include "common/hashing.h"
+#include "common/tempo.h"
+
+using namespace corvela;
+using namespace corvela::teste;
+
+namespace {
+
+std::string mensagem(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ValueError& e) {
+    return e.what();
+  }
+  return "(sem erro)";
+}
+
+std::vector<std::string> textos(const RecordTable& t) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < t.rows(); ++i) out.push_back(t.at(i, "texto").as_text());
+  return out;
+}
+
+}  // namespace
+
+TEST(Leitura, DatasetInteiroComTiposRestaurados) {
+  auto store = novo_projeto("Tipos");
+  EXPECT_EQ(store->carregar_dataset().cols(), 0u);
+  RecordTable t;
+  t.set_column("texto", {Value("a"), Value("b")});
+  t.set_column("flag", {Value(true), Value()}, "bool");
+  t.set_column("n", {Value(int64_t{3}), Value(int64_t{4})});
+  t.set_column("quando", {Value(*ler_iso("2024-01-02T03:04:05")), Value(*ler_iso("2024-02-03"))});
+  t.set_column("x", {Value(1.5), Value()});
+  std::string id = store->importar_dataframe(t, "Tipos");
+  RecordTable lida = store->carregar_dataset(id);
+  EXPECT_EQ(lida.column_names(),
+            (std::vector<std::string>{"texto", "flag", "n", "quando", "x", "record_id", "source_record_id"}));
+  EXPECT_EQ(lida.at(1, "flag"), Value(false));
+  EXPECT_EQ(lida.column("flag").dtype, "bool");
+  EXPECT_EQ(lida.at(0, "n"), Value(int64_t{3}));
+  EXPECT_EQ(lida.column("n").dtype, "int64");
+  EXPECT_EQ(lida.at(0, "quando"), Value(*ler_iso("2024-01-02T03:04:05")));
+  EXPECT_EQ(lida.column("quando").dtype, "datetime64[ns]");
+  EXPECT_TRUE(lida.at(1, "x").is_null());
+  EXPECT_EQ(lida.at(0, "record_id"), lida.at(0, "source_record_id"));
+  EXPECT_EQ(store->carregar_dataset().rows(), 2u);  // the active one
+
+  RecordTable vazia(std::vector<std::string>{"texto", "record_id"});
+  RecordTable lida_vazia = store->carregar_dataset(store->importar_dataframe(vazia, "Vazio"));
+  EXPECT_EQ(lida_vazia.column_names(), (std::vector<std::string>{"texto", "record_id", "source_record_id"}));
+  EXPECT_EQ(lida_vazia.rows(), 0u);
+}
+
+TEST(Leitura, PaginaBuscaFiltrosEOrdem) {
+  auto store = novo_projeto("Pagina");
+  RecordTable t = comentarios({"Ódio mortal", "ódio leve", "50 por cento", "beta", "alfa", "beta", "texto_x"});
+  t.set_column("status_revisao", {Value("pendente"), Value("aceita"), Value("pendente"), Value("aceita"),
+                                  Value("rejeitada"), Value("pendente"), Value()});
+  std::string id = store->importar_dataframe(t, "Corpus");
+
+  RecordTable p = store->carregar_dataset_pagina({.dataset_id = id, .limite = 3, .deslocamento = 2});
+  EXPECT_EQ(textos(p), (std::vector<std::string>{"50 por cento", "beta", "alfa"}));
+  EXPECT_EQ(p.column("curtidas").dtype, "int64");
+  EXPECT_EQ(store->contar_registros_filtrados(id), 7);
+
+  struct Caso {
+    std::string busca;
+    Object filtros;
+    std::vector<std::string> esperados;
+  } casos[] = {
+      {"50%", {}, {"50 por cento"}},
+      {"Ó", {}, {"Ódio mortal"}},
+      {"ÓDIO", {}, {"Ódio mortal"}},
+      {"  BETA ", {}, {"beta", "beta"}},
+      {"autor2", {}, {"50 por cento", "beta"}},
+      {"texto_", {}, {"Ódio mortal", "ódio leve", "50 por cento", "beta", "alfa", "beta", "texto_x"}},
+      {"", Object{{"status_revisao", "pend"}}, {"Ódio mortal", "50 por cento", "beta"}},
+      {"", Object{{"status_revisao", "Todos"}, {"video_id", ""}, {"desconhecido", "zzz"}},
+       {"Ódio mortal", "ódio leve", "50 por cento", "beta", "alfa", "beta", "texto_x"}},
+      {"a", Object{{"video_id", "vidB"}}, {"ódio leve", "beta", "beta"}},
+      {"'; DROP TABLE datasets; --", {}, {}},
+  };
+  for (const auto& c : casos) {
+    RecordTable r = store->carregar_dataset_pagina({.dataset_id = id, .busca = c.busca, .filtros = c.filtros});
+    std::vector<std::string> achados = r.rows() ? textos(r) : std::vector<std::string>{};
+    EXPECT_EQ(achados, c.esperados) << c.busca;
+    EXPECT_EQ(store->contar_registros_filtrados(id, c.busca, c.filtros), static_cast<int64_t>(c.esperados.size()))
+        << c.busca;
+  }
+
+  RecordTable ordem = store->carregar_dataset_pagina({.dataset_id = id, .ordenacao = "texto", .direcao = "desc"});
+  EXPECT_EQ(textos(ordem), (std::vector<std::string>{"ódio leve", "Ódio mortal", "texto_x", "beta", "beta", "alfa",
+                                                     "50 por cento"}));
+  EXPECT_EQ(ordem.at(3, "comment_id").as_text(), "c3");  // equal texts by ascending position
+  EXPECT_EQ(ordem.at(4, "comment_id").as_text(), "c5");
+  RecordTable status = store->carregar_dataset_pagina({.dataset_id = id, .ordenacao = "status_revisao"});
+  EXPECT_EQ(status.at(0, "texto").as_text(), "texto_x");  // null first
+  EXPECT_EQ(status.at(1, "comment_id").as_text(), "c1");
+  EXPECT_EQ(textos(store->carregar_dataset_pagina({.dataset_id = id, .limite = 2, .ordenacao = "inexistente"})),
+            (std::vector<std::string>{"Ódio mortal", "ódio leve"}));
+
+  EXPECT_EQ(mensagem([&] { store->carregar_dataset_pagina({.dataset_id = id, .limite = 0}); }),
+            "Limite e deslocamento devem ser válidos.");
+  EXPECT_EQ(mensagem([&] { store->carregar_dataset_pagina({.dataset_id = id, .deslocamento = -1}); }),
+            "Limite e deslocamento devem ser válidos.");
+  EXPECT_EQ(store->contar_registros(id), 7);
+}
+
+TEST(Leitura, DatasetVazioEPaginaAlemDoFim) {
+  auto store = novo_projeto("Vazio");
+  EXPECT_EQ(store->carregar_dataset_pagina().cols(), 0u);
+  EXPECT_EQ(store->contar_registros_filtrados(), 0);
+  std::string id = store->importar_dataframe(RecordTable(std::vector<std::string>{"texto"}), "Vazio");
+  RecordTable p = store->carregar_dataset_pagina({.dataset_id = id, .limite = 100});
+  EXPECT_EQ(p.cols(), 0u);
+  EXPECT_EQ(store->contar_registros_filtrados(id), 0);
+}
+
+TEST(Leitura, AlteracaoExternaDetectadaMesmoComCache) {
+  auto store = novo_projeto("Integridade");
+  std::string id = store->importar_dataframe(comentarios({"um", "dois", "três"}), "Corpus");
+  store->carregar_dataset_pagina({.dataset_id = id});  // validated and cached
+  {
+    Database db = conexao_externa(*store);
+    db.exec("UPDATE dataset_records SET payload_json = replace(payload_json, 'dois', 'doiz') WHERE row_order = 1");
+  }
+  std::string esperado =
+      "A integridade do dataset " + id + " foi alterada; a versão não pode ser usada sem auditoria.";
+  EXPECT_EQ(mensagem([&] { store->carregar_dataset(id); }), esperado);
+  EXPECT_EQ(mensagem([&] { store->carregar_dataset_pagina({.dataset_id = id}); }), esperado);
+  EXPECT_EQ(mensagem([&] { store->contar_registros_filtrados(id); }), esperado);
+  EXPECT_EQ(store->contar_registros(id), 3);
+}
+
+TEST(Leitura, RegistrosEContratosCorrompidos) {
+  struct Caso {
+    std::string sql;  // {id} is the dataset
+    std::string mensagem;
+  } casos[] = {
+      {"UPDATE datasets SET parameters_json = 'x' WHERE dataset_id = '{id}'",
+       "Os parâmetros do dataset {id} estão corrompidos."},
+      {"UPDATE datasets SET schema_json = '{{' WHERE dataset_id = '{id}'", "O esquema do dataset {id} está corrompido."},
+      {"UPDATE dataset_records SET payload_json = '[1' WHERE row_order = 0; UPDATE datasets SET content_hash = '', "
+       "parameters_json = '{}' WHERE dataset_id = '{id}'",
+       "O dataset {id} contém um registro corrompido e não pode ser reconstruído."},
+  };
+  for (const auto& c : casos) {
+    auto store = novo_projeto("Corrompido");
+    std::string id = store->importar_dataframe(comentarios({"um"}), "Corpus");
+    auto trocar = [&](std::string s) {
+      for (size_t p; (p = s.find("{id}")) != std::string::npos;) s.replace(p, 4, id);
+      return s;
+    };
+    conexao_externa(*store).exec(trocar(c.sql));
+    EXPECT_EQ(mensagem([&] { store->carregar_dataset(id); }), trocar(c.mensagem));
+  }
+  auto store = novo_projeto("Sumido");
+  EXPECT_EQ(mensagem([&] { store->carregar_dataset("nada"); }), "Dataset não encontrado.");
+}
+
+TEST(Anexo, AcrescentaSemRepetirComentarios) {
+  auto store = novo_projeto("Anexo");
+  std::string id = store->importar_dataframe(comentarios({"a", "b"}), "Coleta", {.stage = "coleta"});
+  EXPECT_EQ(store->anexar_dataframe_dataset(id, RecordTable()), 0);
+  RecordTable lote = comentarios({"a", "b", "c", "d"});
+  lote.set_column("idioma", {Value("pt"), Value("pt"), Value("pt"), Value("en")});
+  EXPECT_EQ(store->anexar_dataframe_dataset(id, lote), 2);
+  EXPECT_EQ(store->anexar_dataframe_dataset(id, lote), 0);
+  RecordTable repetidos = comentarios({"e", "e"}, "novo");
+  repetidos.set_column("comment_id", {Value("z"), Value("z")});
+  EXPECT_EQ(store->anexar_dataframe_dataset(id, repetidos), 1);
+  EXPECT_EQ(store->contar_registros(id), 5);
+
+  RecordTable tudo = store->carregar_dataset(id);
+  EXPECT_EQ(tudo.rows(), 5u);
+  EXPECT_TRUE(tudo.at(0, "idioma").is_null());
+  EXPECT_EQ(tudo.at(3, "idioma").as_text(), "en");
+  EXPECT_EQ(tudo.column("curtidas").dtype, "int64");  // inferred: every contract type is now object
+  Database db = conexao_externa(*store);
+  {
+    Statement s = db.prepare("SELECT schema_json, content_hash, parameters_json FROM datasets WHERE dataset_id = ?");
+    s.bind(1, id);
+    ASSERT_TRUE(s.step());
+    EXPECT_NE(s.column_text(0).find("{\"name\": \"idioma\", \"dtype\": \"object\"}"), std::string::npos);
+    EXPECT_EQ(s.column_text(0).find("int64"), std::string::npos);
+    Sha256 h;
+    Statement p = db.prepare("SELECT payload_json FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
+    p.bind(1, id);
+    while (p.step()) h.update(p.column_view(0));
+    std::string esperado = h.hex_digest();
+    EXPECT_EQ(s.column_text(1), esperado);
+    EXPECT_NE(s.column_text(2).find(esperado), std::string::npos);
+  }
+  EXPECT_EQ(contar(db, "SELECT MAX(row_order) FROM dataset_records WHERE dataset_id = '" + id + "'"), 4);
+  EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM dataset_records WHERE metadata_json = "
+                       "'{\"source\": \"coleta_playlist_checkpoint\"}'"),
+            3);
+  EXPECT_EQ(mensagem([&] { store->anexar_dataframe_dataset("nada", lote); }),
+            "O dataset de coleta não existe neste projeto.");
+}
+
+TEST(Anexo, LeitoresConcorrentesVeemContagemEHashDeAcordo) {
+  auto store = novo_projeto("Concorrencia");
+  std::string id = store->importar_dataframe(comentarios({"inicial"}), "Coleta", {.stage = "coleta"});
+  std::atomic<bool> fim{false};
+  std::atomic<int> leituras{0};
+  std::string erro;
+  std::thread leitor([&] {
+    try {
+      while (!fim) {
+        int64_t filtrados = store->contar_registros_filtrados(id);
+        RecordTable pagina = store->carregar_dataset_pagina({.dataset_id = id, .limite = 50});
+        int64_t total = store->contar_registros(id);
+        // Appends come in lots of 25: a reader never sees part of one.
+        if (filtrados > total || (filtrados - 1) % 25 != 0) erro = "contagens em desacordo";
+        if (pagina.rows() < static_cast<size_t>(std::min<int64_t>(filtrados, 50))) erro = "página incompleta";
+        ++leituras;
+      }
+    } catch (const std::exception& e) {
+      erro = e.what();
+    }
+  });
+  for (int lote = 0; lote < 20; ++lote) {
+    std::vector<std::string> t(25, "texto do lote " + std::to_string(lote));
+    store->anexar_dataframe_dataset(id, comentarios(t, "l" + std::to_string(lote) + "_"));
+  }
+  while (leituras < 5) std::this_thread::yield();
+  fim = true;
+  leitor.join();
+  EXPECT_EQ(erro, "");
+  EXPECT_EQ(store->contar_registros(id), 501);
+  EXPECT_EQ(store->carregar_dataset(id).rows(), 501u);
+}
