@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "ambiente_ui.h"
+#include "common/hashing.h"
 #include "components/modulo_base.h"
 #include "components/navegador_dataset.h"
 #include "dialogs/configuracao_api.h"
@@ -106,6 +107,20 @@ class TesteCorvelaLabApp : public QObject {
     projeto->close();
     QTest::qWait(1300);
     QCOMPARE(roteiro->caixas.size(), size_t(0));
+  }
+
+  void fonte_com_hash_aparece_abreviada() {
+    auto projeto = criar_projeto("Hash");
+    const fs::path arquivo = nova_pasta("fontes") / "corpus.csv";
+    std::ofstream(arquivo) << "texto\num\n";
+    OpcoesImportacao opcoes;
+    opcoes.source_path = arquivo;
+    opcoes.source_format = "CSV";
+    projeto->importar_dataframe(corpus_de_teste(3), "corpus", opcoes);
+    CorvelaLabApp janela(nullptr, projeto);
+    const QString hash = QString::fromStdString(hash_arquivo(arquivo));
+    QCOMPARE(janela.rotulo_dataset->text(),
+             QString::fromUtf8("Dataset ativo: corpus · Fonte: corpus · SHA-256 %1…").arg(hash.left(12)));
   }
 
   void demonstracao_mostra_o_aviso_e_nao_guarda_a_tela() {
