@@ -37,7 +37,6 @@ void exigir_registros(const RecordTable& frame, const std::unordered_set<std::st
     if (!ids.count(id_da_linha(frame, i))) throw ValueError(msg);
 }
 
-
 }  // namespace
 
 std::vector<std::string> ProjectStore::ids_de_registro(std::string_view dataset_id) const {
@@ -99,8 +98,8 @@ void ProjectStore::registrar_decisoes_humanas(std::string_view dataset_id, const
   t.commit();
 }
 
-void ProjectStore::registrar_exportacao(std::string_view dataset_id, std::string_view formato,
-                                        const fs::path& caminho, const Object& parametros) {
+void ProjectStore::registrar_exportacao(std::string_view dataset_id, std::string_view formato, const fs::path& caminho,
+                                        const Object& parametros) {
   _garantir_editavel();
   auto trava = travar();
   fs::path arquivo = fs::weakly_canonical(fs::absolute(expandir_usuario(caminho.string())));
