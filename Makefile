@@ -4,6 +4,8 @@ RELEASE_DIR ?= build-release
 BENCH_DIR ?= build-bench
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+# Relative paths in ccache's keys let every clone of the repository share the cache.
+export CCACHE_BASEDIR := $(CURDIR)
 
 .PHONY: deps build release run test bench clean
 

@@ -1,14 +1,15 @@
 #include <QApplication>
-#include <QMainWindow>
 
 #include <clocale>
+
+#include "project_manager/project_manager_app.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
   QApplication app(argc, argv);
-  QMainWindow janela;
-  janela.setWindowTitle(QString::fromUtf8("Corvela Lab — selecione um projeto"));
-  janela.resize(960, 640);
-  janela.show();
+  auto* launcher = new corvela::ProjectManagerApp;
+  // Destroying the launcher ends the program.
+  QObject::connect(launcher, &QObject::destroyed, &app, &QApplication::quit);
+  launcher->show();
   return app.exec();
 }

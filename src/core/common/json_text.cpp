@@ -192,6 +192,13 @@ class Leitor {
     return v;
   }
 
+  Value inicio(size_t pos, size_t& fim) {
+    p_ = pos;
+    Value v = valor(0);
+    fim = p_;
+    return v;
+  }
+
  private:
   std::string_view t_;
   size_t p_ = 0;
@@ -380,5 +387,7 @@ class Leitor {
 }  // namespace
 
 Value ler_json(std::string_view texto) { return Leitor(texto).documento(); }
+
+Value ler_json_em(std::string_view texto, size_t inicio, size_t& fim) { return Leitor(texto).inicio(inicio, fim); }
 
 }  // namespace corvela

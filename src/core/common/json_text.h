@@ -25,6 +25,10 @@ void anexar_texto_json(std::string& out, std::string_view s);
 // Parses JSON text (NaN, Infinity and -Infinity accepted) into a Value with
 // object members in document order. Throws ValueError on malformed input.
 Value ler_json(std::string_view texto);
+// Reads one JSON value starting at `inicio` (leading white space allowed) and
+// ignores whatever follows it; `fim` receives the position after the value.
+// Throws ValueError when no value can be read there.
+Value ler_json_em(std::string_view texto, size_t inicio, size_t& fim);
 
 // Shortest text that reads back to the same real, always with a point or an
 // exponent: 1.0, 2.5, 1e-05, 1e+16, inf, nan.

@@ -14,6 +14,9 @@ namespace corvela {
 const std::filesystem::path& RAIZ();
 // The shipped resource folder: RAIZ()/resources when present, else RAIZ().
 const std::filesystem::path& RECURSOS();
+// Moves the program root (and its resource folder) elsewhere; test programs
+// use it so that files they place "beside the program" stay private to them.
+void _fixar_raiz(const std::filesystem::path& raiz);
 // $CORVELALAB_CREDENTIALS_FILE as written, else ~/.pmr/.env_chaves.
 std::filesystem::path CAMINHO_CREDENCIAIS();
 

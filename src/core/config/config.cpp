@@ -1,0 +1,176 @@
+#include "config/config.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "common/arquivos.h"
+#include "common/errors.h"
+#include "common/unicode.h"
+#include "config/arquivo_chaves.h"
+#include "config/yaml_dados.h"
+
+namespace fs = std::filesystem;
+
+namespace corvela {
+
+namespace {
+
+fs::path pasta_do_executavel() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fs::current_path();
+  return exe.parent_path();
+}
+
+// Keys are loaded into the process environment, which every thread shares.
+std::mutex& trava_ambiente() {
+  static std::mutex m;
+  return m;
+}
+
+void carregar_arquivo_de_chaves(const fs::path& arquivo, bool substituir) {
+  std::error_code ec;
+  if (!fs::is_regular_file(arquivo, ec)) return;
+  for (const auto& [nome, valor] : ler_arquivo_chaves(ler_arquivo(arquivo)))
+    setenv(nome.c_str(), valor.c_str(), substituir ? 1 : 0);
+}
+
+std::string variavel_do_provedor(std::string_view provedor) {
+  std::string nome = casefold(aparar(provedor));
+  if (nome == "google gemini" || nome == "gemini") return "GEMINI_API_KEY";
+  if (nome == "openrouter") return "OPENROUTER_API_KEY";
+  return "";
+}
+
+fs::path salvar_e_recarregar(std::string_view nome, std::string_view chave) {
+  fs::path arquivo = CAMINHO_CREDENCIAIS();
+  std::lock_guard<std::mutex> trava(trava_ambiente());
+  gravar_variavel_credenciais(arquivo, nome, chave);
+  carregar_arquivo_de_chaves(arquivo, true);
+  return arquivo;
+}
+
+const Value& secao(const Object& config, std::string_view nome) {
+  const Value& s = config.get(nome);
+  return s;
+}
+
+}  // namespace
+
+namespace {
+
+struct Raizes {
+  fs::path raiz, recursos;
+  explicit Raizes(fs::path r) : raiz(std::move(r)) {
+    std::error_code ec;
+    recursos = fs::is_directory(raiz / "resources", ec) ? raiz / "resources" : raiz;
+  }
+};
+
+Raizes& raizes() {
+  static Raizes r(pasta_do_executavel());
+  return r;
+}
+
+}  // namespace
+
+const fs::path& RAIZ() { return raizes().raiz; }
+const fs::path& RECURSOS() { return raizes().recursos; }
+void _fixar_raiz(const fs::path& raiz) { raizes() = Raizes(raiz); }
+
+fs::path CAMINHO_CREDENCIAIS() {
+  if (const char* v = std::getenv("CORVELALAB_CREDENTIALS_FILE"); v && *v) return fs::path(v);
+  return pasta_pessoal() / ".pmr/.env_chaves";
+}
+
+void carregar_credenciais() {
+  std::lock_guard<std::mutex> trava(trava_ambiente());
+  carregar_arquivo_de_chaves(RAIZ() / ".env", false);
+  carregar_arquivo_de_chaves(CAMINHO_CREDENCIAIS(), true);
+}
+
+Object ler_config_yaml() {
+  std::error_code ec;
+  fs::path arquivo = RAIZ() / "config.yaml";
+  if (!fs::is_regular_file(arquivo, ec)) arquivo = RECURSOS() / "config.yaml";
+  if (!fs::is_regular_file(arquivo, ec)) return {};
+  Value dados = ler_yaml_dados(ler_arquivo(arquivo));
+  if (dados.is_null()) return {};
+  if (!dados.is_object()) throw ValueError("O arquivo config.yaml deve conter um mapeamento de seções.");
+  return dados.as_object();
+}
+
+Object carregar_configuracao() {
+  carregar_credenciais();
+  return ler_config_yaml();
+}
+
+int64_t config_inteiro(const Object& config, std::string_view s, std::string_view chave, int64_t padrao) {
+  const Value& v = secao(config, s)[chave];
+  if (v.is_int()) return v.as_int();
+  if (v.is_real()) return static_cast<int64_t>(v.as_real());
+  return padrao;
+}
+
+bool config_booleano(const Object& config, std::string_view s, std::string_view chave, bool padrao) {
+  const Value& v = secao(config, s)[chave];
+  return v.is_bool() ? v.as_bool() : padrao;
+}
+
+std::string config_texto(const Object& config, std::string_view s, std::string_view chave, std::string_view padrao) {
+  const Value& v = secao(config, s)[chave];
+  if (v.is_null()) return std::string(padrao);
+  return v.is_text() ? v.as_text() : std::string(padrao);
+}
+
+fs::path caminho_dados(std::string_view nome) {
+  fs::path pasta;
+  if (const char* v = std::getenv("CORVELALAB_DATA_DIR"); v && *v) pasta = expandir_usuario(v);
+  else pasta = pasta_pessoal() / ".local/state/corvela_lab" / fs::path(nome);
+  std::error_code ec;
+  fs::create_directories(pasta, ec);
+  if (ec) throw FileError("Não foi possível criar a pasta de dados " + pasta.string() + ": " + ec.message());
+  return pasta;
+}
+
+std::string obter_chave_api() {
+  carregar_credenciais();
+  const char* v = std::getenv("YOUTUBE_API_KEY");
+  return v ? aparar(v) : std::string();
+}
+
+fs::path salvar_chave_api(std::string_view chave) {
+  std::string limpa = aparar(chave);
+  if (limpa.empty()) throw ValueError("Informe uma chave antes de salvar.");
+  return salvar_e_recarregar("YOUTUBE_API_KEY", limpa);
+}
+
+fs::path salvar_chave_ia_arquivo(std::string_view provedor, std::string_view chave) {
+  std::string variavel = variavel_do_provedor(provedor);
+  std::string limpa = aparar(chave);
+  if (variavel.empty() || limpa.empty()) throw ValueError("Provedor ou chave de IA inválidos.");
+  return salvar_e_recarregar(variavel, limpa);
+}
+
+std::string mascarar_chave_api(std::string_view chave) {
+  std::string limpa = aparar(chave);
+  size_t n = comprimento(limpa);
+  if (n <= 10) {
+    std::string pontos;
+    for (size_t i = 0; i < n; ++i) pontos += "•";
+    return pontos;
+  }
+  size_t corte = prefixo(limpa, n - 4).size();
+  return prefixo(limpa, 6) + "..." + limpa.substr(corte);
+}
+
+void gravar_variavel_credenciais(const fs::path& arquivo, std::string_view nome, std::string_view valor) {
+  std::error_code ec;
+  std::string atual = fs::is_regular_file(arquivo, ec) ? ler_arquivo(arquivo) : std::string();
+  escrever_arquivo(arquivo, substituir_variavel(atual, nome, valor));
+  restringir_ao_dono(arquivo);
+}
+
+}  // namespace corvela

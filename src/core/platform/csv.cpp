@@ -1,0 +1,302 @@
+#include "platform/csv.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <string_view>
+
+#include "common/arquivos.h"
+#include "common/celula.h"
+#include "common/errors.h"
+#include "platform/arquivo_saida.h"
+#include "platform/texto_celula.h"
+
+namespace corvela {
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// Position of the first byte that is not valid UTF-8, or npos.
+size_t utf8_invalido(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  size_t n = s.size(), i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {  // eight ASCII bytes at a time
+      uint64_t bloco;
+      std::memcpy(&bloco, p + i, 8);
+      if (!(bloco & 0x8080808080808080ULL)) {
+        i += 8;
+        continue;
+      }
+    }
+    unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t extra = (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2 : (c >= 0xF0 && c <= 0xF4) ? 3 : 0;
+    if (!extra || i + extra >= n) return i;
+    for (size_t k = 1; k <= extra; ++k)
+      if ((p[i + k] & 0xC0) != 0x80) return i;
+    if ((c == 0xE0 && p[i + 1] < 0xA0) || (c == 0xED && p[i + 1] > 0x9F) || (c == 0xF0 && p[i + 1] < 0x90) ||
+        (c == 0xF4 && p[i + 1] > 0x8F))
+      return i;
+    i += extra + 1;
+  }
+  return std::string_view::npos;
+}
+
+size_t linha_de(std::string_view texto, size_t pos) {
+  size_t linha = 1;
+  for (size_t i = 0; i < pos && i < texto.size(); ++i) linha += texto[i] == '\n';
+  return linha;
+}
+
+// The whole file mapped into memory at once (corpora run to hundreds of
+// megabytes; a copy would double them); read normally when it cannot be mapped.
+class Conteudo {
+ public:
+  explicit Conteudo(const std::filesystem::path& caminho) {
+    int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+      void* p = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      if (p != MAP_FAILED) {
+        mapa_ = p;
+        tamanho_ = static_cast<size_t>(info.st_size);
+      }
+    }
+    if (fd >= 0) ::close(fd);
+    if (fd >= 0 && S_ISDIR(info.st_mode)) throw FileError("Não foi possível ler " + caminho.string() + ": é uma pasta.");
+    if (!mapa_) copia_ = ler_arquivo(caminho);  // its errors say what went wrong
+  }
+  ~Conteudo() {
+    if (mapa_) ::munmap(mapa_, tamanho_);
+  }
+  Conteudo(const Conteudo&) = delete;
+  Conteudo& operator=(const Conteudo&) = delete;
+
+  std::string_view texto() const {
+    return mapa_ ? std::string_view(static_cast<const char*>(mapa_), tamanho_) : std::string_view(copia_);
+  }
+
+ private:
+  void* mapa_ = nullptr;
+  size_t tamanho_ = 0;
+  std::string copia_;
+};
+
+// Splits the text into records of fields, one call per record. Fields are
+// views into the text; a field that needs unescaping lives in `escapados`.
+class Leitor {
+ public:
+  explicit Leitor(std::string_view texto) : t_(texto) {}
+
+  bool fim() const { return p_ >= t_.size(); }
+  size_t posicao() const { return p_; }
+
+  // Reads one record into `campos`; returns false for a blank line.
+  bool registro(std::vector<std::string_view>& campos) {
+    campos.clear();
+    if (fim_de_linha()) return false;
+    while (true) {
+      campos.push_back(campo());
+      if (fim() || fim_de_linha()) return true;
+      ++p_;  // the comma
+    }
+  }
+
+ private:
+  // Consumes a line end at the cursor.
+  bool fim_de_linha() {
+    if (p_ < t_.size() && t_[p_] == '\n') {
+      ++p_;
+      return true;
+    }
+    if (p_ < t_.size() && t_[p_] == '\r') {
+      p_ += (p_ + 1 < t_.size() && t_[p_ + 1] == '\n') ? 2 : 1;
+      return true;
+    }
+    return false;
+  }
+
+  size_t ate_o_fim_do_campo(size_t p) const {
+    static constexpr auto fim = [] {
+      std::array<bool, 256> f{};
+      f[','] = f['\n'] = f['\r'] = true;
+      return f;
+    }();
+    const char* d = t_.data();
+    while (p < t_.size() && !fim[static_cast<unsigned char>(d[p])]) ++p;
+    return p;
+  }
+
+  std::string_view campo() {
+    if (p_ < t_.size() && t_[p_] == '"') return entre_aspas();
+    size_t inicio = p_;
+    p_ = ate_o_fim_do_campo(p_);
+    return t_.substr(inicio, p_ - inicio);
+  }
+
+  std::string_view entre_aspas() {
+    size_t abertura = p_++;
+    std::string* montado = nullptr;
+    size_t inicio = p_;
+    while (true) {
+      const void* achado = std::memchr(t_.data() + p_, '"', t_.size() - p_);
+      if (!achado)
+        throw ValueError("Aspas não fechadas no CSV a partir da linha " + std::to_string(linha_de(t_, abertura)) + ".");
+      size_t q = static_cast<const char*>(achado) - t_.data();
+      p_ = q + 1;
+      if (p_ < t_.size() && t_[p_] == '"') {  // a doubled quote inside the field
+        if (!montado) montado = &escapados_.emplace_back();
+        montado->append(t_.data() + inicio, q + 1 - inicio);
+        inicio = ++p_;
+        continue;
+      }
+      // Text after the closing quote belongs to the field, as lenient readers do.
+      size_t fim = ate_o_fim_do_campo(p_);
+      if (!montado && fim == p_) return t_.substr(inicio, q - inicio);
+      if (!montado) montado = &escapados_.emplace_back();
+      montado->append(t_.data() + inicio, q - inicio);
+      montado->append(t_.data() + p_, fim - p_);
+      p_ = fim;
+      return *montado;
+    }
+  }
+
+  std::string_view t_;
+  size_t p_ = 0;
+  std::deque<std::string> escapados_;
+};
+
+// Columns are typed independently, so large files use every core for it.
+std::vector<std::vector<Value>> tipar_em_paralelo(std::vector<std::vector<std::string_view>>& colunas) {
+  std::vector<std::vector<Value>> tipadas(colunas.size());
+  std::atomic<size_t> proxima{0};
+  std::mutex trava;
+  std::exception_ptr falha;
+  auto trabalhar = [&]() {
+    try {
+      for (size_t i; (i = proxima++) < colunas.size();) {
+        tipadas[i] = tipar_textos(colunas[i]);
+        colunas[i] = {};
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> t(trava);
+      falha = std::current_exception();
+    }
+  };
+  size_t linhas = colunas.empty() ? 0 : colunas[0].size();
+  size_t nucleos = std::max(1u, std::thread::hardware_concurrency());
+  size_t ajudantes = linhas < 100000 ? 0 : std::min(nucleos, colunas.size()) - 1;
+  {
+    std::vector<std::jthread> threads;
+    for (size_t t = 0; t < ajudantes; ++t) threads.emplace_back(trabalhar);
+    trabalhar();
+  }
+  if (falha) std::rethrow_exception(falha);
+  return tipadas;
+}
+
+bool precisa_aspas(std::string_view s) {
+  for (char c : s)
+    if (c == ',' || c == '"' || c == '\n' || c == '\r') return true;
+  return false;
+}
+
+void anexar_campo(std::string& out, std::string_view s) {
+  if (!precisa_aspas(s)) {
+    out += s;
+    return;
+  }
+  out += '"';
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+RecordTable ler_csv(const std::filesystem::path& caminho) {
+  Conteudo conteudo(caminho);
+  std::string_view texto = conteudo.texto();
+  if (texto.starts_with(kBom)) texto.remove_prefix(kBom.size());
+  if (size_t ruim = utf8_invalido(texto); ruim != std::string_view::npos)
+    throw ValueError("O CSV não está em UTF-8 (linha " + std::to_string(linha_de(texto, ruim)) + ").");
+
+  Leitor leitor(texto);
+  std::vector<std::string_view> campos;
+  while (!leitor.fim() && !leitor.registro(campos)) {
+  }
+  std::vector<std::string> nomes = nomes_unicos(std::vector<std::string>(campos.begin(), campos.end()));
+  size_t estimativa = static_cast<size_t>(std::count(texto.begin(), texto.end(), '\n'));
+  std::vector<std::vector<std::string_view>> colunas(nomes.size());
+  for (auto& c : colunas) c.reserve(estimativa);
+  while (!leitor.fim()) {
+    size_t inicio = leitor.posicao();
+    if (!leitor.registro(campos)) continue;
+    if (campos.size() > nomes.size())
+      throw ValueError("A linha " + std::to_string(linha_de(texto, inicio)) + " do CSV tem " +
+                       std::to_string(campos.size()) + " campos; o cabeçalho tem " + std::to_string(nomes.size()) + ".");
+    for (size_t i = 0; i < nomes.size(); ++i) colunas[i].push_back(i < campos.size() ? campos[i] : std::string_view());
+  }
+  std::vector<std::vector<Value>> tipadas = tipar_em_paralelo(colunas);
+  RecordTable tabela;
+  for (size_t i = 0; i < nomes.size(); ++i) tabela.set_column(nomes[i], std::move(tipadas[i]));
+  return tabela;
+}
+
+void escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho) {
+  ArquivoSaida saida(caminho);
+  std::string& out = saida.buffer();
+  out += kBom;
+  const auto& colunas = tabela.columns();
+  // A line holding one empty field is quoted so that it is not a blank line.
+  auto fim_de_linha = [&](size_t inicio) {
+    if (colunas.size() == 1 && out.size() == inicio) out += "\"\"";
+    out += '\n';
+  };
+  size_t inicio = out.size();
+  for (size_t c = 0; c < colunas.size(); ++c) {
+    if (c) out += ',';
+    anexar_campo(out, colunas[c].name);
+  }
+  fim_de_linha(inicio);
+  std::string celula;
+  for (size_t l = 0; l < tabela.rows(); ++l) {
+    inicio = out.size();
+    for (size_t c = 0; c < colunas.size(); ++c) {
+      if (c) out += ',';
+      const Value& v = colunas[c].cells[l];
+      if (v.is_text()) {
+        anexar_campo(out, v.as_text());
+      } else if (!v.is_null()) {
+        celula.clear();
+        anexar_texto(celula, v);
+        anexar_campo(out, celula);
+      }
+    }
+    fim_de_linha(inicio);
+    saida.talvez_descarregar();
+  }
+  saida.fechar();
+}
+
+}  // namespace corvela

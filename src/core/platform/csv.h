@@ -1,0 +1,24 @@
+#pragma once
+// CSV files as RFC 4180 describes them: comma separator, fields with commas,
+// quotes or line breaks enclosed in double quotes (quotes doubled inside).
+#include <filesystem>
+
+#include "common/record_table.h"
+
+namespace corvela {
+
+// Reads a UTF-8 CSV file with a header row; a leading byte-order mark is
+// ignored, lines may end in LF or CRLF, blank lines are skipped, empty fields
+// are nulls and columns are typed by `tipar_textos`. A missing header name
+// becomes "Unnamed: {i}" and a repeated one "{name}.{n}". A row with more
+// fields than the header, an unclosed quote or bytes that are not UTF-8 raise
+// a ValueError naming the line.
+RecordTable ler_csv(const std::filesystem::path& caminho);
+
+// Writes UTF-8 with a byte-order mark: the header, then one line per row,
+// each ended by a line feed; fields quoted only when they hold a comma, a
+// quote or a line break; nulls as empty fields; other cells in their `_texto`
+// form. Failures are FileErrors.
+void escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho);
+
+}  // namespace corvela

@@ -1,0 +1,142 @@
+#include "platform/docx_writer.h"
+
+#include <utility>
+#include <vector>
+
+#include "common/unicode.h"
+#include "platform/zip_arquivo.h"
+
+namespace corvela {
+
+namespace {
+
+constexpr const char* kCabecalhoXml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr const char* kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+
+constexpr const char* kTiposConteudo =
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/word/document.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+    "<Override PartName=\"/word/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+    "</Types>";
+
+constexpr const char* kRelacoesPacote =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"word/document.xml\"/>"
+    "</Relationships>";
+
+constexpr const char* kRelacoesDocumento =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+    "</Relationships>";
+
+// Normal text in 11 pt; the title in 26 pt; section headings in 14 pt bold,
+// marked as outline level 1 so they appear in navigation panes.
+std::string estilos() {
+  std::string s = std::string("<w:styles xmlns:w=\"") + kW + "\">";
+  s +=
+      "<w:docDefaults><w:rPrDefault><w:rPr>"
+      "<w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\" w:eastAsia=\"Calibri\" w:cs=\"Calibri\"/>"
+      "<w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/><w:lang w:val=\"pt-BR\"/>"
+      "</w:rPr></w:rPrDefault>"
+      "<w:pPrDefault><w:pPr><w:spacing w:after=\"160\" w:line=\"259\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault>"
+      "</w:docDefaults>"
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/><w:qFormat/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name w:val=\"Title\"/>"
+      "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/>"
+      "<w:pPr><w:spacing w:after=\"240\"/><w:contextualSpacing/></w:pPr>"
+      "<w:rPr><w:sz w:val=\"52\"/><w:szCs w:val=\"52\"/></w:rPr></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
+      "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/>"
+      "<w:pPr><w:keepNext/><w:keepLines/><w:spacing w:before=\"360\" w:after=\"120\"/><w:outlineLvl w:val=\"0\"/></w:pPr>"
+      "<w:rPr><w:b/><w:bCs/><w:sz w:val=\"28\"/><w:szCs w:val=\"28\"/></w:rPr></w:style>"
+      "</w:styles>";
+  return s;
+}
+
+// Code points that XML 1.0 cannot carry are left out.
+bool permitido_em_xml(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void anexar_escapado(std::string& out, std::string_view texto) {
+  size_t i = 0;
+  while (i < texto.size()) {
+    char32_t c = proximo_codigo(texto, i);
+    if (!permitido_em_xml(c)) continue;
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: anexar_utf8(out, c);
+    }
+  }
+}
+
+// Runs of text separated by <w:br/> and <w:tab/>.
+std::string conteudo_da_execucao(std::string_view texto) {
+  std::string out;
+  size_t inicio = 0;
+  auto fechar_texto = [&](size_t fim) {
+    std::string_view pedaco = texto.substr(inicio, fim - inicio);
+    if (pedaco.empty()) return;
+    out += "<w:t xml:space=\"preserve\">";
+    anexar_escapado(out, pedaco);
+    out += "</w:t>";
+  };
+  for (size_t i = 0; i < texto.size(); ++i) {
+    char c = texto[i];
+    if (c != '\n' && c != '\r' && c != '\t') continue;
+    fechar_texto(i);
+    if (c == '\t') out += "<w:tab/>";
+    else {
+      out += "<w:br/>";
+      if (c == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
+    }
+    inicio = i + 1;
+  }
+  fechar_texto(texto.size());
+  return out;
+}
+
+}  // namespace
+
+void DocumentoDocx::adicionar(std::string_view estilo, std::string_view texto) {
+  corpo_ += "<w:p>";
+  if (!estilo.empty()) {
+    corpo_ += "<w:pPr><w:pStyle w:val=\"";
+    corpo_ += estilo;
+    corpo_ += "\"/></w:pPr>";
+  }
+  std::string execucao = conteudo_da_execucao(texto);
+  if (!execucao.empty()) corpo_ += "<w:r>" + execucao + "</w:r>";
+  corpo_ += "</w:p>";
+}
+
+void DocumentoDocx::titulo(std::string_view texto) { adicionar("Title", texto); }
+void DocumentoDocx::secao(std::string_view texto) { adicionar("Heading1", texto); }
+void DocumentoDocx::paragrafo(std::string_view texto) { adicionar("", texto); }
+
+void DocumentoDocx::salvar(const std::filesystem::path& caminho) const {
+  // A4 page with 2.5 cm margins.
+  std::string documento = std::string(kCabecalhoXml) + "<w:document xmlns:w=\"" + kW + "\"><w:body>" + corpo_ +
+                          "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
+                          "<w:pgMar w:top=\"1417\" w:right=\"1417\" w:bottom=\"1417\" w:left=\"1417\" "
+                          "w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
+  escrever_zip(caminho, {
+                            {"[Content_Types].xml", kCabecalhoXml + std::string(kTiposConteudo)},
+                            {"_rels/.rels", kCabecalhoXml + std::string(kRelacoesPacote)},
+                            {"word/document.xml", std::move(documento)},
+                            {"word/_rels/document.xml.rels", kCabecalhoXml + std::string(kRelacoesDocumento)},
+                            {"word/styles.xml", kCabecalhoXml + estilos()},
+                        });
+}
+
+}  // namespace corvela

@@ -1,0 +1,181 @@
+#include "platform/texto_celula.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "common/celula.h"
+#include "common/tempo.h"
+
+namespace corvela {
+
+namespace {
+
+bool digitos(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Decimal digits without a superfluous leading zero.
+bool parte_inteira(std::string_view s) { return digitos(s) && (s.size() == 1 || s[0] != '0'); }
+
+std::optional<int64_t> inteiro(std::string_view s) {
+  std::string_view corpo = !s.empty() && s[0] == '-' ? s.substr(1) : s;
+  if (!parte_inteira(corpo) || s == "-0") return std::nullopt;
+  int64_t v = 0;
+  auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (erro != std::errc() || fim != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// [-](int)[.digits][e[+-]digits] with a point or an exponent, or inf.
+std::optional<double> real(std::string_view s) {
+  std::string_view corpo = !s.empty() && s[0] == '-' ? s.substr(1) : s;
+  if (corpo == "inf") return s[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+  size_t e = corpo.find_first_of("eE");
+  std::string_view mantissa = corpo.substr(0, e);
+  size_t ponto = mantissa.find('.');
+  if (!parte_inteira(mantissa.substr(0, ponto))) return std::nullopt;
+  if (ponto != std::string_view::npos && !digitos(mantissa.substr(ponto + 1))) return std::nullopt;
+  if (e != std::string_view::npos) {
+    std::string_view exp = corpo.substr(e + 1);
+    if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) exp.remove_prefix(1);
+    if (!digitos(exp)) return std::nullopt;
+  } else if (ponto == std::string_view::npos) {
+    return std::nullopt;
+  }
+  double v = 0;
+  auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (erro != std::errc() || fim != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<bool> booleano(std::string_view s) {
+  if (s == "True" || s == "true" || s == "TRUE") return true;
+  if (s == "False" || s == "false" || s == "FALSE") return false;
+  return std::nullopt;
+}
+
+// An ISO 8601 date with a time of day; a bare date stays text.
+std::optional<DateTime> data_hora(std::string_view s) {
+  if (s.size() < 16 || (s[10] != 'T' && s[10] != ' ')) return std::nullopt;
+  return ler_iso(s);
+}
+
+// The column read with `ler` when every non-empty text reads; empty texts are nulls.
+template <typename Leitor>
+std::optional<std::vector<Value>> converter(const std::vector<std::string_view>& textos, Leitor ler) {
+  std::vector<Value> out;
+  out.reserve(textos.size());
+  bool algum = false;
+  for (std::string_view t : textos) {
+    if (t.empty()) {
+      out.emplace_back();
+      continue;
+    }
+    auto v = ler(t);
+    if (!v) return std::nullopt;
+    out.emplace_back(*v);
+    algum = true;
+  }
+  if (!algum) return std::nullopt;
+  return out;
+}
+
+// Every non-empty text is a date-time, all with or all without a zone.
+template <typename Texto>
+bool datas_coerentes(size_t n, Texto texto) {
+  std::optional<bool> com_zona;
+  for (size_t i = 0; i < n; ++i) {
+    std::string_view s = texto(i);
+    if (s.empty()) continue;
+    auto d = data_hora(s);
+    if (!d || (com_zona && *com_zona != d->offset_minutes.has_value())) return false;
+    com_zona = d->offset_minutes.has_value();
+  }
+  return com_zona.has_value();
+}
+
+}  // namespace
+
+std::vector<Value> tipar_textos(const std::vector<std::string_view>& textos) {
+  if (auto v = converter(textos, inteiro)) return std::move(*v);
+  auto numero = [](std::string_view s) { return inteiro(s) ? std::optional<double>(double(*inteiro(s))) : real(s); };
+  if (auto v = converter(textos, numero)) return std::move(*v);
+  if (auto v = converter(textos, booleano)) return std::move(*v);
+  if (datas_coerentes(textos.size(), [&](size_t i) { return textos[i]; })) return std::move(*converter(textos, data_hora));
+  std::vector<Value> out;
+  out.reserve(textos.size());
+  for (std::string_view t : textos) {
+    if (t.empty()) out.emplace_back();
+    else out.emplace_back(t);
+  }
+  return out;
+}
+
+void normalizar_colunas(RecordTable& tabela) {
+  for (const auto& coluna : tabela.column_names()) {
+    std::vector<Value>& cells = tabela.column(coluna).cells;
+    bool textos = false, numeros = true, reais = false, so_textos = true;
+    for (const Value& v : cells) {
+      if (v.is_null()) continue;
+      textos = textos || v.is_text();
+      so_textos = so_textos && v.is_text();
+      numeros = numeros && v.is_number();
+      reais = reais || v.is_real();
+    }
+    if (numeros && reais) {
+      for (Value& v : cells)
+        if (v.is_int()) v = Value(static_cast<double>(v.as_int()));
+    } else if (textos && so_textos) {
+      auto texto = [&](size_t i) { return cells[i].is_text() ? std::string_view(cells[i].as_text()) : std::string_view(); };
+      if (!datas_coerentes(cells.size(), texto)) continue;
+      for (Value& v : cells)
+        if (v.is_text() && !v.as_text().empty()) v = Value(*data_hora(v.as_text()));
+    }
+  }
+  tabela.inferir_dtypes();
+}
+
+std::vector<std::string> nomes_unicos(const std::vector<std::string>& nomes) {
+  std::vector<std::string> unicos;
+  for (size_t i = 0; i < nomes.size(); ++i) {
+    std::string nome = nomes[i].empty() ? "Unnamed: " + std::to_string(i) : nomes[i];
+    std::string base = nome;
+    for (int n = 1; std::find(unicos.begin(), unicos.end(), nome) != unicos.end(); ++n)
+      nome = base + "." + std::to_string(n);
+    unicos.push_back(std::move(nome));
+  }
+  return unicos;
+}
+
+RecordTable tabela_de_planilha(std::vector<std::vector<Value>> linhas) {
+  std::erase_if(linhas, [](const std::vector<Value>& l) {
+    return std::all_of(l.begin(), l.end(), [](const Value& v) { return v.is_null(); });
+  });
+  RecordTable tabela;
+  if (linhas.empty()) return tabela;
+  size_t largura = 0;
+  for (const auto& l : linhas) {
+    size_t n = l.size();
+    while (n && l[n - 1].is_null()) --n;
+    largura = std::max(largura, n);
+  }
+  std::vector<std::string> cabecalho(largura);
+  for (size_t c = 0; c < std::min(largura, linhas[0].size()); ++c) cabecalho[c] = _texto(linhas[0][c]);
+  std::vector<std::string> nomes = nomes_unicos(cabecalho);
+  for (size_t c = 0; c < largura; ++c) {
+    std::vector<Value> cells;
+    cells.reserve(linhas.size() - 1);
+    for (size_t l = 1; l < linhas.size(); ++l) cells.push_back(c < linhas[l].size() ? std::move(linhas[l][c]) : Value());
+    tabela.set_column(nomes[c], std::move(cells));
+  }
+  normalizar_colunas(tabela);
+  return tabela;
+}
+
+}  // namespace corvela

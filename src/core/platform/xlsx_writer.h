@@ -1,0 +1,20 @@
+#pragma once
+// XLSX workbooks of one worksheet, written row by row (libxlsxwriter in
+// constant-memory mode, so large corpora never sit in memory twice).
+#include <filesystem>
+#include <string>
+
+#include "common/record_table.h"
+
+namespace corvela {
+
+// The header row with the column names, then one row per record, no
+// row-number column. Integers and reals are numbers, booleans are booleans,
+// nulls are blank cells; date-times, lists, objects and texts are texts in
+// their `_texto` form (date-times as ISO 8601, which keeps their zone).
+// More rows than a worksheet holds, or a text longer than a cell holds, is a
+// ValueError; file-system failures are FileErrors.
+void escrever_xlsx(const RecordTable& tabela, const std::filesystem::path& caminho,
+                   const std::string& nome_planilha = "Dados");
+
+}  // namespace corvela

@@ -1,0 +1,23 @@
+#pragma once
+// Zip packages (the container of XLSX and DOCX files), over libarchive.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace corvela {
+
+// The members whose names `querer` accepts, read into memory by name. A
+// missing file is a FileNotFoundError; a file that is not a zip package, or a
+// damaged member, a ValueError.
+std::map<std::string, std::string> ler_zip(const std::filesystem::path& caminho,
+                                           const std::function<bool(std::string_view)>& querer);
+
+// Writes a zip package with these members (name, content) in this order,
+// compressed with deflate, replacing the file. Failures are FileErrors.
+void escrever_zip(const std::filesystem::path& caminho, const std::vector<std::pair<std::string, std::string>>& membros);
+
+}  // namespace corvela

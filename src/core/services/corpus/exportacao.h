@@ -1,0 +1,29 @@
+#pragma once
+// Writing a corpus for other analysis tools, and the methodological report.
+// Only the file is written: recording it in the project is the caller's part.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/record_table.h"
+
+namespace corvela {
+
+// Writes the corpus as "csv", "excel", "json", "iramuteq" or "qda miner lite"
+// ("qda", "qda_miner"), the name compared case-folded; creates missing folders
+// and overwrites the file. Another name: ValueError "Formato de exportação não
+// suportado: {formato}" (after the folder exists, before anything is written).
+// Logs "exportação". Returns the destination.
+std::filesystem::path exportar_corpus(const RecordTable& corpus, const std::filesystem::path& destino,
+                                      std::string_view formato, std::string_view coluna_texto = "texto");
+
+// The report: the title "Relatório metodológico — Corvela Lab", "Gerado em
+// dd/mm/aaaa HH:MM", then per section (in the given order) a level-1 heading
+// and one paragraph with the trimmed content, or "Não informado." when blank.
+// Creates missing folders, overwrites, logs "relatório"; returns the destination.
+std::filesystem::path gerar_relatorio_docx(const std::filesystem::path& destino,
+                                           const std::vector<std::pair<std::string, std::string>>& dados);
+
+}  // namespace corvela

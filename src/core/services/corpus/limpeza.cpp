@@ -1,0 +1,244 @@
+#include "services/corpus/limpeza.h"
+
+#include <algorithm>
+#include <set>
+#include <string_view>
+
+#include "common/celula.h"
+#include "common/errors.h"
+#include "common/hashing.h"
+#include "common/regex.h"
+#include "common/tempo.h"
+#include "common/unicode.h"
+#include "services/auditoria.h"
+#include "services/corpus/palavras.h"
+
+namespace corvela {
+
+namespace {
+
+const Regex& padrao_link() {
+  static const Regex r(R"(https?://\S+|www\.\S+)");
+  return r;
+}
+const Regex& padrao_email() {
+  static const Regex r(R"([\w.+-]+@[\w.-]+\.[A-Za-z]{2,})");
+  return r;
+}
+const Regex& padrao_mencao() {
+  static const Regex r(R"(@[A-Za-z0-9_]+)");
+  return r;
+}
+const Regex& padrao_telefone() {
+  static const Regex r(R"(\b(?:\+?\d[\d ()-]{7,}\d)\b)");
+  return r;
+}
+
+// The patterns are run only on texts that could hold a match: most comments
+// have no link, no at sign and no digit, and the scans below are much cheaper.
+bool pode_ter_link(std::string_view t) {
+  return t.find("http") != std::string_view::npos || t.find("www.") != std::string_view::npos;
+}
+bool pode_ter_arroba(std::string_view t) { return t.find('@') != std::string_view::npos; }
+bool tem_digito(std::string_view t) {
+  for (size_t i = 0; i < t.size();) {
+    unsigned char b = static_cast<unsigned char>(t[i]);
+    if (b < 0x80) {
+      if (b >= '0' && b <= '9') return true;
+      ++i;
+    } else if (eh_digito_decimal(proximo_codigo(t, i))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool espaco_ascii(unsigned char b) { return b == ' ' || (b >= 9 && b <= 13) || (b >= 0x1C && b <= 0x1F); }
+
+// Every run of white space becomes one space, and the ends are trimmed.
+std::string normalizar_espacos(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  bool espaco_pendente = false;
+  for (size_t i = 0; i < s.size();) {
+    // A run of ASCII characters that are not white space is copied at once.
+    size_t j = i;
+    while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80 && !espaco_ascii(static_cast<unsigned char>(s[j])))
+      ++j;
+    bool espaco;
+    if (j > i) {
+      espaco = false;
+    } else {
+      unsigned char b = static_cast<unsigned char>(s[i]);
+      espaco = b < 0x80 ? (++j, espaco_ascii(b)) : eh_espaco(proximo_codigo(s, j));
+    }
+    if (!espaco) {
+      if (espaco_pendente && !out.empty()) out += ' ';
+      out.append(s.substr(i, j - i));
+    }
+    espaco_pendente = espaco;
+    i = j;
+  }
+  return out;
+}
+
+std::string substituir(const Regex& padrao, const std::string& texto, std::string_view marca) {
+  return padrao.replace_all(texto, [&](const RegexMatch&) { return std::string(marca); });
+}
+
+void exigir_coluna(const RecordTable& corpus, const std::string& coluna_texto) {
+  if (!corpus.has_column(coluna_texto))
+    throw ValueError("A coluna de texto '" + coluna_texto + "' não foi encontrada.");
+}
+
+std::vector<Value> identidades_anonimizadas(const Column& coluna) {
+  std::vector<Value> out;
+  out.reserve(coluna.cells.size());
+  for (const Value& v : coluna.cells) {
+    std::string texto = _texto(v);
+    out.emplace_back(aparar(texto).empty() ? std::string() : _anonimizar_valor(Value(texto)));
+  }
+  return out;
+}
+
+bool eh_identidade(const std::string& nome) {
+  return std::find(COLUNAS_IDENTIDADE.begin(), COLUNAS_IDENTIDADE.end(), nome) != COLUNAS_IDENTIDADE.end();
+}
+
+const char* flag(bool b) { return b ? "True" : "False"; }
+
+std::string motivos(const std::string& original, bool remover_urls, bool anonimizar) {
+  std::vector<std::string_view> lista;
+  if (remover_urls && pode_ter_link(original) && padrao_link().search(original)) lista.push_back("URL");
+  if (pode_ter_arroba(original) && padrao_email().search(original)) lista.push_back("e-mail");
+  if (anonimizar && pode_ter_arroba(original) && padrao_mencao().search(original)) lista.push_back("usuário");
+  if (lista.empty()) return "normalização de espaços";
+  std::string out;
+  for (size_t i = 0; i < lista.size(); ++i) {
+    if (i) out += "; ";
+    out += lista[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string _anonimizar_valor(const Value& valor) { return "anon_" + sha256_hex(_texto(valor)).substr(0, 12); }
+
+std::string limpar_texto(const Value& valor, bool remover_urls, bool anonimizar) {
+  std::string reserva;
+  std::string texto = normalizar_espacos(texto_celula(valor, reserva));
+  const bool link = remover_urls && pode_ter_link(texto);
+  const bool arroba = pode_ter_arroba(texto);
+  const bool digito = anonimizar && tem_digito(texto);
+  // Most comments hold nothing to replace and are already normalised.
+  if (!link && !arroba && !digito) return texto;
+  if (link) texto = substituir(padrao_link(), texto, " [URL_REMOVIDA] ");
+  // E-mail addresses go before mentions, so no domain is ever taken for a mention.
+  if (arroba) texto = substituir(padrao_email(), texto, " [EMAIL_REMOVIDO] ");
+  if (anonimizar && arroba && pode_ter_arroba(texto))
+    texto = substituir(padrao_mencao(), texto, " [USUARIO_REMOVIDO] ");
+  if (digito) texto = substituir(padrao_telefone(), texto, " [TELEFONE_POSSIVEL_REMOVIDO] ");
+  return normalizar_espacos(texto);
+}
+
+RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool anonimizar,
+                              const std::string& coluna_texto, bool registrar) {
+  exigir_coluna(corpus, coluna_texto);
+  // The table is rebuilt column by column so that the columns being replaced
+  // are never copied first.
+  RecordTable t;
+  for (const Column& c : corpus.columns()) {
+    if (c.name == coluna_texto) {
+      std::vector<Value> limpos;
+      limpos.reserve(c.cells.size());
+      for (const Value& v : c.cells) limpos.emplace_back(limpar_texto(v, remover_urls, anonimizar));
+      t.set_column(c.name, std::move(limpos), dtype::OBJECT);
+    } else if (anonimizar && eh_identidade(c.name)) {
+      t.set_column(c.name, identidades_anonimizadas(c), dtype::OBJECT);
+    } else {
+      t.set_column(c.name, c.cells, c.dtype);
+    }
+  }
+  if (registrar)
+    registrar_operacao("limpeza", "linhas=" + std::to_string(t.rows()) + ", urls=" + flag(remover_urls) +
+                                      ", anonimização=" + flag(anonimizar));
+  return t;
+}
+
+RecordTable sugerir_limpeza(const RecordTable& corpus, bool remover_urls, bool anonimizar,
+                            const std::string& coluna_texto) {
+  exigir_coluna(corpus, coluna_texto);
+  RecordTable limpo = limpar_anonimizar(corpus, remover_urls, anonimizar, coluna_texto, false);
+  RecordTable t = corpus;
+  const size_t n = t.rows();
+  const Column& textos = corpus.column(coluna_texto);
+  const Column& sugeridos = limpo.column(coluna_texto);
+  t.set_column("texto_sugerido", sugeridos.cells, dtype::OBJECT);
+  for (const auto& nome : COLUNAS_IDENTIDADE)
+    if (t.has_column(nome)) t.set_column(nome + "_sugerido", limpo.column(nome).cells, dtype::OBJECT);
+  std::vector<Value> razoes, prioridades;
+  razoes.reserve(n);
+  prioridades.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    std::string original = _texto(textos.cells[i]);
+    bool mudou = original != sugeridos.cells[i].as_text();
+    razoes.emplace_back(mudou ? motivos(original, remover_urls, anonimizar) : std::string());
+    prioridades.emplace_back(mudou ? "alta" : "normal");
+  }
+  t.set_column("limpeza_status", std::vector<Value>(n, Value("pendente")), dtype::OBJECT);
+  t.set_column("status_revisao", std::vector<Value>(n, Value("Sugerido")), dtype::OBJECT);
+  t.set_column("estado_decisao", std::vector<Value>(n, Value("em revisão")), dtype::OBJECT);
+  t.set_column("origem_sugestao", std::vector<Value>(n, Value("regra determinística")), dtype::OBJECT);
+  t.set_column("data_sugestao", std::vector<Value>(n, Value(agora_iso())), dtype::OBJECT);
+  t.set_column("motivos_limpeza", std::move(razoes), dtype::OBJECT);
+  t.set_column("prioridade_revisao", std::move(prioridades), dtype::OBJECT);
+  return t;
+}
+
+RecordTable aplicar_sugestoes_limpeza(const RecordTable& sugestoes, const std::string& coluna_texto,
+                                      const std::vector<std::string>& status_aceitos) {
+  if (!sugestoes.has_column(coluna_texto) || !sugestoes.has_column("texto_sugerido") ||
+      !sugestoes.has_column("limpeza_status"))
+    throw ValueError("As sugestões precisam conter texto, texto_sugerido e limpeza_status.");
+  std::set<std::string> aceitos;
+  for (const auto& s : status_aceitos) aceitos.insert(casefold(s));
+  for (const char* s : {"aceito", "aceita", "confirmado", "confirmada"}) aceitos.insert(s);
+
+  const size_t n = sugestoes.rows();
+  const bool tem_status = sugestoes.has_column("status_revisao");
+  std::vector<bool> aceita(n);
+  for (size_t i = 0; i < n; ++i)
+    aceita[i] = aceitos.count(casefold(_texto(sugestoes.at(i, "limpeza_status")))) ||
+                (tem_status && aceitos.count(casefold(_texto(sugestoes.at(i, "status_revisao")))));
+
+  RecordTable t = sugestoes;
+  auto adotar = [&](const std::string& destino, const std::string& fonte) {
+    Column& d = t.column(destino);
+    const Column& f = sugestoes.column(fonte);
+    for (size_t i = 0; i < n; ++i)
+      if (aceita[i]) d.cells[i] = f.cells[i];
+    d.dtype = inferir_dtype(d.cells);
+  };
+  adotar(coluna_texto, "texto_sugerido");
+  for (const auto& nome : COLUNAS_IDENTIDADE)
+    if (t.has_column(nome) && t.has_column(nome + "_sugerido")) adotar(nome, nome + "_sugerido");
+
+  auto decidir = [&](const char* coluna, const char* sim, const char* nao) {
+    if (!t.has_column(coluna)) return;
+    std::vector<Value> v;
+    v.reserve(n);
+    for (size_t i = 0; i < n; ++i) v.emplace_back(aceita[i] ? sim : nao);
+    t.set_column(coluna, std::move(v), dtype::OBJECT);
+  };
+  decidir("estado_decisao", "confirmado", "rejeitado");
+  decidir("status_revisao", "Confirmado", "Rejeitado");
+
+  for (const char* nome : {"texto_sugerido", "limpeza_status", "motivos_limpeza"})
+    if (t.has_column(nome)) t.drop_column(nome);
+  for (const auto& nome : COLUNAS_IDENTIDADE)
+    if (t.has_column(nome + "_sugerido")) t.drop_column(nome + "_sugerido");
+  return t;
+}
+
+}  // namespace corvela

@@ -1,0 +1,250 @@
+#include "components/navegador_dataset.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "common/celula.h"
+#include "common/errors.h"
+#include "components/estilo.h"
+#include "components/tabela.h"
+#include "services/project_store/project_store.h"
+#include "tarefas/em_segundo_plano.h"
+
+namespace corvela {
+
+namespace {
+
+const char* const SEM_DATASET_CARREGADO = "Nenhum dataset carregado";
+
+QComboBox* escolha(const QStringList& valores, const QString& objeto) {
+  auto* caixa = new QComboBox;
+  caixa->setObjectName(objeto);
+  caixa->setEditable(true);
+  caixa->setInsertPolicy(QComboBox::NoInsert);
+  caixa->addItems(valores);
+  return caixa;
+}
+
+QPushButton* botao_navegacao(const char* texto) {
+  auto* botao = new QPushButton(QString::fromUtf8(texto));
+  botao->setEnabled(false);
+  return botao;
+}
+
+int64_t ler_limite(const QString& texto) {
+  const QString limpo = texto.trimmed();
+  if (limpo.isEmpty()) return 100;
+  bool ok = false;
+  const qlonglong valor = limpo.toLongLong(&ok);
+  if (!ok) throw ValueError("O tamanho da página deve ser um número inteiro: " + texto_std(limpo));
+  return valor == 0 ? 100 : valor;
+}
+
+// The first `limite` characters (code points) of a cell's text.
+QString cortar(QString texto, int limite) {
+  if (texto.size() <= limite) return texto;
+  const QList<uint> pontos = texto.toUcs4();
+  if (pontos.size() <= limite) return texto;
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(pontos.constData()), limite);
+}
+
+}  // namespace
+
+struct NavegadorDataset::Leitura {
+  bool sem_dataset = false;
+  int64_t total = 0;
+  int64_t pagina = 0;
+  RecordTable linhas;
+};
+
+NavegadorDataset::NavegadorDataset(QWidget* parent, std::shared_ptr<ProjectStore> projeto)
+    : QFrame(parent), projeto_(std::move(projeto)) {
+  setObjectName("navegador_dataset");
+  setFrameShape(QFrame::StyledPanel);
+  montar_controles();
+}
+
+void NavegadorDataset::montar_controles() {
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(rotulo_titulo(QString::fromUtf8("Pré-visualização paginada do dataset ativo"), 11));
+  layout->addWidget(rotulo_discreto(
+      QString::fromUtf8("A tabela carrega somente a página exibida; filtros e busca são executados no SQLite.")));
+
+  auto* controles = new QHBoxLayout;
+  busca_ = new QLineEdit;
+  busca_->setObjectName("busca");
+  busca_->setPlaceholderText(QString::fromUtf8("Buscar no dataset"));
+  video_filtro_ = new QLineEdit;
+  video_filtro_->setObjectName("video_filtro");
+  video_filtro_->setPlaceholderText(QString::fromUtf8("Filtrar vídeo"));
+  status_filtro_ = escolha({"Todos", "Não analisado", "Sugerido", "Em revisão", "Aceito", "Editado", "Rejeitado",
+                            "Confirmado"},
+                           "status_filtro");
+  ordenacao_ = escolha({"row_order", "texto", "video_id", "data_publicacao", "status_revisao"}, "ordenacao");
+  limite_ = escolha({"50", "100", "250", "500"}, "limite");
+  limite_->setCurrentIndex(1);
+  auto* atualizar_ = new QPushButton(QString::fromUtf8("Atualizar"));
+  info_ = new QLabel(QString::fromUtf8(SEM_DATASET_CARREGADO));
+  info_->setObjectName("info");
+  controles->addWidget(busca_, 2);
+  controles->addWidget(video_filtro_, 1);
+  controles->addWidget(status_filtro_);
+  controles->addWidget(ordenacao_);
+  controles->addWidget(limite_);
+  controles->addWidget(atualizar_);
+  controles->addStretch();
+  controles->addWidget(info_);
+  layout->addLayout(controles);
+
+  tabela_ = new QTableWidget;
+  tabela_->setObjectName("tabela");
+  tabela_->verticalHeader()->setVisible(false);
+  tabela_->setWordWrap(false);
+  tabela_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tabela_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  tabela_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  tabela_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  tabela_->setMinimumHeight(tabela_->verticalHeader()->defaultSectionSize() * 8 +
+                            tabela_->horizontalHeader()->sizeHint().height() + 20);
+  layout->addWidget(tabela_);
+
+  auto* navegacao = new QHBoxLayout;
+  primeira_ = botao_navegacao("Primeira");
+  anterior_ = botao_navegacao("Anterior");
+  proxima_ = botao_navegacao("Próxima");
+  ultima_ = botao_navegacao("Última");
+  rotulo_pagina_ = new QLabel(QString::fromUtf8("Página 0 de 0"));
+  rotulo_pagina_->setObjectName("rotulo_pagina");
+  for (auto* botao : {primeira_, anterior_, proxima_, ultima_}) navegacao->addWidget(botao);
+  navegacao->addWidget(rotulo_pagina_);
+  navegacao->addStretch();
+  layout->addLayout(navegacao);
+
+  connect(atualizar_, &QPushButton::clicked, this, &NavegadorDataset::atualizar);
+  connect(limite_, &QComboBox::activated, this, [this] {
+    pagina_ = 0;
+    atualizar();
+  });
+  connect(primeira_, &QPushButton::clicked, this, [this] { _ir_para(0); });
+  connect(anterior_, &QPushButton::clicked, this, [this] { _ir_para(pagina_ - 1); });
+  connect(proxima_, &QPushButton::clicked, this, [this] { _ir_para(pagina_ + 1); });
+  connect(ultima_, &QPushButton::clicked, this, [this] { _ir_para(ultima_pagina(limite_lido_)); });
+}
+
+int64_t NavegadorDataset::ultima_pagina(int64_t limite) const {
+  limite = std::max<int64_t>(limite <= 0 ? 100 : limite, 1);
+  return std::max<int64_t>(0, (total_ - 1) / limite);
+}
+
+void NavegadorDataset::_ir_para(int64_t destino) {
+  pagina_ = std::clamp<int64_t>(destino, 0, ultima_pagina(limite_lido_));
+  atualizar();
+}
+
+void NavegadorDataset::mostrar_vazio() {
+  total_ = 0;
+  info_->setText(QString::fromUtf8(SEM_DATASET_CARREGADO));
+  rotulo_pagina_->setText(QString::fromUtf8("Página 0 de 0"));
+  emit leitura_concluida();
+}
+
+void NavegadorDataset::mostrar_falha(const QString& mensagem) {
+  info_->setText(QString::fromUtf8("Não foi possível consultar: %1").arg(mensagem));
+  emit leitura_concluida();
+}
+
+void NavegadorDataset::atualizar() {
+  const uint64_t geracao = ++geracao_;
+  if (!projeto_ || !projeto_->is_open()) return mostrar_vazio();
+  int64_t limite = 0;
+  try {
+    limite = ler_limite(limite_->currentText());
+  } catch (const Error& e) {
+    return mostrar_falha(QString::fromUtf8(e.what()));
+  }
+  const std::string busca = texto_std(busca_->text().trimmed());
+  Object filtros;
+  if (status_filtro_->currentText() != QString::fromUtf8("Todos"))
+    filtros.set("status_revisao", texto_std(status_filtro_->currentText()));
+  if (QString video = video_filtro_->text().trimmed(); !video.isEmpty()) filtros.set("video_id", texto_std(video));
+  const std::string ordenacao = texto_std(ordenacao_->currentText());
+  const int64_t pagina_pedida = pagina_;
+
+  // Count and page run on a worker: the first read of a dataset validates its whole content hash.
+  auto ler = [projeto = projeto_, limite, busca, filtros, ordenacao, pagina_pedida] {
+    Leitura leitura;
+    const std::string ativo = projeto->active_dataset_id();
+    if (ativo.empty()) {
+      leitura.sem_dataset = true;
+      return leitura;
+    }
+    leitura.total = projeto->contar_registros_filtrados(ativo, busca, filtros);
+    const int64_t passo = std::max<int64_t>(limite, 1);
+    const int64_t ultima = std::max<int64_t>(0, (leitura.total - 1) / passo);
+    leitura.pagina = std::clamp<int64_t>(pagina_pedida, 0, ultima);
+    ConsultaPagina consulta;
+    consulta.dataset_id = ativo;
+    consulta.limite = limite;
+    consulta.deslocamento = leitura.pagina * limite;
+    consulta.busca = busca;
+    consulta.filtros = filtros;
+    consulta.ordenacao = ordenacao;
+    leitura.linhas = projeto->carregar_dataset_pagina(consulta);
+    return leitura;
+  };
+  executar_em_segundo_plano(
+      this, std::move(ler),
+      [this, geracao, limite](Leitura leitura) {
+        if (geracao != geracao_) return;
+        if (leitura.sem_dataset) return mostrar_vazio();
+        mostrar_pagina(leitura, limite);
+      },
+      [this, geracao](const QString& mensagem) {
+        if (geracao == geracao_) mostrar_falha(mensagem);
+      });
+}
+
+void NavegadorDataset::mostrar_pagina(const Leitura& leitura, int64_t limite) {
+  total_ = leitura.total;
+  pagina_ = leitura.pagina;
+  limite_lido_ = limite;
+  preencher_tabela(leitura.linhas);
+  const int64_t ultima = ultima_pagina(limite);
+  const int64_t primeiro = total_ == 0 ? 0 : pagina_ * limite + 1;
+  const int64_t ultimo = std::min<int64_t>((pagina_ + 1) * limite, total_);
+  info_->setText(QString::fromUtf8("Exibindo %1–%2 de %3").arg(primeiro).arg(ultimo).arg(total_));
+  const int64_t numero = total_ == 0 ? 0 : pagina_ + 1;
+  const int64_t paginas = total_ == 0 ? 0 : ultima + 1;
+  rotulo_pagina_->setText(QString::fromUtf8("Página %1 de %2").arg(numero).arg(paginas));
+  const bool volta = total_ > 0 && pagina_ > 0;
+  const bool avanca = total_ > 0 && pagina_ < ultima;
+  primeira_->setEnabled(volta);
+  anterior_->setEnabled(volta);
+  proxima_->setEnabled(avanca);
+  ultima_->setEnabled(avanca);
+  emit leitura_concluida();
+}
+
+void NavegadorDataset::preencher_tabela(const RecordTable& pagina) {
+  tabela_->setRowCount(0);
+  QStringList colunas;
+  for (const auto& nome : pagina.column_names()) colunas << qtexto(nome);
+  definir_colunas(tabela_, colunas);
+  tabela_->setRowCount(static_cast<int>(pagina.rows()));
+  for (size_t linha = 0; linha < pagina.rows(); ++linha)
+    for (size_t coluna = 0; coluna < pagina.cols(); ++coluna) {
+      const Value& valor = pagina.at(linha, coluna);
+      const QString texto = valor.is_null() ? QString() : cortar(qtexto(_texto(valor)), LIMITE_TEXTO_CELULA);
+      tabela_->setItem(static_cast<int>(linha), static_cast<int>(coluna), new QTableWidgetItem(texto));
+    }
+}
+
+}  // namespace corvela

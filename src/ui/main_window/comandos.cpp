@@ -1,0 +1,126 @@
+// The file commands of the main window: save, backup, restore, switch, quit.
+#include <QCloseEvent>
+#include <QPointer>
+
+#include "common/errors.h"
+#include "components/estilo.h"
+#include "dialogos/dialogos.h"
+#include "dialogs/configuracao_api.h"
+#include "main_window/corvela_lab_app.h"
+#include "services/project_store/project_store.h"
+#include "tarefas/em_segundo_plano.h"
+
+namespace corvela {
+
+namespace {
+
+const char* const OPERACAO_EM_ANDAMENTO = "Operação em andamento";
+
+QString caminho_q(const std::filesystem::path& caminho) { return QString::fromStdString(caminho.string()); }
+
+}  // namespace
+
+void CorvelaLabApp::closeEvent(QCloseEvent* evento) {
+  evento->ignore();
+  if (ao_fechar_) ao_fechar_();
+}
+
+void CorvelaLabApp::abrir_configuracao_api() { ConfiguracaoAPI::abrir(this); }
+
+void CorvelaLabApp::abrir_configuracao_ia() {
+  dialogos().info(this, QString::fromUtf8("Configurar IA"),
+                  QString::fromUtf8("A configuração de IA ainda não está disponível nesta versão."));
+}
+
+void CorvelaLabApp::salvar() {
+  try {
+    projeto->salvar_estado();
+  } catch (const std::exception& e) {
+    dialogos().erro(this, QString::fromUtf8("Alterações não salvas"), QString::fromUtf8(e.what()));
+    return;
+  }
+  dialogos().info(this, QString::fromUtf8("Alterações salvas"),
+                  QString::fromUtf8("O estado do projeto foi salvo automaticamente no SQLite."));
+}
+
+void CorvelaLabApp::salvar_como() {
+  if (backup_em_andamento_) return;
+  // The copy and the archive grow with the project: they run on a worker.
+  backup_em_andamento_ = true;
+  executar_em_segundo_plano(
+      this, [projeto = projeto] { return projeto->criar_backup("manual"); },
+      [this](std::filesystem::path caminho) {
+        backup_em_andamento_ = false;
+        dialogos().info(this, QString::fromUtf8("Backup criado"),
+                        QString::fromUtf8("Backup salvo em:\n%1").arg(caminho_q(caminho)));
+      },
+      [this](const QString& mensagem) {
+        backup_em_andamento_ = false;
+        dialogos().erro(this, QString::fromUtf8("Backup não criado"), mensagem);
+      });
+}
+
+void CorvelaLabApp::restaurar_backup() {
+  if (backup_em_andamento_) return;
+  const QString pacote = dialogos().abrir_arquivo(this, QString::fromUtf8("Selecione o pacote de backup"),
+                                                  QString::fromUtf8("Backup Corvela Lab (*.tar.gz)"));
+  if (pacote.isEmpty()) return;
+  const QString destino = dialogos().escolher_pasta(this, QString::fromUtf8("Escolha a pasta-pai da restauração"));
+  if (destino.isEmpty()) return;
+  backup_em_andamento_ = true;
+  executar_em_segundo_plano(
+      this,
+      [pacote = texto_std(pacote), destino = texto_std(destino)] {
+        return ProjectStore::restaurar_backup(pacote, destino);
+      },
+      [this](std::filesystem::path pasta) {
+        backup_em_andamento_ = false;
+        dialogos().info(this, QString::fromUtf8("Backup restaurado"),
+                        QString::fromUtf8("Cópia validada em:\n%1\n\nUse Arquivo > Abrir para trabalhar com a cópia.")
+                            .arg(caminho_q(pasta)));
+      },
+      [this](const QString& mensagem) {
+        backup_em_andamento_ = false;
+        dialogos().erro(this, QString::fromUtf8("Backup não restaurado"), mensagem);
+      });
+}
+
+void CorvelaLabApp::trocar_projeto() {
+  if (_operacao_ativa()) {
+    dialogos().aviso(this, QString::fromUtf8(OPERACAO_EM_ANDAMENTO),
+                     QString::fromUtf8("Aguarde a operação atual terminar ou cancele-a antes de trocar de projeto."));
+    return;
+  }
+  if (!dialogos().sim_nao(this, QString::fromUtf8("Trocar projeto"),
+                          QString::fromUtf8("Deseja fechar este projeto e voltar ao Gerenciador de Projetos?")))
+    return;
+  try {
+    projeto->salvar_estado();
+  } catch (const std::exception&) {
+  }
+  if (on_close) on_close();
+}
+
+void CorvelaLabApp::sair() {
+  if (_operacao_ativa()) {
+    dialogos().aviso(this, QString::fromUtf8(OPERACAO_EM_ANDAMENTO),
+                     QString::fromUtf8("Aguarde a operação atual terminar ou cancele-a antes de sair."));
+    return;
+  }
+  if (!dialogos().ok_cancelar(this, QString::fromUtf8("Sair"), QString::fromUtf8("Deseja realmente sair do Corvela Lab?")))
+    return;
+  try {
+    projeto->salvar_estado();
+  } catch (const std::exception&) {
+  }
+  encerrar();
+  aguardar_trabalhos();
+  projeto->close();
+  hide();
+  QPointer<QWidget> pai(parentWidget());
+  deleteLater();
+  // Destroying the launcher ends the program.
+  if (pai) pai->deleteLater();
+}
+
+}  // namespace corvela

@@ -1,0 +1,235 @@
+#include "main_window/corvela_lab_app.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "common/celula.h"
+#include "common/errors.h"
+#include "common/sqlite.h"
+#include "components/estilo.h"
+#include "components/modulo_base.h"
+#include "main_window/visao_geral.h"
+#include "modules/telas.h"
+#include "services/project_store/project_store.h"
+
+namespace corvela {
+
+namespace {
+
+constexpr int LARGURA_BARRA = 245;
+constexpr int ALTURA_CABECALHO = 76;
+constexpr int INTERVALO_RESUMO_MS = 1000;
+constexpr int ATRASO_RESTAURACAO_MS = 120;
+
+const char* const ESTILO_BOTAO_ETAPA = "QPushButton { text-align: left; padding: 7px 6px; border: none; }";
+const char* const ESTILO_BOTAO_DESTACADO =
+    "QPushButton { text-align: left; padding: 7px 6px; border: none; border-radius: 4px;"
+    " background: #cfe4ff; color: #0b2540; }";
+
+const EntradaBarraLateral* entrada_da_classe(const QString& classe) {
+  for (const auto& entrada : entradas_barra_lateral())
+    if (!entrada.classe.isEmpty() && entrada.classe == classe) return &entrada;
+  return nullptr;
+}
+
+}  // namespace
+
+CorvelaLabApp::CorvelaLabApp(QWidget* parent, std::shared_ptr<ProjectStore> projeto_,
+                             std::function<void()> on_close_)
+    : QMainWindow(parent, Qt::Window), projeto(std::move(projeto_)), on_close(std::move(on_close_)) {
+  setWindowTitle(QString::fromUtf8("Corvela Lab — %1").arg(qtexto(projeto->info().name)));
+  resize(1280, 800);
+  setMinimumSize(1050, 680);
+  montar_menus();
+
+  auto* central = new QWidget;
+  auto* linha = new QHBoxLayout(central);
+  linha->setContentsMargins(0, 0, 0, 0);
+  linha->setSpacing(0);
+  linha->addWidget(montar_barra_lateral());
+  auto* trabalho = new QWidget;
+  auto* coluna = new QVBoxLayout(trabalho);
+  coluna->setContentsMargins(0, 0, 0, 0);
+  coluna->setSpacing(0);
+  coluna->addWidget(montar_cabecalho());
+  area_telas_ = new QStackedWidget;
+  coluna->addWidget(area_telas_, 1);
+  linha->addWidget(trabalho, 1);
+  setCentralWidget(central);
+
+  const QString ultima_tela = qtexto(projeto->last_screen());
+  ao_fechar_ = [this] { sair(); };
+  relogio_resumo_.setSingleShot(true);
+  connect(&relogio_resumo_, &QTimer::timeout, this, &CorvelaLabApp::_atualizar_resumo);
+  _atualizar_resumo();
+  mostrar();
+  if (entrada_da_classe(ultima_tela)) {
+    restauracao_.setSingleShot(true);
+    connect(&restauracao_, &QTimer::timeout, this, [this, ultima_tela] { mostrar(ultima_tela); });
+    restauracao_.start(ATRASO_RESTAURACAO_MS);
+  }
+}
+
+CorvelaLabApp::~CorvelaLabApp() = default;
+
+QWidget* CorvelaLabApp::montar_barra_lateral() {
+  auto* barra = new QFrame;
+  barra->setObjectName("barra_lateral");
+  barra->setFixedWidth(LARGURA_BARRA);
+  barra->setFrameShape(QFrame::StyledPanel);
+  barra->setAutoFillBackground(true);
+  barra->setBackgroundRole(QPalette::AlternateBase);
+  auto* layout = new QVBoxLayout(barra);
+  layout->setContentsMargins(8, 14, 8, 12);
+
+  auto* topo = new QHBoxLayout;
+  if (QPixmap imagem = logo(78); !imagem.isNull()) {
+    auto* figura = new QLabel;
+    figura->setPixmap(imagem);
+    topo->addWidget(figura);
+  }
+  topo->addWidget(rotulo_titulo(QString::fromUtf8("Corvela Lab"), 15));
+  topo->addStretch();
+  layout->addLayout(topo);
+  auto* lema = rotulo_discreto(
+      QString::fromUtf8("plataforma para coleta, organização e análise\nde textos em plataformas online"));
+  lema->setWordWrap(true);
+  layout->addWidget(lema);
+  layout->addSpacing(10);
+
+  for (const auto& entrada : entradas_barra_lateral()) {
+    auto* botao = new QPushButton(entrada.rotulo);
+    botao->setFlat(true);
+    botao->setStyleSheet(ESTILO_BOTAO_ETAPA);
+    botao->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const QString classe = entrada.classe;
+    connect(botao, &QPushButton::clicked, this, [this, classe] { mostrar(classe); });
+    if (!classe.isEmpty()) botao_por_classe.insert(classe, botao);
+    layout->addWidget(botao);
+  }
+  layout->addStretch();
+  layout->addWidget(rotulo_discreto(QString::fromUtf8("v0.3 · arquitetura acadêmica")));
+  return barra;
+}
+
+QWidget* CorvelaLabApp::montar_cabecalho() {
+  auto* cabecalho = new QFrame;
+  cabecalho->setObjectName("cabecalho");
+  cabecalho->setFixedHeight(ALTURA_CABECALHO);
+  cabecalho->setFrameShape(QFrame::StyledPanel);
+  auto* linha = new QHBoxLayout(cabecalho);
+  linha->setContentsMargins(16, 6, 16, 6);
+
+  auto* resumo = new QVBoxLayout;
+  resumo->setSpacing(2);
+  rotulo_projeto = new QLabel;
+  rotulo_projeto->setObjectName("rotulo_projeto");
+  QFont negrito = rotulo_projeto->font();
+  negrito.setBold(true);
+  rotulo_projeto->setFont(negrito);
+  rotulo_dataset = rotulo_discreto({});
+  rotulo_dataset->setObjectName("rotulo_dataset");
+  resumo->addWidget(rotulo_projeto);
+  resumo->addWidget(rotulo_dataset);
+  if (projeto->demo_read_only()) {
+    auto* demo = new QLabel(QString::fromUtf8("DEMONSTRAÇÃO SINTÉTICA · somente leitura"));
+    demo->setObjectName("rotulo_demo");
+    demo->setStyleSheet(QString("color: %1; font-weight: bold;").arg(COR_AVISO));
+    resumo->addWidget(demo);
+  }
+  linha->addLayout(resumo, 1);
+
+  const std::pair<const char*, void (CorvelaLabApp::*)()> botoes[] = {
+      {"Configurar chave API", &CorvelaLabApp::abrir_configuracao_api},
+      {"Configurar IA", &CorvelaLabApp::abrir_configuracao_ia},
+      {"Trocar projeto", &CorvelaLabApp::trocar_projeto}};
+  for (const auto& [texto, acao] : botoes) {
+    auto* botao = new QPushButton(QString::fromUtf8(texto));
+    connect(botao, &QPushButton::clicked, this, acao);
+    linha->addWidget(botao);
+  }
+  return cabecalho;
+}
+
+void CorvelaLabApp::_atualizar_resumo() {
+  // A closed store or a failed read ends the refresh for good, silently.
+  if (!projeto || !projeto->is_open()) return;
+  try {
+    const Object resumo = projeto->resumo();
+    auto texto = [&resumo](const char* chave) { return qtexto(_texto(resumo.get(chave))); };
+    rotulo_projeto->setText(QString::fromUtf8("Projeto: %1  ·  %2 registros  ·  Etapa: %3")
+                                .arg(texto("project"), texto("records"), texto("stage")));
+    QString fonte = texto("source");
+    if (fonte.isEmpty()) fonte = QString::fromUtf8("não informada");
+    QString linha_dataset = QString::fromUtf8("Dataset ativo: %1 · Fonte: %2").arg(texto("dataset"), fonte);
+    if (const QString hash = texto("source_hash"); !hash.isEmpty())
+      linha_dataset += QString::fromUtf8(" · SHA-256 %1…").arg(hash.left(12));
+    rotulo_dataset->setText(linha_dataset);
+  } catch (const std::exception&) {
+    return;
+  }
+  relogio_resumo_.start(INTERVALO_RESUMO_MS);
+}
+
+void CorvelaLabApp::mostrar(const QString& classe) {
+  const EntradaBarraLateral* entrada = entrada_da_classe(classe);
+  if (!entrada) {
+    _mostrar_visao_geral();
+  } else {
+    ModuloBase* tela = instancias.value(classe, nullptr);
+    if (!tela) {
+      tela = entrada->fabrica(area_telas_, projeto);
+      instancias.insert(classe, tela);
+      area_telas_->addWidget(tela);
+    }
+    area_telas_->setCurrentWidget(tela);
+  }
+  tela_atual_ = entrada ? classe : QString();
+  destacar(tela_atual_);
+  guardar_tela(entrada ? classe : QString::fromUtf8(VISAO_GERAL));
+}
+
+void CorvelaLabApp::_mostrar_visao_geral() {
+  if (!visao_geral) {
+    visao_geral = criar_visao_geral(area_telas_);
+    area_telas_->addWidget(visao_geral);
+  }
+  area_telas_->setCurrentWidget(visao_geral);
+}
+
+void CorvelaLabApp::destacar(const QString& classe) {
+  for (auto it = botao_por_classe.cbegin(); it != botao_por_classe.cend(); ++it) {
+    const bool destacado = it.key() == classe;
+    it.value()->setProperty("destacado", destacado);
+    it.value()->setStyleSheet(destacado ? ESTILO_BOTAO_DESTACADO : ESTILO_BOTAO_ETAPA);
+  }
+}
+
+void CorvelaLabApp::guardar_tela(const QString& nome) {
+  // Navigation never fails because the state could not be stored.
+  try {
+    projeto->salvar_estado(texto_std(nome));
+  } catch (const std::exception&) {
+  }
+}
+
+bool CorvelaLabApp::_operacao_ativa() const {
+  if (backup_em_andamento_) return true;
+  for (const ModuloBase* tela : instancias)
+    if (tela->operacao_ativa) return true;
+  return false;
+}
+
+void CorvelaLabApp::_configuracao_ia_atualizada(const Object& configuracao) {
+  for (ModuloBase* tela : instancias) tela->atualizar_configuracao_ia(configuracao);
+}
+
+void CorvelaLabApp::encerrar() {
+  relogio_resumo_.stop();
+  restauracao_.stop();
+}
+
+}  // namespace corvela

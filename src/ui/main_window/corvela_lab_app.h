@@ -1,0 +1,83 @@
+#pragma once
+// The working window of one open project: sidebar of stages, a header that
+// follows the project summary every second, the work area holding one stage
+// screen at a time, and the menus. It uses the store but the launcher owns it.
+#include <QMainWindow>
+#include <QMap>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "common/value.h"
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace corvela {
+
+class ModuloBase;
+class ProjectStore;
+
+class CorvelaLabApp : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  CorvelaLabApp(QWidget* parent, std::shared_ptr<ProjectStore> projeto, std::function<void()> on_close = {});
+  ~CorvelaLabApp() override;
+
+  // Shows the stage screen of `classe` ("Coleta", "Dicionario", ...), or the overview when empty.
+  void mostrar(const QString& classe = {});
+  bool _operacao_ativa() const;
+  void abrir_configuracao_api();
+  void abrir_configuracao_ia();
+  void _configuracao_ia_atualizada(const Object& configuracao);
+
+  void salvar();
+  void abrir() { trocar_projeto(); }
+  void salvar_como();
+  void restaurar_backup();
+  void trocar_projeto();
+  void sair();
+
+  // Replaces what the close box does (by default `sair`).
+  void definir_ao_fechar(std::function<void()> handler) { ao_fechar_ = std::move(handler); }
+  // Stops the header refresh and the deferred restore; used before the window goes away.
+  void encerrar();
+
+  // The created screen of a class, or null before its first visit.
+  ModuloBase* instancia(const QString& classe) const { return instancias.value(classe, nullptr); }
+  QPushButton* botao(const QString& classe) const { return botao_por_classe.value(classe, nullptr); }
+  // The class shown now ("" for the overview).
+  QString tela_atual() const { return tela_atual_; }
+
+  QLabel* rotulo_projeto = nullptr;
+  QLabel* rotulo_dataset = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* evento) override;
+
+ private:
+  void montar_menus();
+  QWidget* montar_barra_lateral();
+  QWidget* montar_cabecalho();
+  void _atualizar_resumo();
+  void destacar(const QString& classe);
+  void guardar_tela(const QString& nome);
+  void _mostrar_visao_geral();
+
+  std::shared_ptr<ProjectStore> projeto;
+  std::function<void()> on_close;
+  std::function<void()> ao_fechar_;
+  QMap<QString, ModuloBase*> instancias;
+  QMap<QString, QPushButton*> botao_por_classe;
+  QWidget* visao_geral = nullptr;
+  QStackedWidget* area_telas_ = nullptr;
+  QString tela_atual_;
+  QTimer relogio_resumo_;
+  QTimer restauracao_;
+  // A backup or restore of this window running on a worker.
+  bool backup_em_andamento_ = false;
+};
+
+}  // namespace corvela

@@ -1,1 +1,0 @@
-// The widget library is filled by the desktop shell.

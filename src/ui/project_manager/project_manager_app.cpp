@@ -1,0 +1,200 @@
+#include "project_manager/project_manager_app.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/errors.h"
+#include "components/estilo.h"
+#include "dialogos/dialogos.h"
+#include "main_window/corvela_lab_app.h"
+#include "services/project_store/project_store.h"
+#include "tarefas/em_segundo_plano.h"
+
+namespace corvela {
+
+namespace {
+
+QPushButton* botao_grande(const char* texto) {
+  auto* botao = new QPushButton(QString::fromUtf8(texto));
+  botao->setMinimumHeight(48);
+  QFont fonte = botao->font();
+  fonte.setPointSize(fonte.pointSize() + 1);
+  fonte.setBold(true);
+  botao->setFont(fonte);
+  return botao;
+}
+
+}  // namespace
+
+ProjectManagerApp::ProjectManagerApp() : QWidget(nullptr) {
+  setWindowTitle(QString::fromUtf8("Corvela Lab — selecione um projeto"));
+  resize(900, 650);
+  setMinimumSize(760, 560);
+  montar();
+  _atualizar_lista();
+}
+
+ProjectManagerApp::~ProjectManagerApp() {
+  // The main window is our child: make sure nothing outlives the store.
+  if (janela_principal_) {
+    janela_principal_->encerrar();
+    delete janela_principal_.data();
+  }
+  if (projeto_) {
+    aguardar_trabalhos();
+    try {
+      projeto_->close();
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void ProjectManagerApp::montar() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(28, 22, 28, 22);
+  layout->setSpacing(10);
+  layout->addWidget(rotulo_titulo(QString::fromUtf8("CORVELA LAB"), 24));
+  layout->addWidget(rotulo_discreto(QString::fromUtf8("Selecione um projeto para começar sua pesquisa")));
+
+  auto* acoes = new QHBoxLayout;
+  auto* criar = botao_grande("Criar novo projeto");
+  auto* abrir = botao_grande("Abrir projeto existente");
+  auto* demo = botao_grande("Abrir demonstração sintética");
+  auto* copia = botao_grande("Criar cópia editável");
+  for (auto* botao : {criar, abrir, demo, copia}) acoes->addWidget(botao);
+  layout->addLayout(acoes);
+  auto* reiniciar = new QPushButton(QString::fromUtf8("Reiniciar demonstração original"));
+  auto* linha_reiniciar = new QHBoxLayout;
+  linha_reiniciar->addWidget(reiniciar);
+  linha_reiniciar->addStretch();
+  layout->addLayout(linha_reiniciar);
+
+  layout->addSpacing(6);
+  layout->addWidget(rotulo_titulo(QString::fromUtf8("Projetos fixados e recentes"), 13));
+  auto* rolagem = new QScrollArea;
+  rolagem->setWidgetResizable(true);
+  auto* conteudo = new QWidget;
+  lista_ = new QVBoxLayout(conteudo);
+  lista_->setAlignment(Qt::AlignTop);
+  rolagem->setWidget(conteudo);
+  layout->addWidget(rolagem, 1);
+
+  connect(criar, &QPushButton::clicked, this, [this] { _abrir_criacao(); });
+  connect(abrir, &QPushButton::clicked, this, &ProjectManagerApp::_abrir_projeto_existente);
+  // The demonstration project arrives in a later version.
+  for (auto* botao : {demo, copia, reiniciar}) {
+    connect(botao, &QPushButton::clicked, this, [this, botao] {
+      dialogos().info(this, botao->text(),
+                      QString::fromUtf8("A demonstração sintética ainda não está disponível nesta versão."));
+    });
+  }
+}
+
+void ProjectManagerApp::_entrar_no_projeto(std::shared_ptr<ProjectStore> projeto, bool novo) {
+  projeto_ = std::move(projeto);
+  registry.registrar(projeto_->info(), std::nullopt, projeto_->resumo());
+  hide();
+  auto* janela = new CorvelaLabApp(this, projeto_, [this] { _retornar_ao_gerenciador(); });
+  janela->definir_ao_fechar([this] { _retornar_ao_gerenciador(); });
+  janela_principal_ = janela;
+  janela->show();
+  if (novo) QTimer::singleShot(200, this, &ProjectManagerApp::_escolha_inicial);
+}
+
+void ProjectManagerApp::_escolha_inicial() {
+  if (!janela_principal_) return;
+  const RespostaSimNao resposta = dialogos().sim_nao_cancelar(
+      janela_principal_, QString::fromUtf8("Próximo passo"),
+      QString::fromUtf8("Projeto criado.\n\nSim: coletar dados do YouTube.\nNão: importar dados existentes.\n"
+                        "Cancelar: começar com projeto vazio."));
+  if (!janela_principal_) return;
+  if (resposta == RespostaSimNao::Sim) janela_principal_->mostrar("Coleta");
+  if (resposta == RespostaSimNao::Nao) janela_principal_->mostrar("Tratamento");
+}
+
+void ProjectManagerApp::_retornar_ao_gerenciador() {
+  if (janela_principal_) {
+    if (janela_principal_->_operacao_ativa()) {
+      dialogos().aviso(janela_principal_, QString::fromUtf8("Operação em andamento"),
+                       QString::fromUtf8("Aguarde a operação atual terminar ou cancele-a antes de trocar de projeto."));
+      return;
+    }
+    janela_principal_->encerrar();
+    janela_principal_->hide();
+    // Deferred: this may run inside the window's own close handler.
+    janela_principal_->deleteLater();
+    janela_principal_ = nullptr;
+  }
+  if (projeto_) {
+    // Page reads still in flight finish before the connection goes.
+    aguardar_trabalhos();
+    try {
+      // The card of the project just left shows what was done in it.
+      registry.registrar(projeto_->info(), std::nullopt, projeto_->resumo());
+    } catch (const std::exception&) {
+    }
+    try {
+      projeto_->close();
+    } catch (const std::exception&) {
+    }
+    projeto_.reset();
+  }
+  show();
+  _atualizar_lista();
+}
+
+void ProjectManagerApp::closeEvent(QCloseEvent* evento) {
+  evento->ignore();
+  _fechar();
+}
+
+void ProjectManagerApp::_fechar() {
+  if (janela_principal_) {
+    if (janela_principal_->_operacao_ativa()) {
+      dialogos().aviso(janela_principal_, QString::fromUtf8("Operação em andamento"),
+                       QString::fromUtf8("Aguarde a operação atual terminar ou cancele-a antes de fechar o aplicativo."));
+      return;
+    }
+    _retornar_ao_gerenciador();
+  }
+  hide();
+  deleteLater();
+}
+
+void ProjectManagerApp::_abrir_projeto_existente() {
+  const QString pasta = dialogos().escolher_pasta(this, QString::fromUtf8("Selecione a pasta do projeto"));
+  if (!pasta.isEmpty()) _abrir_caminho(texto_std(pasta));
+}
+
+void ProjectManagerApp::_abrir_caminho(const std::filesystem::path& pasta) {
+  std::shared_ptr<ProjectStore> aberto;
+  try {
+    aberto = ProjectStore::open(pasta);
+  } catch (const Error& e) {
+    dialogos().erro(this, QString::fromUtf8("Projeto não aberto"), QString::fromUtf8(e.what()));
+    return;
+  }
+  _entrar_no_projeto(std::move(aberto), false);
+}
+
+void ProjectManagerApp::_localizar(const Object& entrada) {
+  const QString pasta = dialogos().escolher_pasta(this, QString::fromUtf8("Localizar pasta do projeto"));
+  if (pasta.isEmpty()) return;
+  std::shared_ptr<ProjectStore> aberto;
+  try {
+    aberto = ProjectStore::open(texto_std(pasta));
+  } catch (const Error& e) {
+    dialogos().erro(this, QString::fromUtf8("Projeto não localizado"), QString::fromUtf8(e.what()));
+    return;
+  }
+  // The old reference goes; the new folder is registered unpinned on entering.
+  if (const Value& antigo = entrada.get("path"); antigo.is_text()) registry.remover(antigo.as_text());
+  _entrar_no_projeto(std::move(aberto), false);
+}
+
+}  // namespace corvela

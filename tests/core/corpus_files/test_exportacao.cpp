@@ -1,0 +1,159 @@
+// Exporting a corpus in the five formats, and reading the files back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "common/errors.h"
+#include "common/json_text.h"
+#include "services/corpus/corpus.h"
+#include "services/corpus/exportacao.h"
+#include "tabelas.h"
+#include "test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace corvela {
+namespace {
+
+using teste::ler;
+
+void esperar_tabelas_iguais(const RecordTable& esperada, const RecordTable& lida, const std::string& formato) {
+  ASSERT_EQ(lida.column_names(), esperada.column_names()) << formato;
+  ASSERT_EQ(lida.rows(), esperada.rows()) << formato;
+  for (size_t c = 0; c < esperada.cols(); ++c) {
+    EXPECT_EQ(lida.columns()[c].dtype, esperada.columns()[c].dtype) << formato << " " << esperada.columns()[c].name;
+    for (size_t l = 0; l < esperada.rows(); ++l)
+      EXPECT_EQ(lida.at(l, c), esperada.at(l, c))
+          << formato << " " << esperada.columns()[c].name << "[" << l << "]: " << json_armazenado(lida.at(l, c));
+  }
+}
+
+TEST(ExportarCorpus, RoundTripThroughCsvExcelAndJson) {
+  RecordTable original = teste::tabela_variada();
+  for (auto [formato, extensao] : {std::pair{"csv", ".csv"}, {"excel", ".xlsx"}, {"json", ".json"}}) {
+    fs::path destino = teste::nova_pasta("volta") / (std::string("corpus") + extensao);
+    ASSERT_EQ(exportar_corpus(original, destino, formato), destino);
+    esperar_tabelas_iguais(original, ler_corpus(destino), formato);
+  }
+}
+
+TEST(ExportarCorpus, CsvBytesAndQdaMinerIsTheSameFile) {
+  RecordTable t;
+  t.set_column("id", {Value(1), Value(), Value(3)});
+  t.set_column("texto", {Value("a,b"), Value("diz \"oi\"\nfim"), Value()});
+  t.set_column("nota", {Value(1.0), Value(0.5), Value()});
+  t.set_column("ok", {Value(true), Value(false), Value()});
+  fs::path pasta = teste::nova_pasta("csv");
+  exportar_corpus(t, pasta / "c.csv", "CSV");
+  const std::string esperado =
+      "\xEF\xBB\xBFid,texto,nota,ok\n"
+      "1,\"a,b\",1.0,True\n"
+      ",\"diz \"\"oi\"\"\nfim\",0.5,False\n"
+      "3,,,\n";
+  EXPECT_EQ(ler(pasta / "c.csv"), esperado);
+  for (const char* nome : {"qda miner lite", "QDA", "Qda_Miner"}) {
+    exportar_corpus(t, pasta / "q.csv", nome);
+    EXPECT_EQ(ler(pasta / "q.csv"), esperado) << nome;
+  }
+}
+
+TEST(ExportarCorpus, SingleColumnNullsDoNotBecomeBlankLines) {
+  RecordTable t;
+  t.set_column("texto", {Value("a"), Value(), Value("b")});
+  fs::path destino = teste::nova_pasta() / "um.csv";
+  exportar_corpus(t, destino, "csv");
+  EXPECT_EQ(ler(destino), "\xEF\xBB\xBFtexto\na\n\"\"\nb\n");
+  RecordTable lida = ler_corpus(destino);
+  ASSERT_EQ(lida.rows(), 3u);
+  EXPECT_TRUE(lida.at(1, "texto").is_null());
+}
+
+TEST(ExportarCorpus, JsonIsIndentedWithAccentsUnescaped) {
+  RecordTable t;
+  t.set_column("texto", {Value("ação"), Value()});
+  t.set_column("n", {Value(1), Value(std::nan(""))});
+  fs::path destino = teste::nova_pasta() / "c.json";
+  exportar_corpus(t, destino, "json");
+  EXPECT_EQ(ler(destino),
+            "[\n  {\n    \"texto\": \"ação\",\n    \"n\": 1\n  },\n  {\n    \"texto\": null,\n    \"n\": null\n  }\n]");
+  exportar_corpus(RecordTable(std::vector<std::string>{"a"}), destino, "json");
+  EXPECT_EQ(ler(destino), "[]");
+}
+
+TEST(ExportarCorpus, IramuteqHeadersIdentifiersAndVariables) {
+  fs::path destino = teste::nova_pasta() / "iramuteq.txt";
+  exportar_corpus(teste::corpus_coletado(), destino, "iramuteq");
+  EXPECT_EQ(ler(destino),
+            "**** *id_r1 *data_publicacao_2024-01-02T03:04:05+00:00 *data_atualizacao_2024-01-02T03:04:05+00:00 "
+            "*curtidas_3 *respostas_1 *tipo_principal *categorias_detectadas_saúde;_educação\n"
+            "Primeiro texto\n"
+            "**** *id_r_2 *data_publicacao_2024-01-03T00:00:00+00:00 *respostas_0 *tipo_resposta\n"
+            "Segundo\n"
+            "**** *id_c3 *curtidas_0 *respostas_0 *tipo_principal *categorias_detectadas_\n"
+            "\n");
+}
+
+TEST(ExportarCorpus, IramuteqWithoutIdentifierColumnsAndAnotherTextColumn) {
+  RecordTable t;
+  t.set_column("texto_limpo", {Value("um texto"), Value("outro\ncom quebra")});
+  t.set_column("tipo", {Value("principal"), Value()});
+  t.set_column("termos_detectados", {Value("a b"), Value()});
+  t.set_column("autor", {Value("Ana"), Value("Bia")});
+  fs::path destino = teste::nova_pasta() / "i.txt";
+  exportar_corpus(t, destino, "Iramuteq", "texto_limpo");
+  EXPECT_EQ(ler(destino),
+            "**** *id_linha_0 *tipo_principal *termos_detectados_a_b\n"
+            "um texto\n"
+            "**** *id_linha_1 \n"
+            "outro\ncom quebra\n");
+  // The chosen text column never becomes a variable, even when it is in the list.
+  exportar_corpus(t, destino, "iramuteq", "tipo");
+  EXPECT_EQ(ler(destino),
+            "**** *id_linha_0 *termos_detectados_a_b\nprincipal\n**** *id_linha_1 \n\n");
+  // A missing text column leaves every text empty.
+  exportar_corpus(t.select({"autor"}), destino, "iramuteq", "inexistente");
+  EXPECT_EQ(ler(destino), "**** *id_linha_0 \n\n**** *id_linha_1 \n\n");
+}
+
+TEST(ExportarCorpus, UnknownFormatIsRefusedAfterTheFolderExists) {
+  fs::path pasta = teste::nova_pasta() / "nova" / "funda";
+  for (const char* formato : {"pdf", "PDF"}) {
+    try {
+      exportar_corpus(teste::corpus_coletado(), pasta / "x.pdf", formato);
+      ADD_FAILURE();
+    } catch (const ValueError& e) {
+      EXPECT_EQ(std::string(e.what()), "Formato de exportação não suportado: pdf");
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(pasta));
+  EXPECT_FALSE(fs::exists(pasta / "x.pdf"));
+}
+
+TEST(ExportarCorpus, CreatesFoldersOverwritesAndReportsFileErrors) {
+  fs::path destino = teste::nova_pasta() / "a" / "b" / "c.csv";
+  exportar_corpus(teste::corpus_coletado(), destino, "csv");
+  RecordTable pequeno(std::vector<std::string>{"x"});
+  exportar_corpus(pequeno, destino, "csv");
+  EXPECT_EQ(ler(destino), "\xEF\xBB\xBFx\n");
+  fs::path pasta = teste::nova_pasta("alvo_pasta");
+  for (const char* formato : {"csv", "excel", "json", "iramuteq"})
+    EXPECT_THROW(exportar_corpus(pequeno, pasta, formato), FileError) << formato;
+}
+
+TEST(ExportarCorpus, ExcelRefusesTextsLongerThanACell) {
+  RecordTable t;
+  t.set_column("texto", {Value(std::string(32768, 'a'))});
+  EXPECT_THROW(exportar_corpus(t, teste::nova_pasta() / "longo.xlsx", "excel"), ValueError);
+}
+
+TEST(ExportarCorpus, LogsEveryExport) {
+  fs::path destino = teste::nova_pasta() / "log.json";
+  RecordTable t = teste::corpus_coletado();
+  exportar_corpus(t, destino, "JSON");
+  std::string log = ler(std::getenv("CORVELALAB_LOG_FILE"));
+  EXPECT_NE(log.find(" | INFO | exportação | formato=json, linhas=3\n"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace corvela

@@ -1,0 +1,150 @@
+// Reading workbooks as spreadsheet programs write them (not only as we write them).
+#include <gtest/gtest.h>
+
+#include "biff8.h"
+#include "common/errors.h"
+#include "common/tempo.h"
+#include "platform/zip_arquivo.h"
+#include "services/corpus/corpus.h"
+#include "tabelas.h"
+#include "test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace corvela {
+namespace {
+
+const char* kCabecalho = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+std::string xml(const std::string& corpo) { return kCabecalho + corpo; }
+
+// A workbook with two sheets (the first one is read), shared strings with rich
+// runs and phonetic hints, styles with built-in and custom date formats, a
+// worksheet written with a namespace prefix and sparse cell references.
+fs::path pasta_de_trabalho(bool data1904) {
+  const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  std::vector<std::pair<std::string, std::string>> membros = {
+      {"[Content_Types].xml", xml("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>")},
+      {"_rels/.rels", xml("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                          "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                          "</Relationships>")},
+      {"xl/workbook.xml",
+       xml("<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel + "\">" +
+           (data1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>") +
+           "<sheets><sheet name=\"Primeira\" sheetId=\"2\" r:id=\"rId7\"/><sheet name=\"Outra\" sheetId=\"1\" r:id=\"rId1\"/>"
+           "</sheets></workbook>")},
+      {"xl/_rels/workbook.xml.rels",
+       xml("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+           "<Relationship Id=\"rId7\" Type=\"" + rel + "/worksheet\" Target=\"/xl/worksheets/sheet2.xml\"/>"
+           "<Relationship Id=\"rId3\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+           "<Relationship Id=\"rId4\" Type=\"" + rel + "/styles\" Target=\"styles.xml\"/>"
+           "</Relationships>")},
+      {"xl/sharedStrings.xml",
+       xml("<sst xmlns=\"" + ns + "\" count=\"4\" uniqueCount=\"4\">"
+           "<si><t>texto</t></si>"
+           "<si><r><rPr><b/></rPr><t>Olá, </t></r><r><t xml:space=\"preserve\">mundo 😀 </t></r>"
+           "<rPh sb=\"0\" eb=\"1\"><t>FONÉTICA</t></rPh></si>"
+           "<si><t>quando</t></si>"
+           "<si><t>linha_x000D_\nquebra &amp; &lt;fim&gt;</t></si>"
+           "</sst>")},
+      {"xl/styles.xml",
+       xml("<styleSheet xmlns=\"" + ns + "\"><numFmts count=\"2\">"
+           "<numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\\ hh:mm\"/>"
+           "<numFmt numFmtId=\"165\" formatCode=\"[Red]0.00;&quot;dias&quot;\"/></numFmts>"
+           "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
+           "</cellXfs></styleSheet>")},
+      {"xl/worksheets/sheet1.xml", xml("<worksheet xmlns=\"" + ns + "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
+                                       "<is><t>errada</t></is></c></row></sheetData></worksheet>")},
+      {"xl/worksheets/sheet2.xml",
+       xml("<x:worksheet xmlns:x=\"" + ns + "\"><x:sheetData>"
+           "<x:row r=\"1\"><x:c r=\"A1\" t=\"s\"><x:v>0</x:v></x:c><x:c r=\"B1\" t=\"inlineStr\"><x:is><x:t>n</x:t></x:is>"
+           "</x:c><x:c r=\"C1\" t=\"s\"><x:v>2</x:v></x:c><x:c r=\"D1\" t=\"inlineStr\"><x:is><x:t>dia</x:t></x:is></x:c>"
+           "<x:c r=\"E1\" t=\"inlineStr\"><x:is><x:t>ok</x:t></x:is></x:c><x:c r=\"F1\" t=\"inlineStr\"><x:is><x:t>fórmula</x:t>"
+           "</x:is></x:c><x:c r=\"G1\" t=\"inlineStr\"><x:is><x:t>fração</x:t></x:is></x:c></x:row>"
+           "<x:row r=\"2\"><x:c r=\"A2\" t=\"s\"><x:v>1</x:v></x:c><x:c r=\"B2\"><x:v>42</x:v></x:c>"
+           "<x:c r=\"C2\" s=\"2\"><x:v>45352.5</x:v></x:c><x:c r=\"D2\" s=\"1\"><x:v>45351</x:v></x:c>"
+           "<x:c r=\"E2\" t=\"b\"><x:v>1</x:v></x:c><x:c r=\"F2\" t=\"str\"><x:f>A2&amp;\"\"</x:f><x:v>calculado</x:v></x:c>"
+           "<x:c r=\"G2\" s=\"3\"><x:v>0.25</x:v></x:c></x:row>"
+           "<x:row r=\"3\"><x:c r=\"A3\" s=\"1\"/><x:c r=\"B3\" t=\"e\"><x:v>#N/A</x:v></x:c></x:row>"
+           "<x:row r=\"5\"><x:c r=\"A5\" t=\"s\"><x:v>3</x:v></x:c><x:c r=\"B5\"><x:v>-7</x:v></x:c>"
+           "<x:c r=\"E5\" t=\"b\"><x:v>0</x:v></x:c><x:c r=\"G5\"><x:v>1E-3</x:v></x:c></x:row>"
+           "</x:sheetData></x:worksheet>")},
+  };
+  fs::path caminho = teste::nova_pasta("xlsx") / (data1904 ? "mac.XLSX" : "planilha.xlsx");
+  escrever_zip(caminho, membros);
+  return caminho;
+}
+
+Value data(const char* iso) { return Value(*ler_iso(iso)); }
+
+TEST(LerXlsx, CellKindsOfSpreadsheetPrograms) {
+  RecordTable t = ler_corpus(pasta_de_trabalho(false));
+  ASSERT_EQ(t.column_names(), (std::vector<std::string>{"texto", "n", "quando", "dia", "ok", "fórmula", "fração"}));
+  ASSERT_EQ(t.rows(), 2u) << "the row with only an empty styled cell and an error is skipped";
+  EXPECT_EQ(t.at(0, "texto"), Value("Olá, mundo 😀 "));
+  EXPECT_EQ(t.at(1, "texto"), Value("linha\r\nquebra & <fim>"));
+  EXPECT_EQ(t.at(0, "n"), Value(42));
+  EXPECT_EQ(t.at(1, "n"), Value(-7));
+  EXPECT_EQ(t.column("n").dtype, "int64");
+  EXPECT_EQ(t.at(0, "quando"), data("2024-03-01T12:00:00"));
+  EXPECT_TRUE(t.at(1, "quando").is_null());
+  EXPECT_EQ(t.at(0, "dia"), data("2024-02-29T00:00:00"));
+  EXPECT_EQ(t.column("dia").dtype, "datetime64[ns]");
+  EXPECT_EQ(t.at(0, "ok"), Value(true));
+  EXPECT_EQ(t.at(1, "ok"), Value(false));
+  EXPECT_EQ(t.at(0, "fórmula"), Value("calculado"));
+  EXPECT_EQ(t.at(0, "fração"), Value(0.25)) << "a bracketed colour is not a date format";
+  EXPECT_EQ(t.at(1, "fração"), Value(0.001));
+}
+
+TEST(LerXlsx, Dates1904System) {
+  RecordTable t = ler_corpus(pasta_de_trabalho(true));
+  EXPECT_EQ(t.at(0, "dia"), data("2028-03-01T00:00:00"));
+}
+
+TEST(LerXlsx, DamagedWorkbooksAreRefused) {
+  fs::path pasta = teste::nova_pasta("ruins");
+  teste::gravar(pasta / "texto.xlsx", "isto não é um zip");
+  EXPECT_THROW(ler_corpus(pasta / "texto.xlsx"), ValueError);
+  escrever_zip(pasta / "vazio.xlsx", {{"outro.xml", "<a/>"}});
+  EXPECT_THROW(ler_corpus(pasta / "vazio.xlsx"), ValueError);
+  escrever_zip(pasta / "xml.xlsx", {{"xl/workbook.xml", "<workbook><sheets>"}});
+  EXPECT_THROW(ler_corpus(pasta / "xml.xlsx"), ValueError);
+  teste::gravar(pasta / "velho.xls", "nem BIFF");
+  EXPECT_THROW(ler_corpus(pasta / "velho.xls"), ValueError);
+}
+
+TEST(LerXls, CellsOfAnExcel97Workbook) {
+  teste::Biff8 livro;
+  livro.texto(0, 0, u"texto");
+  livro.texto(0, 1, u"curtidas");
+  livro.texto(0, 2, u"nota");
+  livro.texto(0, 3, u"publicado");
+  livro.texto(0, 4, u"fixado");
+  livro.texto(1, 0, u"Olá, ação 😀");
+  livro.inteiro_rk(1, 1, 42);
+  livro.numero(1, 2, 2.5);
+  livro.numero(1, 3, 45352, true);
+  livro.booleano(1, 4, true);
+  livro.texto(3, 0, u"segunda");
+  livro.numero(3, 1, 7.0);
+  livro.numero(3, 2, -0.125);
+  fs::path caminho = teste::nova_pasta("xls") / "antigo.XLS";
+  teste::gravar(caminho, livro.arquivo());
+  RecordTable t = ler_corpus(caminho);
+  ASSERT_EQ(t.column_names(), (std::vector<std::string>{"texto", "curtidas", "nota", "publicado", "fixado"}));
+  ASSERT_EQ(t.rows(), 2u) << "the blank row 3 is skipped";
+  EXPECT_EQ(t.at(0, "texto"), Value("Olá, ação 😀"));
+  EXPECT_EQ(t.at(0, "curtidas"), Value(42));
+  EXPECT_EQ(t.at(1, "curtidas"), Value(7)) << "a whole-number real is an integer, as in workbooks";
+  EXPECT_EQ(t.column("curtidas").dtype, "int64");
+  EXPECT_EQ(t.at(1, "nota"), Value(-0.125));
+  EXPECT_EQ(t.at(0, "publicado"), Value(*ler_iso("2024-03-01T00:00:00")));
+  EXPECT_TRUE(t.at(1, "publicado").is_null());
+  EXPECT_EQ(t.at(0, "fixado"), Value(1)) << "libfreexl reports booleans as integers";
+}
+
+}  // namespace
+}  // namespace corvela

@@ -1,0 +1,57 @@
+// The methodological report as a DOCX package.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "common/errors.h"
+#include "platform/zip_arquivo.h"
+#include "services/corpus/exportacao.h"
+#include "tabelas.h"
+#include "test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace corvela {
+namespace {
+
+std::map<std::string, std::string> partes(const fs::path& docx) {
+  return ler_zip(docx, [](std::string_view) { return true; });
+}
+
+TEST(RelatorioDocx, PackageAndParagraphs) {
+  fs::path destino = teste::nova_pasta() / "rel" / "relatorio.docx";
+  ASSERT_EQ(gerar_relatorio_docx(destino, {{"Título do estudo", "  Estudo <A&B>  "},
+                                           {"Pergunta de pesquisa", " \n\t "},
+                                           {"Eventos metodológicos", "linha 1\nlinha 2\r\nlinha 3"}}),
+            destino);
+  auto p = partes(destino);
+  for (const char* nome :
+       {"[Content_Types].xml", "_rels/.rels", "word/document.xml", "word/_rels/document.xml.rels", "word/styles.xml"})
+    EXPECT_TRUE(p.contains(nome)) << nome;
+  const std::string& doc = p["word/document.xml"];
+  std::string pp = "<w:p><w:pPr><w:pStyle w:val=\"";
+  std::string t = "<w:t xml:space=\"preserve\">";
+  EXPECT_NE(doc.find(pp + "Title\"/></w:pPr><w:r>" + t + "Relatório metodológico — Corvela Lab</w:t></w:r></w:p>"),
+            std::string::npos);
+  EXPECT_TRUE(std::regex_search(doc, std::regex("<w:p><w:r><w:t xml:space=\"preserve\">Gerado em "
+                                                "\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}</w:t></w:r></w:p>")));
+  EXPECT_NE(doc.find(pp + "Heading1\"/></w:pPr><w:r>" + t + "Título do estudo</w:t></w:r></w:p><w:p><w:r>" + t +
+                     "Estudo &lt;A&amp;B&gt;</w:t></w:r></w:p>"),
+            std::string::npos);
+  EXPECT_NE(doc.find("Pergunta de pesquisa</w:t></w:r></w:p><w:p><w:r>" + t + "Não informado.</w:t></w:r></w:p>"),
+            std::string::npos);
+  EXPECT_NE(doc.find(t + "linha 1</w:t><w:br/>" + t + "linha 2</w:t><w:br/>" + t + "linha 3</w:t>"), std::string::npos);
+  EXPECT_NE(p["word/styles.xml"].find("<w:name w:val=\"heading 1\"/>"), std::string::npos);
+  std::string log = teste::ler(std::getenv("CORVELALAB_LOG_FILE"));
+  EXPECT_NE(log.find(" | INFO | relatório | DOCX gerado: relatorio.docx\n"), std::string::npos);
+}
+
+TEST(RelatorioDocx, ControlCharactersAreDroppedAndFolderTargetsFail) {
+  fs::path destino = teste::nova_pasta() / "r.docx";
+  gerar_relatorio_docx(destino, {{"Seção", std::string("a\x01") + "b\x0B" + "c"}});
+  EXPECT_NE(partes(destino)["word/document.xml"].find(">abc</w:t>"), std::string::npos);
+  EXPECT_THROW(gerar_relatorio_docx(teste::nova_pasta(), {}), FileError);
+}
+
+}  // namespace
+}  // namespace corvela

@@ -1,0 +1,55 @@
+// Writes, into the folder given as argument, the files that the interop
+// checks read back with other programs' readers (see arquivos_escritos.py).
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "common/tempo.h"
+#include "services/corpus/exportacao.h"
+
+namespace fs = std::filesystem;
+using namespace corvela;
+
+namespace {
+
+Value data(const char* iso) { return Value(*ler_iso(iso)); }
+
+RecordTable corpus() {
+  RecordTable t;
+  t.set_column("record_id", {Value("r1"), Value("r 2"), Value("r3")});
+  t.set_column("texto", {Value("Olá, \"mundo\"\nsegunda linha"), Value("emoji 😀 e ação"), Value()});
+  t.set_column("curtidas", {Value(3), Value(), Value(12000000000LL)});
+  t.set_column("nota", {Value(0.1), Value(2.5), Value(-1e-05)});
+  t.set_column("fixado", {Value(true), Value(false), Value()});
+  t.set_column("data_publicacao",
+               {data("2024-03-01T12:30:00+00:00"), data("2023-12-31T23:59:59.5-03:00"), Value()});
+  t.set_column("tipo", {Value("principal"), Value("resposta"), Value("principal")});
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  if (argc != 2) {
+    std::fprintf(stderr, "uso: %s PASTA\n", argv[0]);
+    return 2;
+  }
+  fs::path pasta = argv[1];
+  try {
+    RecordTable t = corpus();
+    exportar_corpus(t, pasta / "corpus.csv", "csv");
+    exportar_corpus(t, pasta / "corpus_qda.csv", "qda miner lite");
+    exportar_corpus(t, pasta / "corpus.xlsx", "excel");
+    exportar_corpus(t, pasta / "corpus.json", "json");
+    exportar_corpus(t, pasta / "corpus_iramuteq.txt", "iramuteq");
+    gerar_relatorio_docx(pasta / "relatorio.docx", {{"Título do estudo", "  Comentários sobre vacinas  "},
+                                                    {"Pergunta de pesquisa", " \n "},
+                                                    {"Eventos metodológicos", "evento 1\nevento 2 <&>"}});
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Scripted dialogs for UI tests: every box and chooser is recorded (kind,
+// title, text) and answered from queues filled by the test. An empty queue
+// answers like a cancelled dialog.
+#include <QString>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "dialogos/dialogos.h"
+
+namespace corvela::teste_ui {
+
+struct Caixa {
+  QString tipo;  // "info", "aviso", "erro", "sim_nao", "sim_nao_cancelar", "ok_cancelar", "abrir_arquivo", ...
+  QString titulo;
+  QString texto;
+};
+
+class DialogosRoteiro : public Dialogos {
+ public:
+  // Installs a fresh script as the application's dialogs and returns it.
+  static std::shared_ptr<DialogosRoteiro> instalar();
+
+  std::vector<Caixa> caixas;
+  std::deque<bool> respostas_sim_nao;
+  std::deque<RespostaSimNao> respostas_sim_nao_cancelar;
+  std::deque<bool> respostas_ok_cancelar;
+  std::deque<QString> caminhos;  // answers of the file and folder choosers, in order
+
+  // The last box of a kind, or an empty record.
+  Caixa ultima(const QString& tipo = {}) const;
+  int quantas(const QString& tipo) const;
+
+  void info(QWidget*, const QString& titulo, const QString& texto) override;
+  void aviso(QWidget*, const QString& titulo, const QString& texto) override;
+  void erro(QWidget*, const QString& titulo, const QString& texto) override;
+  bool sim_nao(QWidget*, const QString& titulo, const QString& texto) override;
+  RespostaSimNao sim_nao_cancelar(QWidget*, const QString& titulo, const QString& texto) override;
+  bool ok_cancelar(QWidget*, const QString& titulo, const QString& texto) override;
+  QString abrir_arquivo(QWidget*, const QString& titulo, const QString& filtro) override;
+  QString salvar_arquivo(QWidget*, const QString& titulo, const QString& sugestao, const QString& filtro) override;
+  QString escolher_pasta(QWidget*, const QString& titulo, const QString& inicial) override;
+
+ private:
+  QString proximo_caminho();
+};
+
+}  // namespace corvela::teste_ui

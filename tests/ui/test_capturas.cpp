@@ -1,0 +1,87 @@
+// Pictures of the launcher and the main window, saved under the build folder
+// (capturas/*.png) so that their legibility can be checked by eye.
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "ambiente_ui.h"
+#include "components/modulo_base.h"
+#include "components/navegador_dataset.h"
+#include "dialogos_roteiro.h"
+#include "main_window/corvela_lab_app.h"
+#include "project_manager/project_manager_app.h"
+#include "projetos_teste.h"
+#include "services/project_store/project_registry.h"
+#include "services/project_store/project_store.h"
+
+using namespace corvela;
+using namespace corvela::teste_ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+void conferir_imagem(const fs::path& arquivo, QSize minimo) {
+  QImage imagem(QString::fromStdString(arquivo.string()));
+  QVERIFY2(!imagem.isNull(), arquivo.c_str());
+  QVERIFY(imagem.width() >= minimo.width() && imagem.height() >= minimo.height());
+  // A blank picture has a single colour.
+  const QRgb primeira = imagem.pixel(imagem.width() / 2, imagem.height() / 2);
+  bool variada = false;
+  for (int y = 0; y < imagem.height() && !variada; y += 7)
+    for (int x = 0; x < imagem.width() && !variada; x += 7) variada = imagem.pixel(x, y) != primeira;
+  QVERIFY(variada);
+}
+
+}  // namespace
+
+class TesteCapturas : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { DialogosRoteiro::instalar(); }
+
+  void launcher_com_cartoes() {
+    ProjectRegistry registro;
+    auto fixado = projeto_com_registros("Comentários sobre clima", 250);
+    registro.registrar(fixado->info(), true, fixado->resumo());
+    auto ausente = criar_projeto("Projeto que mudou de lugar");
+    registro.registrar(ausente->info(), std::nullopt, ausente->resumo());
+    const fs::path pasta_ausente = ausente->root();
+    ausente->close();
+    fs::remove_all(pasta_ausente);
+    auto recente = criar_projeto("Estudo piloto");
+    registro.registrar(recente->info(), std::nullopt, recente->resumo());
+
+    ProjectManagerApp launcher;
+    launcher.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&launcher));
+    QCOMPARE(launcher.cartoes().size(), size_t(3));
+    const fs::path arquivo = capturar(&launcher, "launcher");
+    conferir_imagem(arquivo, {900, 650});
+    qInfo("captura: %s", arquivo.c_str());
+  }
+
+  void janela_principal_visao_geral_e_etapa_com_dataset() {
+    auto projeto = projeto_com_registros("Comentários sobre clima", 250);
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    const fs::path visao = capturar(&janela, "janela_visao_geral");
+    conferir_imagem(visao, {1280, 800});
+    qInfo("captura: %s", visao.c_str());
+
+    janela.mostrar("Coleta");
+    auto* navegador = janela.instancia("Coleta")->navegador_dataset;
+    QSignalSpy lido(navegador, &NavegadorDataset::leitura_concluida);
+    botao_com_texto(navegador, "Atualizar")->click();
+    QVERIFY(lido.wait(10000));
+    QCOMPARE(navegador->findChild<QLabel*>("info")->text(), QString::fromUtf8("Exibindo 1–100 de 250"));
+    QTest::qWait(50);
+    const fs::path etapa = capturar(&janela, "janela_coleta_dataset");
+    conferir_imagem(etapa, {1280, 800});
+    qInfo("captura: %s", etapa.c_str());
+  }
+};
+
+CORVELA_UI_TEST_MAIN(TesteCapturas)
+#include "test_capturas.moc"

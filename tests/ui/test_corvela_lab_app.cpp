@@ -1,0 +1,231 @@
+// The main window: last screen, sidebar, header, kept screens, the file
+// commands and their refusals while a screen works.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <fstream>
+
+#include "ambiente_ui.h"
+#include "components/modulo_base.h"
+#include "components/navegador_dataset.h"
+#include "dialogos_roteiro.h"
+#include "main_window/corvela_lab_app.h"
+#include "projetos_teste.h"
+#include "services/project_store/project_registry.h"
+#include "services/project_store/project_store.h"
+
+using namespace corvela;
+using namespace corvela::teste_ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool destacado(CorvelaLabApp& janela, const char* classe) {
+  return janela.botao(classe)->property("destacado").toBool();
+}
+
+}  // namespace
+
+class TesteCorvelaLabApp : public QObject {
+  Q_OBJECT
+  std::shared_ptr<DialogosRoteiro> roteiro;
+
+ private slots:
+  void init() { roteiro = DialogosRoteiro::instalar(); }
+
+  void ultima_tela_e_restaurada_depois_da_visao_geral() {
+    auto projeto = criar_projeto("Retomada");
+    projeto->salvar_estado("Dicionario");
+    CorvelaLabApp janela(nullptr, projeto);
+    QCOMPARE(janela.windowTitle(), QString::fromUtf8("Corvela Lab — Retomada"));
+    QCOMPARE(janela.tela_atual(), QString());
+    QCOMPARE(projeto->last_screen(), std::string("Visão geral"));
+    QTRY_COMPARE(janela.tela_atual(), QString("Dicionario"));
+    QCOMPARE(janela.botao("Dicionario")->text(), QString::fromUtf8("03  Dicionário temático"));
+    QVERIFY(destacado(janela, "Dicionario"));
+    for (const char* outra : {"Coleta", "Tratamento", "AnaliseIA", "EnsaioMetodologico"}) QVERIFY(!destacado(janela, outra));
+    QCOMPARE(projeto->last_screen(), std::string("Dicionario"));
+
+    janela.mostrar();
+    QVERIFY(!destacado(janela, "Dicionario"));
+    QCOMPARE(projeto->last_screen(), std::string("Visão geral"));
+  }
+
+  void nome_desconhecido_deixa_a_visao_geral() {
+    auto projeto = criar_projeto("Antiga");
+    projeto->salvar_estado("TelaDeVersaoAntiga");
+    CorvelaLabApp janela(nullptr, projeto);
+    QTest::qWait(300);
+    QCOMPARE(janela.tela_atual(), QString());
+  }
+
+  void telas_sao_criadas_uma_vez_e_mantidas() {
+    auto projeto = criar_projeto("Telas");
+    CorvelaLabApp janela(nullptr, projeto);
+    QCOMPARE(janela.instancia("Coleta"), nullptr);
+    janela.mostrar("Coleta");
+    ModuloBase* coleta = janela.instancia("Coleta");
+    QVERIFY(coleta);
+    coleta->navegador_dataset->findChild<QLineEdit*>("busca")->setText("guardado");
+    janela.mostrar("Amostragem");
+    janela.mostrar();
+    janela.mostrar("Coleta");
+    QCOMPARE(janela.instancia("Coleta"), coleta);
+    QCOMPARE(coleta->navegador_dataset->findChild<QLineEdit*>("busca")->text(), QString("guardado"));
+    QVERIFY(coleta->isVisible() || !janela.isVisible());
+    QCOMPARE(coleta->status->text(), QString("Pronto para começar"));
+  }
+
+  void cabecalho_acompanha_o_resumo() {
+    auto projeto = criar_projeto("Cabeçalho");
+    CorvelaLabApp janela(nullptr, projeto);
+    QCOMPARE(janela.rotulo_projeto->text(),
+             QString::fromUtf8("Projeto: Cabeçalho  ·  0 registros  ·  Etapa: Projeto criado"));
+    QVERIFY(janela.rotulo_dataset->text().startsWith(QString::fromUtf8("Dataset ativo: Nenhum dataset ativo · Fonte: ")));
+    QVERIFY(!janela.findChild<QLabel*>("rotulo_demo"));
+
+    OpcoesImportacao opcoes;
+    opcoes.stage = "coleta";
+    projeto->importar_dataframe(corpus_de_teste(42), "comentarios", opcoes);
+    QTRY_COMPARE_WITH_TIMEOUT(janela.rotulo_projeto->text(),
+                              QString::fromUtf8("Projeto: Cabeçalho  ·  42 registros  ·  Etapa: coleta"), 3000);
+    const QString dataset = janela.rotulo_dataset->text();
+    QVERIFY2(dataset.startsWith(QString::fromUtf8("Dataset ativo: comentarios · Fonte: ")), qPrintable(dataset));
+    const QString hash = QString::fromStdString(projeto->resumo().get("source_hash").is_text()
+                                                    ? projeto->resumo().get("source_hash").as_text()
+                                                    : std::string());
+    if (hash.isEmpty())
+      QVERIFY(!dataset.contains("SHA-256"));
+    else
+      QVERIFY(dataset.endsWith(QString::fromUtf8(" · SHA-256 %1…").arg(hash.left(12))));
+
+    // A closed store ends the refresh without a message.
+    projeto->close();
+    QTest::qWait(1300);
+    QCOMPARE(roteiro->caixas.size(), size_t(0));
+  }
+
+  void demonstracao_mostra_o_aviso_e_nao_guarda_a_tela() {
+    auto projeto = criar_projeto("Demonstração");
+    projeto->marcar_demonstracao(true);
+    CorvelaLabApp janela(nullptr, projeto);
+    auto* demo = janela.findChild<QLabel*>("rotulo_demo");
+    QVERIFY(demo);
+    QCOMPARE(demo->text(), QString::fromUtf8("DEMONSTRAÇÃO SINTÉTICA · somente leitura"));
+    janela.mostrar("Coleta");
+    QCOMPARE(projeto->last_screen(), std::string("Visão geral"));
+  }
+
+  void trocar_e_sair_recusados_durante_uma_operacao() {
+    auto projeto = criar_projeto("Trabalhando");
+    bool voltou = false;
+    CorvelaLabApp janela(nullptr, projeto, [&voltou] { voltou = true; });
+    janela.mostrar("Coleta");
+    janela.mostrar();
+    janela.instancia("Coleta")->operacao_ativa = true;
+    QVERIFY(janela._operacao_ativa());
+
+    janela.trocar_projeto();
+    QCOMPARE(roteiro->ultima().tipo, QString("aviso"));
+    QCOMPARE(roteiro->ultima().titulo, QString::fromUtf8("Operação em andamento"));
+    QCOMPARE(roteiro->ultima().texto,
+             QString::fromUtf8("Aguarde a operação atual terminar ou cancele-a antes de trocar de projeto."));
+    janela.abrir();
+    janela.sair();
+    QCOMPARE(roteiro->ultima().texto,
+             QString::fromUtf8("Aguarde a operação atual terminar ou cancele-a antes de sair."));
+    QCOMPARE(roteiro->quantas("aviso"), 3);
+    QCOMPARE(roteiro->quantas("sim_nao") + roteiro->quantas("ok_cancelar"), 0);
+    QVERIFY(!voltou);
+    QVERIFY(projeto->is_open());
+
+    janela.instancia("Coleta")->operacao_ativa = false;
+    roteiro->respostas_sim_nao = {false, true};
+    janela.trocar_projeto();
+    QVERIFY(!voltou);
+    janela.trocar_projeto();
+    QCOMPARE(roteiro->ultima().titulo, QString("Trocar projeto"));
+    QCOMPARE(roteiro->ultima().texto,
+             QString::fromUtf8("Deseja fechar este projeto e voltar ao Gerenciador de Projetos?"));
+    QVERIFY(voltou);
+  }
+
+  void salvar_informa_o_estado() {
+    auto projeto = criar_projeto("Salvar");
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.salvar();
+    QCOMPARE(roteiro->ultima().titulo, QString("Alterações salvas"));
+    QCOMPARE(roteiro->ultima().texto, QString::fromUtf8("O estado do projeto foi salvo automaticamente no SQLite."));
+  }
+
+  void backup_e_restauracao_informam_a_pasta_validada() {
+    auto projeto = projeto_com_registros("Cópia", 15);
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.salvar_como();
+    QTRY_COMPARE(roteiro->quantas("info") + roteiro->quantas("erro"), 1);
+    QCOMPARE(roteiro->ultima().titulo, QString("Backup criado"));
+    const QStringList linhas = roteiro->ultima().texto.split('\n');
+    QCOMPARE(linhas.size(), 2);
+    QCOMPARE(linhas[0], QString("Backup salvo em:"));
+    const fs::path copia = linhas[1].toStdString();
+    QVERIFY(fs::exists(copia));
+    fs::path pacote = copia;
+    pacote.replace_extension(".tar.gz");
+    QVERIFY(fs::exists(pacote));
+
+    const fs::path destino = nova_pasta("restauracoes");
+    roteiro->caminhos = {QString::fromStdString(pacote.string()), QString::fromStdString(destino.string())};
+    const size_t registrados = ProjectRegistry().listar().size();
+    janela.restaurar_backup();
+    QTRY_COMPARE(roteiro->quantas("info") + roteiro->quantas("erro"), 2);
+    QCOMPARE(roteiro->ultima().titulo, QString("Backup restaurado"));
+    const QStringList partes = roteiro->ultima().texto.split('\n');
+    QCOMPARE(partes.size(), 4);
+    QCOMPARE(partes[0], QString::fromUtf8("Cópia validada em:"));
+    QCOMPARE(partes[2], QString());
+    QCOMPARE(partes[3], QString::fromUtf8("Use Arquivo > Abrir para trabalhar com a cópia."));
+    const fs::path restaurada = partes[1].toStdString();
+    QCOMPARE(restaurada.parent_path(), destino);
+    QVERIFY(fs::exists(restaurada / "project.sqlite"));
+    QCOMPARE(ProjectRegistry().listar().size(), registrados);
+    QCOMPARE(roteiro->caixas[roteiro->caixas.size() - 3].titulo, QString("Selecione o pacote de backup"));
+    QCOMPARE(roteiro->caixas[roteiro->caixas.size() - 3].texto, QString("Backup Corvela Lab (*.tar.gz)"));
+    QCOMPARE(roteiro->caixas[roteiro->caixas.size() - 2].titulo, QString::fromUtf8("Escolha a pasta-pai da restauração"));
+
+    // A package that is not a backup is refused.
+    const fs::path falso = nova_pasta("falso") / "x.tar.gz";
+    std::ofstream(falso) << "não é um pacote";
+    roteiro->caminhos = {QString::fromStdString(falso.string()), QString::fromStdString(destino.string())};
+    janela.restaurar_backup();
+    QTRY_COMPARE(roteiro->quantas("erro"), 1);
+    QCOMPARE(roteiro->ultima().titulo, QString::fromUtf8("Backup não restaurado"));
+  }
+
+  void cancelar_o_seletor_encerra_a_restauracao() {
+    auto projeto = criar_projeto("Cancelar");
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.restaurar_backup();
+    QCOMPARE(roteiro->caixas.size(), size_t(1));
+    QCOMPARE(roteiro->ultima().tipo, QString("abrir_arquivo"));
+  }
+
+  void menus_e_teclas() {
+    auto projeto = criar_projeto("Menus");
+    CorvelaLabApp janela(nullptr, projeto);
+    QStringList menus;
+    QStringList arquivo;
+    for (QAction* menu : janela.menuBar()->actions()) {
+      menus << menu->text();
+      if (menu->text() == "Arquivo")
+        for (QAction* item : menu->menu()->actions())
+          arquivo << (item->isSeparator() ? "-" : item->text() + "|" + item->shortcut().toString());
+    }
+    QCOMPARE(menus, QStringList({"Arquivo", "Editar", "Sobre"}));
+    QCOMPARE(arquivo, QStringList({"Abrir...|Ctrl+O", "Salvar|Ctrl+S", "Criar backup...|Ctrl+Shift+S",
+                                   "Restaurar backup...|", "-", "Sair|Ctrl+Q"}));
+  }
+};
+
+CORVELA_UI_TEST_MAIN(TesteCorvelaLabApp)
+#include "test_corvela_lab_app.moc"

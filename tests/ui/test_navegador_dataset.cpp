@@ -1,0 +1,177 @@
+// The dataset browser of every stage screen: when it reads, paging, clamping,
+// formatting and failures.
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+#include "ambiente_ui.h"
+#include "components/modulo_base.h"
+#include "components/navegador_dataset.h"
+#include "components/tabela.h"
+#include "projetos_teste.h"
+#include "services/project_store/project_store.h"
+
+using namespace corvela;
+using namespace corvela::teste_ui;
+
+namespace {
+
+struct Painel {
+  NavegadorDataset* navegador;
+  QLabel* info() const { return navegador->findChild<QLabel*>("info"); }
+  QString pagina() const { return navegador->findChild<QLabel*>("rotulo_pagina")->text(); }
+  QTableWidget* tabela() const { return navegador->findChild<QTableWidget*>("tabela"); }
+  QPushButton* botao(const char* texto) const { return botao_com_texto(navegador, QString::fromUtf8(texto)); }
+  // Enabled state of Primeira, Anterior, Próxima, Última.
+  QList<bool> navegacao() const {
+    return {botao("Primeira")->isEnabled(), botao("Anterior")->isEnabled(), botao("Próxima")->isEnabled(),
+            botao("Última")->isEnabled()};
+  }
+  // Clicks and waits for the read to end.
+  void clicar(const char* texto) const {
+    QSignalSpy fim(navegador, &NavegadorDataset::leitura_concluida);
+    botao(texto)->click();
+    if (fim.isEmpty()) QVERIFY(fim.wait(10000));
+  }
+  void escolher_limite(int indice) const {
+    QSignalSpy fim(navegador, &NavegadorDataset::leitura_concluida);
+    auto* limite = navegador->findChild<QComboBox*>("limite");
+    limite->setCurrentIndex(indice);
+    emit limite->activated(indice);
+    if (fim.isEmpty()) QVERIFY(fim.wait(10000));
+  }
+};
+
+}  // namespace
+
+class TesteNavegadorDataset : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void paginas_de_um_dataset_de_250_registros() {
+    auto projeto = projeto_com_registros("Navegação", 250);
+    ModuloBase tela(nullptr, "Coleta", "Descrição", projeto);
+    Painel p{tela.navegador_dataset};
+    QCOMPARE(p.info()->text(), QString::fromUtf8("Nenhum dataset carregado"));
+    QCOMPARE(p.pagina(), QString::fromUtf8("Página 0 de 0"));
+
+    p.clicar("Atualizar");
+    QCOMPARE(p.info()->text(), QString::fromUtf8("Exibindo 1–100 de 250"));
+    QCOMPARE(p.pagina(), QString::fromUtf8("Página 1 de 3"));
+    QCOMPARE(p.navegacao(), QList<bool>({false, false, true, true}));
+    QCOMPARE(p.tabela()->rowCount(), 100);
+
+    QStringList cabecalhos;
+    for (int i = 0; i < p.tabela()->columnCount(); ++i) {
+      cabecalhos << p.tabela()->horizontalHeaderItem(i)->text();
+      QCOMPARE(p.tabela()->columnWidth(i), 150);
+    }
+    QVERIFY2(cabecalhos.contains("Data Publicacao"), qPrintable(cabecalhos.join(",")));
+    QVERIFY(cabecalhos.contains("Video Id"));
+    const int coluna_texto = static_cast<int>(cabecalhos.indexOf("Texto"));
+    QCOMPARE(p.tabela()->item(0, coluna_texto)->text(), QString(500, QChar(0xE1)));
+
+    p.clicar("Última");
+    QCOMPARE(p.info()->text(), QString::fromUtf8("Exibindo 201–250 de 250"));
+    QCOMPARE(p.pagina(), QString::fromUtf8("Página 3 de 3"));
+    QCOMPARE(p.navegacao(), QList<bool>({true, true, false, false}));
+    QCOMPARE(p.tabela()->rowCount(), 50);
+
+    p.clicar("Anterior");
+    QCOMPARE(p.pagina(), QString::fromUtf8("Página 2 de 3"));
+    QCOMPARE(p.navegacao(), QList<bool>({true, true, true, true}));
+  }
+
+  void limite_escolhido_volta_a_primeira_pagina_e_filtro_limita_a_pagina() {
+    auto projeto = projeto_com_registros("Limites", 250);
+    ModuloBase tela(nullptr, "Coleta", "Descrição", projeto);
+    Painel p{tela.navegador_dataset};
+    p.clicar("Atualizar");
+    p.clicar("Última");
+    p.escolher_limite(0);
+    QCOMPARE(p.info()->text(), QString::fromUtf8("Exibindo 1–50 de 250"));
+    QCOMPARE(p.pagina(), QString::fromUtf8("Página 1 de 5"));
+
+    p.clicar("Última");
+    QCOMPARE(p.pagina(), QString::fromUtf8("Página 5 de 5"));
+    tela.navegador_dataset->findChild<QLineEdit*>("video_filtro")->setText(" v3 ");
+    p.clicar("Atualizar");
+    QCOMPARE(p.info()->text(), QString::fromUtf8("Exibindo 1–50 de 50"));
+    QCOMPARE(p.pagina(), QString::fromUtf8("Página 1 de 1"));
+    QCOMPARE(p.navegacao(), QList<bool>({false, false, false, false}));
+  }
+
+  void busca_sem_resultado_desliga_a_navegacao() {
+    auto projeto = projeto_com_registros("Busca", 250);
+    ModuloBase tela(nullptr, "Coleta", "Descrição", projeto);
+    Painel p{tela.navegador_dataset};
+    p.clicar("Atualizar");
+    p.clicar("Próxima");
+    tela.navegador_dataset->findChild<QLineEdit*>("busca")->setText("inexistente-xyz");
+    p.clicar("Atualizar");
+    QCOMPARE(p.info()->text(), QString::fromUtf8("Exibindo 0–0 de 0"));
+    QCOMPARE(p.pagina(), QString::fromUtf8("Página 0 de 0"));
+    QCOMPARE(p.tabela()->rowCount(), 0);
+    QCOMPARE(p.navegacao(), QList<bool>({false, false, false, false}));
+  }
+
+  void digitar_e_trocar_escolhas_nao_le_nada() {
+    auto projeto = projeto_com_registros("Sem leitura", 20);
+    ModuloBase tela(nullptr, "Coleta", "Descrição", projeto);
+    Painel p{tela.navegador_dataset};
+    QSignalSpy leituras(tela.navegador_dataset, &NavegadorDataset::leitura_concluida);
+    QTest::keyClicks(tela.navegador_dataset->findChild<QLineEdit*>("busca"), "abc");
+    tela.navegador_dataset->findChild<QComboBox*>("status_filtro")->setCurrentIndex(2);
+    tela.navegador_dataset->findChild<QComboBox*>("ordenacao")->setCurrentIndex(1);
+    QTest::qWait(100);
+    QCOMPARE(leituras.count(), 0);
+    QCOMPARE(p.info()->text(), QString::fromUtf8("Nenhum dataset carregado"));
+  }
+
+  void falhas_aparecem_no_rotulo() {
+    auto projeto = projeto_com_registros("Adulterado", 30);
+    const auto banco = projeto->database_path();
+    const auto pasta = projeto->root();
+    projeto->close();
+    adulterar_registro(banco);
+    std::shared_ptr<ProjectStore> reaberto = ProjectStore::open(pasta);
+    ModuloBase tela(nullptr, "Coleta", "Descrição", reaberto);
+    Painel p{tela.navegador_dataset};
+    p.clicar("Atualizar");
+    QVERIFY2(p.info()->text().startsWith(QString::fromUtf8("Não foi possível consultar: A integridade do dataset")),
+             qPrintable(p.info()->text()));
+    QCOMPARE(p.pagina(), QString::fromUtf8("Página 0 de 0"));
+
+    auto limite = tela.navegador_dataset->findChild<QComboBox*>("limite");
+    limite->setEditText("dez");
+    p.clicar("Atualizar");
+    QVERIFY2(p.info()->text().startsWith(QString::fromUtf8("Não foi possível consultar: ")), qPrintable(p.info()->text()));
+    QVERIFY(p.info()->text().contains("dez"));
+  }
+
+  void sem_projeto_ou_sem_dataset_nada_carregado() {
+    ModuloBase sem_projeto(nullptr, "Coleta", "Descrição", nullptr);
+    Painel a{sem_projeto.navegador_dataset};
+    a.clicar("Atualizar");
+    QCOMPARE(a.info()->text(), QString::fromUtf8("Nenhum dataset carregado"));
+
+    ModuloBase vazio(nullptr, "Coleta", "Descrição", criar_projeto("Vazio"));
+    Painel b{vazio.navegador_dataset};
+    b.clicar("Atualizar");
+    QCOMPARE(b.info()->text(), QString::fromUtf8("Nenhum dataset carregado"));
+    QCOMPARE(b.pagina(), QString::fromUtf8("Página 0 de 0"));
+  }
+
+  void cabecalhos_formatados() {
+    QCOMPARE(formatar_cabecalho("data_publicacao"), QString("Data Publicacao"));
+    QCOMPARE(formatar_cabecalho("ID_video"), QString("Id Video"));
+    QCOMPARE(formatar_cabecalho("texto"), QString("Texto"));
+  }
+};
+
+CORVELA_UI_TEST_MAIN(TesteNavegadorDataset)
+#include "test_navegador_dataset.moc"
