@@ -10,6 +10,7 @@
 #include "common/errors.h"
 #include "common/hashing.h"
 #include "common/json_text.h"
+#include "services/corpus/exploratory.h"
 
 using namespace corvela;
 using namespace corvela::teste;
@@ -212,7 +213,7 @@ TEST(RegistrosPesquisa, ResultadoExploratorio) {
   Value conteudo = ler_json(ler_arquivo(sem_dataset));
   EXPECT_EQ(json_armazenado(conteudo["frequencias"]),
             "[{\"termo\": \"ódio\", \"n\": 3}, {\"termo\": \"amor\", \"n\": 1}]");
-  EXPECT_EQ(conteudo["total"].as_int(), 4);
+  EXPECT_EQ(conteudo["parametros"]["min"].as_int(), 2);
 
   std::string id = store->importar_dataframe(comentarios({"a"}), "Corpus");
   fs::path com_ativo = store->salvar_analise_exploratoria(resultado);

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "common/record_table.h"
@@ -91,12 +90,8 @@ struct ClausulaPaginada {
   std::vector<Value> valores_ordem;
 };
 
-// One member of an exploratory analysis result: a table or a plain value.
-struct MembroResultado {
-  std::string nome;
-  std::variant<Value, RecordTable> valor;
-};
-using ResultadoExploratorio = std::vector<MembroResultado>;
+// The result of an exploratory analysis (services/corpus/exploratory.h).
+struct ResultadoExploratorio;
 
 class ProjectStore {
  public:

@@ -71,6 +71,7 @@ std::string ProjectStore::registrar_evento(std::string_view evento, const Object
 }
 
 std::vector<Object> ProjectStore::eventos() const {
+  auto trava = travar();
   Statement s = db_.prepare(
       "SELECT event_id, event, dataset_id, details_json, created_at FROM methodological_events "
       "ORDER BY created_at, rowid");
