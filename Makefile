@@ -4,6 +4,8 @@ RELEASE_DIR ?= build-release
 BENCH_DIR ?= build-bench
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+# Relative paths in ccache's keys let every clone of the repository share the cache.
+export CCACHE_BASEDIR := $(CURDIR)
 
 .PHONY: deps build release run test bench clean
 
@@ -16,7 +18,7 @@ build: deps
 
 release: deps
 	@cmake -S . -B $(RELEASE_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target corvela-lab
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target corvela-lab corvela-cli
 
 run: release
 	@$(RELEASE_DIR)/corvela-lab

@@ -5,11 +5,11 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <unistd.h>
 
 #include "common/record_table.h"
+#include "gerador_corpus.h"
 #include "services/corpus/corpus.h"
 #include "services/corpus/exportacao.h"
 
@@ -41,54 +41,6 @@ Pasta& pasta() {
   return p;
 }
 const bool preparado = (pasta(), true);
-
-// YouTube-like comments in the collection columns: Portuguese text with
-// accents, URLs, e-mails, mentions, emoji, commas, quotes and line breaks.
-RecordTable gerar_corpus(size_t n, uint64_t semente) {
-  static const char* trechos[] = {"Que vídeo incrível, parabéns pela explicação!",
-                                  "Discordo: a vacinação é importante para a saúde pública.",
-                                  "veja https://exemplo.com.br/artigo?id=42 antes de opinar",
-                                  "me escreve em pesquisa@exemplo.org 😀",
-                                  "@canal_oficial responde \"por favor\"",
-                                  "Não entendi a parte sobre educação\ne a parte sobre saúde",
-                                  "kkkkk 🤣🤣 melhor comentário",
-                                  "Fonte? Onde estão os dados, professor?"};
-  std::mt19937_64 gerador(semente);
-  auto sorteio = [&](size_t m) { return static_cast<size_t>(gerador() % m); };
-  std::vector<Value> ids(n), videos(n), textos(n), originais(n), autores(n), canais(n), publicacao(n), atualizacao(n),
-      curtidas(n), respostas(n), tipos(n);
-  int64_t base = 1704067200LL * 1000000;  // 2024-01-01
-  for (size_t i = 0; i < n; ++i) {
-    std::string texto = trechos[sorteio(8)];
-    texto += ' ';
-    texto += trechos[sorteio(8)];
-    ids[i] = Value("Ugx" + std::to_string(gerador() % 100000000000ULL));
-    videos[i] = Value("vid" + std::to_string(sorteio(500)));
-    originais[i] = Value(texto + "!!");
-    textos[i] = Value(std::move(texto));
-    autores[i] = Value("@autor" + std::to_string(sorteio(200000)));
-    canais[i] = Value("UC" + std::to_string(sorteio(200000)));
-    DateTime quando{base + static_cast<int64_t>(sorteio(31536000)) * 1000000, 0};
-    publicacao[i] = Value(quando);
-    if (sorteio(4) == 0) atualizacao[i] = Value(DateTime{quando.micros + 3600000000LL, 0});
-    curtidas[i] = Value(static_cast<int64_t>(sorteio(1000)));
-    respostas[i] = Value(static_cast<int64_t>(sorteio(20)));
-    tipos[i] = Value(sorteio(3) ? "principal" : "resposta");
-  }
-  RecordTable t;
-  t.set_column("comment_id", std::move(ids));
-  t.set_column("video_id", std::move(videos));
-  t.set_column("texto", std::move(textos));
-  t.set_column("texto_original", std::move(originais));
-  t.set_column("autor", std::move(autores));
-  t.set_column("autor_channel_id", std::move(canais));
-  t.set_column("data_publicacao", std::move(publicacao));
-  t.set_column("data_atualizacao", std::move(atualizacao));
-  t.set_column("curtidas", std::move(curtidas));
-  t.set_column("respostas", std::move(respostas));
-  t.set_column("tipo", std::move(tipos));
-  return t;
-}
 
 const RecordTable& corpus() {
   static const RecordTable t = gerar_corpus(kRegistros, 20240101);

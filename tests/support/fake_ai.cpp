@@ -73,10 +73,12 @@ std::string OpenRouterFalso::corpo_chat(const std::string& conteudo, const std::
 OpenRouterFalso::OpenRouterFalso() {
   auto& s = local_.servidor();
   s.Get("/api/v1/models", [this](const httplib::Request& q, httplib::Response& r) {
-    servir("models", q, r,
-           {200, R"({"data": [{"id": "deepseek/deepseek-v4-flash-0731", "name": "DeepSeek V4 Flash", )"
-                 R"("pricing": {"prompt": "0.0000001", "completion": "0.0000004"}, "supported_parameters": ["response_format"]}, )"
-                 R"({"id": "outro/modelo:free", "name": "Outro", "pricing": {"prompt": "0", "completion": "0"}}]})"});
+    servir(
+        "models", q, r,
+        {200,
+         R"({"data": [{"id": "deepseek/deepseek-v4-flash-0731", "name": "DeepSeek V4 Flash", )"
+         R"("pricing": {"prompt": "0.0000001", "completion": "0.0000004"}, "supported_parameters": ["response_format"]}, )"
+         R"({"id": "outro/modelo:free", "name": "Outro", "pricing": {"prompt": "0", "completion": "0"}}]})"});
   });
   s.Post("/api/v1/chat/completions", [this](const httplib::Request& q, httplib::Response& r) {
     servir("chat", q, r, {200, corpo_chat(resposta_analise_json())});
@@ -104,10 +106,12 @@ std::string GeminiFalso::corpo_erro(int codigo, const std::string& status, const
 GeminiFalso::GeminiFalso() {
   auto& s = local_.servidor();
   s.Get("/v1beta/models", [this](const httplib::Request& q, httplib::Response& r) {
-    servir("models", q, r,
-           {200, R"({"models": [{"name": "models/gemini-falso-flash", "supportedGenerationMethods": ["generateContent", "countTokens"]}, )"
-                 R"({"name": "models/embedding-falso", "supportedGenerationMethods": ["embedContent"]}, )"
-                 R"({"name": "models/sem-acoes"}]})"});
+    servir(
+        "models", q, r,
+        {200,
+         R"({"models": [{"name": "models/gemini-falso-flash", "supportedGenerationMethods": ["generateContent", "countTokens"]}, )"
+         R"({"name": "models/embedding-falso", "supportedGenerationMethods": ["embedContent"]}, )"
+         R"({"name": "models/sem-acoes"}]})"});
   });
   s.Post(R"(/v1beta/models/([^/]+):generateContent)", [this](const httplib::Request& q, httplib::Response& r) {
     servir("gerar", q, r, {200, corpo_gerar(resposta_analise_json())});

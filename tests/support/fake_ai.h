@@ -59,9 +59,10 @@ class OpenRouterFalso : public ServicoIAFalso {
   ~OpenRouterFalso() override { local_.parar(); }
   std::string base() const { return endereco() + "/api/v1"; }
   // A chat-completions body whose first choice holds `conteudo`.
-  static std::string corpo_chat(const std::string& conteudo,
-                                const std::string& usage = R"({"prompt_tokens": 10, "completion_tokens": 5, "total_tokens": 15})",
-                                const std::string& extra = R"("provider": "Backend Falso", "model": "modelo/falso")");
+  static std::string corpo_chat(
+      const std::string& conteudo,
+      const std::string& usage = R"({"prompt_tokens": 10, "completion_tokens": 5, "total_tokens": 15})",
+      const std::string& extra = R"("provider": "Backend Falso", "model": "modelo/falso")");
 };
 
 // Routes "models" (GET /v1beta/models) and "gerar" (POST /v1beta/models/{m}:generateContent).
@@ -70,8 +71,9 @@ class GeminiFalso : public ServicoIAFalso {
   GeminiFalso();
   ~GeminiFalso() override { local_.parar(); }
   std::string base() const { return endereco() + "/v1beta"; }
-  static std::string corpo_gerar(const std::string& texto,
-                                 const std::string& uso = R"({"promptTokenCount": 7, "candidatesTokenCount": 3, "totalTokenCount": 10})");
+  static std::string corpo_gerar(
+      const std::string& texto,
+      const std::string& uso = R"({"promptTokenCount": 7, "candidatesTokenCount": 3, "totalTokenCount": 10})");
   static std::string corpo_erro(int codigo, const std::string& status, const std::string& mensagem);
 };
 

@@ -81,6 +81,7 @@ class Conteudo {
       }
     }
     if (fd >= 0) ::close(fd);
+    if (fd >= 0 && S_ISDIR(info.st_mode)) throw FileError("Não foi possível ler " + caminho.string() + ": é uma pasta.");
     if (!mapa_) copia_ = ler_arquivo(caminho);  // its errors say what went wrong
   }
   ~Conteudo() {

@@ -6,6 +6,7 @@
 #include "common/celula.h"
 #include "common/json_text.h"
 #include "common/unicode.h"
+#include "platform/endereco_servico.h"
 #include "platform/http_client.h"
 
 namespace corvela {
@@ -65,10 +66,7 @@ Value tipos_em_maiusculas(const Value& v) {
 }  // namespace
 
 std::string gemini_base_url() {
-  const char* base = std::getenv("CORVELALAB_GEMINI_BASE");
-  std::string url = base && *base ? base : "https://generativelanguage.googleapis.com/v1beta";
-  while (!url.empty() && url.back() == '/') url.pop_back();
-  return url;
+  return endereco_de_servico("CORVELALAB_GEMINI_BASE", "https://generativelanguage.googleapis.com/v1beta");
 }
 
 Value esquema_para_gemini(const Value& schema) { return tipos_em_maiusculas(schema); }
@@ -106,14 +104,17 @@ std::vector<GeminiModelo> GeminiCliente::listar_modelos(bool todas_as_paginas, i
     Parametros parametros{{"pageSize", std::to_string(tamanho_pagina)}};
     if (!pagina.empty()) parametros.emplace_back("pageToken", pagina);
     Value corpo = pedir_json(
-        [&] { return http_get(base_ + "/models", parametros, {{"x-goog-api-key", chave_}}, tempo_limite_s_); },
+        [&] {
+          return http_get(base_ + "/models", parametros, {{"x-goog-api-key", chave_}}, tempo_limite_s_);
+        },
         chave_);
     if (corpo["models"].is_list())
       for (const Value& m : corpo["models"].as_list()) {
         GeminiModelo modelo;
         if (m["name"].is_text()) modelo.name = m["name"].as_text();
         if (m["supportedGenerationMethods"].is_list())
-          for (const Value& a : m["supportedGenerationMethods"].as_list()) modelo.supported_actions.push_back(_texto(a));
+          for (const Value& a : m["supportedGenerationMethods"].as_list())
+            modelo.supported_actions.push_back(_texto(a));
         modelos.push_back(std::move(modelo));
       }
     pagina = corpo["nextPageToken"].is_text() ? corpo["nextPageToken"].as_text() : "";
@@ -125,8 +126,8 @@ GeminiResposta GeminiCliente::gerar_conteudo(const std::string& modelo, const st
                                              const std::string& response_mime_type, const Value& response_schema) {
   std::string caminho = modelo.starts_with("models/") ? modelo : "models/" + modelo;
   Object pedido{{"contents", List{Object{{"role", "user"}, {"parts", List{Object{{"text", conteudo}}}}}}},
-                {"generationConfig",
-                 Object{{"responseMimeType", response_mime_type}, {"responseSchema", esquema_para_gemini(response_schema)}}}};
+                {"generationConfig", Object{{"responseMimeType", response_mime_type},
+                                            {"responseSchema", esquema_para_gemini(response_schema)}}}};
   Value corpo = pedir_json(
       [&] {
         return http_post(base_ + "/" + caminho + ":generateContent", json_armazenado(pedido),

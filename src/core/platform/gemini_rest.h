@@ -34,7 +34,7 @@ struct GeminiResposta {
   GeminiUso usage_metadata;
 };
 
-// $CORVELALAB_GEMINI_BASE (ending in /v1beta), else the public API.
+// $CORVELALAB_GEMINI_BASE (ending in /v1beta; HTTPS or a local address), else the public API.
 std::string gemini_base_url();
 
 // The schema in the form the REST API accepts: type names in capitals.

@@ -102,8 +102,10 @@ Processo::Processo(const OpcoesProcesso& opcoes) {
       if (fd >= 0) close(fd);
     throw;
   }
-  if (opcoes.entrada_nula) posix_spawn_file_actions_addopen(&s.acoes, 0, "/dev/null", O_RDONLY, 0);
-  else posix_spawn_file_actions_adddup2(&s.acoes, in[0], 0);
+  if (opcoes.entrada_nula)
+    posix_spawn_file_actions_addopen(&s.acoes, 0, "/dev/null", O_RDONLY, 0);
+  else
+    posix_spawn_file_actions_adddup2(&s.acoes, in[0], 0);
   posix_spawn_file_actions_adddup2(&s.acoes, out[1], 1);
   posix_spawn_file_actions_adddup2(&s.acoes, err[1], 2);
   if (!opcoes.diretorio.empty()) posix_spawn_file_actions_addchdir_np(&s.acoes, opcoes.diretorio.c_str());
@@ -161,8 +163,10 @@ bool Processo::terminou() {
   if (codigo_) return true;
   int status = 0;
   pid_t r = waitpid(pid_, &status, WNOHANG);
-  if (r == pid_) codigo_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-  else if (r < 0 && errno == ECHILD) codigo_ = -1;
+  if (r == pid_)
+    codigo_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  else if (r < 0 && errno == ECHILD)
+    codigo_ = -1;
   return codigo_.has_value();
 }
 
@@ -199,8 +203,10 @@ bool Processo::trocar(double segundos) {
       if (!fds[i].revents) continue;
       if (fds[i].fd == entrada_) {
         ssize_t w = escrever_sem_sigpipe(entrada_, pendente_.data() + escrito_, pendente_.size() - escrito_);
-        if (w > 0) escrito_ += static_cast<size_t>(w);
-        else if (w < 0 && errno != EAGAIN && errno != EINTR) fechar(entrada_);
+        if (w > 0)
+          escrito_ += static_cast<size_t>(w);
+        else if (w < 0 && errno != EAGAIN && errno != EINTR)
+          fechar(entrada_);
       } else if (fds[i].fd == saida_fd_) {
         ler(saida_fd_, saida_, caracteres_saida_);
       } else if (fds[i].fd == erro_fd_) {

@@ -20,8 +20,7 @@ inline constexpr double PRAZO_PADRAO_S = 2.0;
 // Whether a Secret Service answers on the session bus within the deadline.
 bool disponivel(double prazo_s = PRAZO_PADRAO_S);
 // The password, or empty when there is none. Throws ErroCofre.
-std::optional<std::string> ler_senha(std::string_view servico, std::string_view conta,
-                                     double prazo_s = PRAZO_PADRAO_S);
+std::optional<std::string> ler_senha(std::string_view servico, std::string_view conta, double prazo_s = PRAZO_PADRAO_S);
 void gravar_senha(std::string_view servico, std::string_view conta, std::string_view senha,
                   double prazo_s = PRAZO_PADRAO_S);
 // Deleting an entry that does not exist is not a failure.

@@ -204,10 +204,12 @@ Value celula(pugi::xml_node c, const Contexto& ctx) {
     size_t i = 0;
     auto r = std::from_chars(v.data(), v.data() + v.size(), i);
     if (r.ec != std::errc() || i >= ctx.compartilhados.size()) throw ctx.pacote->invalido("texto compartilhado inexistente");
-    return Value(ctx.compartilhados[i]);
+    return ctx.compartilhados[i].empty() ? Value() : Value(ctx.compartilhados[i]);
   }
-  if (tipo == "inlineStr") return Value(texto_de(filho(c, "is")));
-  if (tipo == "str") return Value(std::string(v));
+  // An empty text is a blank cell, as an empty CSV field is a null.
+  auto texto = [](std::string t) { return t.empty() ? Value() : Value(std::move(t)); };
+  if (tipo == "inlineStr") return texto(texto_de(filho(c, "is")));
+  if (tipo == "str") return texto(std::string(v));
   if (tipo == "b") return v.empty() ? Value() : Value(v == "1" || v == "true");
   if (tipo == "e") return {};
   if (tipo == "d") {

@@ -27,6 +27,23 @@ std::string nome_coluna(size_t c) {
   return s;
 }
 
+bool hexadecimal(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// The format writes control characters as _xHHHH_ (the library does that);
+// a text that holds such a sequence itself has its underscore escaped as
+// _x005F_, or readers would turn it into a character.
+void proteger_escapes(std::string& texto) {
+  if (texto.find("_x") == std::string::npos) return;
+  std::string out;
+  for (size_t i = 0; i < texto.size(); ++i) {
+    bool sequencia = texto.compare(i, 2, "_x") == 0 && i + 7 <= texto.size() && texto[i + 6] == '_' &&
+                     hexadecimal(texto[i + 2]) && hexadecimal(texto[i + 3]) && hexadecimal(texto[i + 4]) &&
+                     hexadecimal(texto[i + 5]);
+    out += sequencia ? "_x005F_" : std::string(1, texto[i]);
+  }
+  texto = std::move(out);
+}
+
 void escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna, const Value& v, std::string& texto) {
   lxw_error erro = LXW_NO_ERROR;
   switch (v.kind()) {
@@ -43,6 +60,7 @@ void escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna,
     default:
       texto.clear();
       anexar_texto(texto, v);
+      proteger_escapes(texto);
       erro = worksheet_write_string(planilha, linha, coluna, texto.c_str(), nullptr);
   }
   if (erro == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)

@@ -71,14 +71,16 @@ TEST(EsquemaDeAnalise, OrdemDosMembrosEPromptCli) {
   std::vector<std::string> chaves;
   for (const auto& m : s.as_object()) chaves.push_back(m.first);
   EXPECT_EQ(chaves, (std::vector<std::string>{"type", "properties", "required", "additionalProperties"}));
-  EXPECT_EQ(json_armazenado(s["properties"]["categorias_secundarias"]), R"({"type": "array", "items": {"type": "string"}})");
+  EXPECT_EQ(json_armazenado(s["properties"]["categorias_secundarias"]),
+            R"({"type": "array", "items": {"type": "string"}})");
   EXPECT_EQ(json_armazenado(s["properties"]["grau_confianca"]), R"({"type": "number"})");
   EXPECT_EQ(json_armazenado(s["properties"]["ironia_provavel"]), R"({"type": "boolean"})");
   EXPECT_EQ(s["required"].as_list().size(), 12u);
   EXPECT_EQ(s["required"].as_list()[11].as_text(), "requer_validacao_humana");
 
   std::string cli = construir_prompt_cli("P", s);
-  EXPECT_TRUE(cli.starts_with("P\n\nResponda exclusivamente com um objeto JSON válido conforme este esquema:\n{\n  \"type\": \"object\",\n"));
+  EXPECT_TRUE(cli.starts_with(
+      "P\n\nResponda exclusivamente com um objeto JSON válido conforme este esquema:\n{\n  \"type\": \"object\",\n"));
   EXPECT_TRUE(cli.ends_with("\n  \"additionalProperties\": false\n}")) << cli;
 }
 
@@ -90,9 +92,11 @@ std::string resposta_com(const std::string& substituicoes) {
           "requer_validacao_humana": true})");
   Value mudancas = substituicoes.empty() ? Value(Object{}) : ler_json(substituicoes);
   for (const auto& [k, v] : mudancas.as_object()) {
-      if (v.is_text() && v.as_text() == "<remover>") base.as_object().erase(k);
-      else base.as_object().set(k, v);
-    }
+    if (v.is_text() && v.as_text() == "<remover>")
+      base.as_object().erase(k);
+    else
+      base.as_object().set(k, v);
+  }
   return json_armazenado(base);
 }
 

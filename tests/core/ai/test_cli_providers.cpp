@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <chrono>
@@ -36,8 +35,8 @@ TEST(ExtracaoDaSaida, CandidatosERegras) {
   std::string r = resposta();
   std::string envelope_igual = R"({"type": "result", "structured_output": )" + r + R"(, "result": )" +
                                json_armazenado(Value(r)) + R"(, "model": " claude-x "})";
-  std::string envelope_diferente = R"({"structured_output": )" + r + R"(, "result": )" +
-                                   json_armazenado(Value(resposta("Crítica"))) + "}";
+  std::string envelope_diferente =
+      R"({"structured_output": )" + r + R"(, "result": )" + json_armazenado(Value(resposta("Crítica"))) + "}";
   std::string incompleto = R"({"categoria_principal": "A"})";
   EXPECT_EQ(extrair_json_estruturado(envelope_igual), ler_json(r).as_object());
   EXPECT_EQ(modelo_da_saida_cli(envelope_igual), "claude-x");
@@ -125,8 +124,9 @@ TEST_F(AssistenteLocal, VersaoPrimeiraLinhaOuErroOuNenhuma) {
 
 TEST_F(AssistenteLocal, CodexRecebeArgumentosAmbienteEPromptPelaEntrada) {
   std::string s = saida_.string();
-  assistente("codex", "printf '%s\\n' \"$0\" \"$@\" > " + s + "/args; env > " + s + "/env; pwd > " + s + "/pwd; cat > " + s +
-                          "/prompt; cp schema.json " + s + "/schema; printf '%s' '" + resposta() + "'");
+  assistente("codex", "printf '%s\\n' \"$0\" \"$@\" > " + s + "/args; env > " + s + "/env; pwd > " + s +
+                          "/pwd; cat > " + s + "/prompt; cp schema.json " + s + "/schema; printf '%s' '" + resposta() +
+                          "'");
   CodexCLIProvider codex("", "gpt-falso", 10);
   AIResponse r = codex.analyze_text("Olá", {}, Value());
 
@@ -134,10 +134,11 @@ TEST_F(AssistenteLocal, CodexRecebeArgumentosAmbienteEPromptPelaEntrada) {
   EXPECT_EQ(fs::path(pasta).filename().string().rfind("corvela_cli_analise_", 0), 0u);
   EXPECT_FALSE(fs::exists(pasta));
   std::string args = ler_arquivo(saida_ / "args");
-  std::string esperado = (bin_ / "codex").string() +
-                         "\nexec\n--model\ngpt-falso\n--ephemeral\n--ignore-user-config\n--ignore-rules\n"
-                         "--skip-git-repo-check\n--sandbox\nread-only\n-c\napproval_policy=\"never\"\n--output-schema\n" +
-                         pasta + "/schema.json\n--cd\n" + pasta + "\n-\n";
+  std::string esperado =
+      (bin_ / "codex").string() +
+      "\nexec\n--model\ngpt-falso\n--ephemeral\n--ignore-user-config\n--ignore-rules\n"
+      "--skip-git-repo-check\n--sandbox\nread-only\n-c\napproval_policy=\"never\"\n--output-schema\n" +
+      pasta + "/schema.json\n--cd\n" + pasta + "\n-\n";
   EXPECT_EQ(args, esperado);
   std::string env = ler_arquivo(saida_ / "env");
   EXPECT_NE(env.find("NO_COLOR=1\n"), std::string::npos);
@@ -172,9 +173,9 @@ TEST_F(AssistenteLocal, ClaudeSemModeloEEnvelope) {
   EXPECT_EQ(ler_arquivo(saida_ / "args"), esperado);
   EXPECT_EQ(r.model, "claude-falso");
   EXPECT_EQ(r.raw_text, envelope);
-  EXPECT_EQ(claude.list_models()[0], (Object{{"id", "não informado pelo provider"},
-                                              {"name", "não informado pelo provider"},
-                                              {"tipo_acesso", "CLI"}}));
+  EXPECT_EQ(
+      claude.list_models()[0],
+      (Object{{"id", "não informado pelo provider"}, {"name", "não informado pelo provider"}, {"tipo_acesso", "CLI"}}));
   EXPECT_EQ(claude.test_connection(),
             ResultadoConexao(true, "Claude Code executou um teste sintético estruturado. v 1.0."));
 }
@@ -202,13 +203,15 @@ TEST_F(AssistenteLocal, FalhasDoAssistente) {
   }
   assistente("claude", "cat > /dev/null; echo 'Please run login first' >&2; exit 1");
   ClaudeCodeCLIProvider claude;
-  EXPECT_EQ(claude.test_connection(),
-            ResultadoConexao(false, "Claude Code está instalado, mas não está autenticado para executar solicitações."));
+  EXPECT_EQ(
+      claude.test_connection(),
+      ResultadoConexao(false, "Claude Code está instalado, mas não está autenticado para executar solicitações."));
   EXPECT_EQ(claude.ultimo_codigo_retorno, 1);
   EXPECT_EQ(claude.ultimo_stderr, "Please run login first\n");
   assistente("claude", "exit 3");
-  EXPECT_EQ(claude.test_connection(),
-            ResultadoConexao(false, "Não foi possível testar o Claude Code. Verifique a instalação e a autenticação local."));
+  EXPECT_EQ(
+      claude.test_connection(),
+      ResultadoConexao(false, "Não foi possível testar o Claude Code. Verifique a instalação e a autenticação local."));
   EXPECT_TRUE(pastas_temporarias_removidas());
 }
 

@@ -52,6 +52,25 @@ TEST(MapeamentoHttp, TabelaDeRegras) {
   EXPECT_EQ(_mensagem_http(503, "").mensagem, "O provedor de IA apresentou uma falha temporária.");
 }
 
+TEST(EnderecoDosServicos, SubstituicaoSoPorHttpsOuEnderecoLocal) {
+  struct Caso {
+    std::string valor, esperado;
+  } casos[] = {
+      {"https://proxy.exemplo/api/v1/", "https://proxy.exemplo/api/v1"},
+      {"http://127.0.0.1:8080/api/v1", "http://127.0.0.1:8080/api/v1"},
+      {"http://localhost/api/v1", "http://localhost/api/v1"},
+      {"http://exemplo.com/api/v1", "https://openrouter.ai/api/v1"},
+      {"http://localhost.exemplo.com/api/v1", "https://openrouter.ai/api/v1"},
+      {"", "https://openrouter.ai/api/v1"},
+  };
+  for (const Caso& c : casos) {
+    setenv("CORVELALAB_OPENROUTER_BASE", c.valor.c_str(), 1);
+    EXPECT_EQ(OpenRouterProvider("k").BASE_URL, c.esperado) << c.valor;
+  }
+  unsetenv("CORVELALAB_OPENROUTER_BASE");
+  EXPECT_EQ(openrouter_base_url(), "https://openrouter.ai/api/v1");
+}
+
 class OpenRouter : public ::testing::Test {
  protected:
   void SetUp() override { setenv("CORVELALAB_OPENROUTER_BASE", servidor.base().c_str(), 1); }
@@ -76,10 +95,11 @@ TEST_F(OpenRouter, AnaliseEnviaCabecalhosECorpoNaOrdem) {
   EXPECT_EQ(corpo["temperature"], Value(0));
   std::string prompt = construir_prompt_contextual("Muito bom!", List{Object{{"nome", "Elogio"}}});
   EXPECT_EQ(corpo["messages"].as_list()[0]["content"].as_text(), prompt);
-  EXPECT_EQ(json_armazenado(corpo["response_format"]),
-            json_armazenado(Object{{"type", "json_schema"},
-                                   {"json_schema", Object{{"name", "analise_contextual"}, {"strict", true},
-                                                          {"schema", ANALYSIS_SCHEMA()}}}}));
+  EXPECT_EQ(
+      json_armazenado(corpo["response_format"]),
+      json_armazenado(Object{
+          {"type", "json_schema"},
+          {"json_schema", Object{{"name", "analise_contextual"}, {"strict", true}, {"schema", ANALYSIS_SCHEMA()}}}}));
 
   EXPECT_EQ(r.prompt_hash, hash_prompt(prompt));
   EXPECT_EQ(r.prompt_version, "contextual_analysis_v1");
@@ -134,7 +154,8 @@ TEST_F(OpenRouter, FalhasDaAnalise) {
 }
 
 TEST_F(OpenRouter, SemServidorEhFalhaDeConexao) {
-  setenv("CORVELALAB_OPENROUTER_BASE", ("http://127.0.0.1:" + std::to_string(teste::porta_livre()) + "/api/v1").c_str(), 1);
+  setenv("CORVELALAB_OPENROUTER_BASE", ("http://127.0.0.1:" + std::to_string(teste::porta_livre()) + "/api/v1").c_str(),
+         1);
   OpenRouterProvider p(CHAVE, "m", 2);
   AIProviderError e = falha_de([&] { p.generate("p", ANALYSIS_SCHEMA()); });
   EXPECT_EQ(e.codigo, "falha_conexao");
@@ -204,7 +225,8 @@ TEST_F(Gemini, GeraComEsquemaConvertidoEChaveNoCabecalho) {
   const Value& esquema = config["responseSchema"];
   EXPECT_FALSE(esquema.as_object().contains("additionalProperties"));
   EXPECT_EQ(esquema["type"].as_text(), "OBJECT");
-  EXPECT_EQ(json_armazenado(esquema["properties"]["evidencias_textuais"]), R"({"type": "ARRAY", "items": {"type": "STRING"}})");
+  EXPECT_EQ(json_armazenado(esquema["properties"]["evidencias_textuais"]),
+            R"({"type": "ARRAY", "items": {"type": "STRING"}})");
   EXPECT_EQ(esquema["required"], ANALYSIS_SCHEMA()["required"]);
 
   EXPECT_EQ(r.provedor, "Google Gemini");
@@ -214,8 +236,9 @@ TEST_F(Gemini, GeraComEsquemaConvertidoEChaveNoCabecalho) {
 }
 
 TEST_F(Gemini, UsoZeroOmitidoEFalhasMapeadas) {
-  servidor.enfileirar("gerar", {200, GeminiFalso::corpo_gerar(teste::resposta_analise_json(),
-                                                              R"({"promptTokenCount": 4, "candidatesTokenCount": 0})")});
+  servidor.enfileirar("gerar",
+                      {200, GeminiFalso::corpo_gerar(teste::resposta_analise_json(),
+                                                     R"({"promptTokenCount": 4, "candidatesTokenCount": 0})")});
   GeminiProvider p("AIza-chave", "m", 1);
   EXPECT_EQ(json_armazenado(p.generate("p", ANALYSIS_SCHEMA()).usage), R"({"input_tokens": 4})");
 
@@ -227,7 +250,8 @@ TEST_F(Gemini, UsoZeroOmitidoEFalhasMapeadas) {
       {{429, GeminiFalso::corpo_erro(429, "RESOURCE_EXHAUSTED", "Quota exceeded")}, "cota_excedida", false},
       {{503, GeminiFalso::corpo_erro(503, "UNAVAILABLE", "The model is overloaded")}, "modelo_indisponivel", true},
       {{400, GeminiFalso::corpo_erro(400, "INVALID_ARGUMENT", "API key not valid. Please pass a valid API key.")},
-       "chave_invalida", false},
+       "chave_invalida",
+       false},
       {{500, GeminiFalso::corpo_erro(500, "INTERNAL", "boom")}, "erro_provedor", false},
       {{200, "{quebrado"}, "erro_provedor", false},
       {{200, GeminiFalso::corpo_gerar("sem json")}, "json_invalido", false},

@@ -29,8 +29,8 @@ TEST(CatalogoOpenRouter, PrecosClassesEFlags) {
   EXPECT_TRUE(negativo.get("input_price").is_null());
   EXPECT_EQ(negativo.get("custo_referencia").as_text(), "Custo indisponível");
 
-  Object medio = normalizar_modelo(
-      item(R"({"id": "d", "pricing": {"prompt": "0.000002", "completion": 0.00001}, "supported_parameters": ["response-format"]})"));
+  Object medio = normalizar_modelo(item(
+      R"({"id": "d", "pricing": {"prompt": "0.000002", "completion": 0.00001}, "supported_parameters": ["response-format"]})"));
   EXPECT_DOUBLE_EQ(medio.get("input_price_per_1m").as_real(), 2.0);
   EXPECT_DOUBLE_EQ(medio.get("output_price_per_1m").as_real(), 10.0);
   EXPECT_EQ(medio.get("custo_referencia").as_text(), "Intermediário");
@@ -52,12 +52,30 @@ TEST(CatalogoOpenRouter, CamposNaOrdemEBusca) {
           "output_modalities": ["text"]}, "supported_parameters": {"tools": true, "temperature": true}})"));
   std::vector<std::string> campos;
   for (const auto& c : m) campos.push_back(c.first);
-  EXPECT_EQ(campos, (std::vector<std::string>{
-                        "id", "name", "description", "canonical_slug", "context_length", "input_price_per_1m",
-                        "output_price_per_1m", "input_price", "output_price", "input_price_display",
-                        "output_price_display", "modalities", "supported_parameters", "supports_structured", "gratuito",
-                        "pago", "custo_referencia", "roteador_dinamico", "empresa", "familia", "recomendado",
-                        "grupo_recomendado", "descricao_recomendacao", "search_text"}));
+  EXPECT_EQ(campos, (std::vector<std::string>{"id",
+                                              "name",
+                                              "description",
+                                              "canonical_slug",
+                                              "context_length",
+                                              "input_price_per_1m",
+                                              "output_price_per_1m",
+                                              "input_price",
+                                              "output_price",
+                                              "input_price_display",
+                                              "output_price_display",
+                                              "modalities",
+                                              "supported_parameters",
+                                              "supports_structured",
+                                              "gratuito",
+                                              "pago",
+                                              "custo_referencia",
+                                              "roteador_dinamico",
+                                              "empresa",
+                                              "familia",
+                                              "recomendado",
+                                              "grupo_recomendado",
+                                              "descricao_recomendacao",
+                                              "search_text"}));
   EXPECT_EQ(json_armazenado(m.get("modalities")), R"(["text->text", "text", "image"])");
   EXPECT_EQ(json_armazenado(m.get("supported_parameters")), R"(["tools", "temperature"])");
   EXPECT_EQ(m.get("roteador_dinamico"), Value(true));
@@ -77,7 +95,8 @@ std::vector<Object> listagem() {
     {"id": "b/Beta", "name": "Alfa", "pricing": {"prompt": "0.000001", "completion": "0.000001"}},
     {"id": "moonshotai/kimi-k2.6", "name": "Kimi"},
     {"id": "deepseek/deepseek-v4-flash-0731", "name": "Zeta DeepSeek", "supported_parameters": ["json_schema"]}
-  ])").as_list());
+  ])")
+                                .as_list());
 }
 
 std::vector<std::string> ids(const std::vector<Object>& modelos) {
@@ -88,8 +107,8 @@ std::vector<std::string> ids(const std::vector<Object>& modelos) {
 
 TEST(CatalogoOpenRouter, OrdenacaoFiltrosEFavoritos) {
   std::vector<Object> modelos = listagem();
-  EXPECT_EQ(ids(modelos), (std::vector<std::string>{"moonshotai/kimi-k2.6", "deepseek/deepseek-v4-flash-0731",
-                                                    "b/Beta", "z/zeta"}));
+  EXPECT_EQ(ids(modelos),
+            (std::vector<std::string>{"moonshotai/kimi-k2.6", "deepseek/deepseek-v4-flash-0731", "b/Beta", "z/zeta"}));
   EXPECT_EQ(modelos[0].get("grupo_recomendado").as_text(), "Grupo B — interpretação e revisão");
   EXPECT_EQ(ids(filtrar_modelos(modelos, "", "Recomendados")).size(), 2u);
   EXPECT_EQ(ids(filtrar_modelos(modelos, "", "Saída estruturada")),
@@ -107,8 +126,8 @@ TEST(CatalogoOpenRouter, EscolhaInicial) {
   std::vector<Object> modelos = listagem();
   EXPECT_EQ(escolher_modelo_inicial(modelos, " fora/da-lista "), "fora/da-lista");
   EXPECT_EQ(escolher_modelo_inicial(modelos, "", "openrouter"), "deepseek/deepseek-v4-flash-0731");
-  std::vector<Object> sem_estruturada = normalizar_modelos(
-      ler_json(R"([{"id": "deepseek/deepseek-v4-flash-0731"}, {"id": "a/b"}])").as_list());
+  std::vector<Object> sem_estruturada =
+      normalizar_modelos(ler_json(R"([{"id": "deepseek/deepseek-v4-flash-0731"}, {"id": "a/b"}])").as_list());
   EXPECT_EQ(escolher_modelo_inicial(sem_estruturada), "");
   EXPECT_EQ(escolher_modelo_inicial(normalizar_modelos(ler_json(R"([{"id": "a/b"}])").as_list())), "");
   EXPECT_EQ(escolher_modelo_inicial(modelos, "", "Google Gemini"), "moonshotai/kimi-k2.6");

@@ -60,10 +60,12 @@ TEST(GerenteDeProvedores, TrocaAutomaticaUmaVezEContadores) {
                                   {"Reserva", Object{{"requisicoes", 3}, {"textos", 3}}}}));
   ASSERT_EQ(eventos.lista.size(), 1u);
   EXPECT_EQ(eventos.lista[0].first, "troca de provedor");
-  EXPECT_EQ(eventos.lista[0].second,
-            (Object{{"provedor_principal", "Principal"}, {"provedor_reserva", "Reserva"}, {"modelo_reserva", "m2"},
-                    {"motivo", "limite_requisicoes"}, {"politica", "Usar automaticamente o provedor reserva"},
-                    {"autorizado", true}}));
+  EXPECT_EQ(eventos.lista[0].second, (Object{{"provedor_principal", "Principal"},
+                                             {"provedor_reserva", "Reserva"},
+                                             {"modelo_reserva", "m2"},
+                                             {"motivo", "limite_requisicoes"},
+                                             {"politica", "Usar automaticamente o provedor reserva"},
+                                             {"autorizado", true}}));
 }
 
 TEST(GerenteDeProvedores, PoliticasFalhasElegiveisECausa) {
@@ -113,24 +115,27 @@ TEST(GerenteDeProvedores, ConsentimentoPerguntadoUmaVez) {
   Object pergunta;
   auto decisor = [&](const PedidoReserva& p) {
     ++perguntas;
-    pergunta = Object{{"erro", p.erro.codigo}, {"provedor_principal", p.provedor_principal},
-                      {"provedor_reserva", p.provedor_reserva}, {"modelo_reserva", p.modelo_reserva}};
+    pergunta = Object{{"erro", p.erro.codigo},
+                      {"provedor_principal", p.provedor_principal},
+                      {"provedor_reserva", p.provedor_reserva},
+                      {"modelo_reserva", p.modelo_reserva}};
     return true;
   };
   Eventos eventos;
   AIProviderManager g(provedor("P", "m1", {{"timeout", true}}), provedor("R", "m2", {{}, {"timeout", true}}),
                       "Perguntar antes de usar o provedor reserva", decisor, eventos.registro());
   EXPECT_EQ(g.analyze_text("t", {}, Value()).provedor, "R");
-  EXPECT_EQ(pergunta, (Object{{"erro", "timeout"}, {"provedor_principal", "P"}, {"provedor_reserva", "R"},
-                              {"modelo_reserva", "m2"}}));
+  EXPECT_EQ(
+      pergunta,
+      (Object{{"erro", "timeout"}, {"provedor_principal", "P"}, {"provedor_reserva", "R"}, {"modelo_reserva", "m2"}}));
   AIProviderError e = falha_ao_analisar(g);
   EXPECT_EQ(e.codigo, "timeout");
   EXPECT_EQ(perguntas, 1);
   EXPECT_EQ(eventos.lista.size(), 1u);
 
-  AIProviderManager recusado(provedor("P", "m1", {{"timeout", true}}), provedor("R", "m2"),
-                             "Perguntar antes de usar o provedor reserva", [](const PedidoReserva&) { return false; },
-                             eventos.registro());
+  AIProviderManager recusado(
+      provedor("P", "m1", {{"timeout", true}}), provedor("R", "m2"), "Perguntar antes de usar o provedor reserva",
+      [](const PedidoReserva&) { return false; }, eventos.registro());
   EXPECT_EQ(falha_ao_analisar(recusado).codigo, "fallback_cancelado");
   EXPECT_EQ(eventos.lista.size(), 1u);
 }

@@ -14,7 +14,7 @@ Value data(const char* iso) { return Value(*ler_iso(iso)); }
 RecordTable tabela_variada() {
   RecordTable t;
   t.set_column("texto", {Value("Olá, \"mundo\"\nsegunda linha"), Value("emoji 😀 e ação"), Value(),
-                         Value("  espaços nas pontas  "), Value("vírgula, só")});
+                         Value("  espaços nas pontas  "), Value("vírgula, só; controle \x01 e _x0041_ literal")});
   t.set_column("curtidas", {Value(3), Value(), Value(12000000000LL), Value(0), Value(-7)});
   t.set_column("nota", {Value(0.1), Value(2.5), Value(), Value(1e-05), Value(-3.75)});
   t.set_column("fixado", {Value(true), Value(false), Value(), Value(true), Value(false)});

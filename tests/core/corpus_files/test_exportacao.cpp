@@ -111,6 +111,9 @@ TEST(ExportarCorpus, IramuteqWithoutIdentifierColumnsAndAnotherTextColumn) {
   exportar_corpus(t, destino, "iramuteq", "tipo");
   EXPECT_EQ(ler(destino),
             "**** *id_linha_0 *termos_detectados_a_b\nprincipal\n**** *id_linha_1 \n\n");
+  // A missing text column leaves every text empty.
+  exportar_corpus(t.select({"autor"}), destino, "iramuteq", "inexistente");
+  EXPECT_EQ(ler(destino), "**** *id_linha_0 \n\n**** *id_linha_1 \n\n");
 }
 
 TEST(ExportarCorpus, UnknownFormatIsRefusedAfterTheFolderExists) {

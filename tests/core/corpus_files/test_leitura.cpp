@@ -8,6 +8,8 @@
 #include "tabelas.h"
 #include "test_env.h"
 
+namespace fs = std::filesystem;
+
 namespace corvela {
 namespace {
 
@@ -129,6 +131,9 @@ TEST(LerCorpus, RefusedFiles) {
   }
   EXPECT_THROW(ler_texto("quebrado.jsonl", "{\"a\": 1}\n{\"a\": \n"), ValueError);
   EXPECT_THROW(ler_corpus(teste::nova_pasta() / "ausente.csv"), FileNotFoundError);
+  fs::path pasta_csv = teste::nova_pasta() / "pasta.csv";
+  fs::create_directories(pasta_csv);
+  EXPECT_THROW(ler_corpus(pasta_csv), FileError);
 }
 
 TEST(NormalizarRotulo, AccentsCaseAndSeparators) {

@@ -1,6 +1,7 @@
 // Reading workbooks as spreadsheet programs write them (not only as we write them).
 #include <gtest/gtest.h>
 
+#include "biff8.h"
 #include "common/errors.h"
 #include "common/tempo.h"
 #include "platform/zip_arquivo.h"
@@ -113,6 +114,36 @@ TEST(LerXlsx, DamagedWorkbooksAreRefused) {
   EXPECT_THROW(ler_corpus(pasta / "xml.xlsx"), ValueError);
   teste::gravar(pasta / "velho.xls", "nem BIFF");
   EXPECT_THROW(ler_corpus(pasta / "velho.xls"), ValueError);
+}
+
+TEST(LerXls, CellsOfAnExcel97Workbook) {
+  teste::Biff8 livro;
+  livro.texto(0, 0, u"texto");
+  livro.texto(0, 1, u"curtidas");
+  livro.texto(0, 2, u"nota");
+  livro.texto(0, 3, u"publicado");
+  livro.texto(0, 4, u"fixado");
+  livro.texto(1, 0, u"Olá, ação 😀");
+  livro.inteiro_rk(1, 1, 42);
+  livro.numero(1, 2, 2.5);
+  livro.numero(1, 3, 45352, true);
+  livro.booleano(1, 4, true);
+  livro.texto(3, 0, u"segunda");
+  livro.numero(3, 1, 7.0);
+  livro.numero(3, 2, -0.125);
+  fs::path caminho = teste::nova_pasta("xls") / "antigo.XLS";
+  teste::gravar(caminho, livro.arquivo());
+  RecordTable t = ler_corpus(caminho);
+  ASSERT_EQ(t.column_names(), (std::vector<std::string>{"texto", "curtidas", "nota", "publicado", "fixado"}));
+  ASSERT_EQ(t.rows(), 2u) << "the blank row 3 is skipped";
+  EXPECT_EQ(t.at(0, "texto"), Value("Olá, ação 😀"));
+  EXPECT_EQ(t.at(0, "curtidas"), Value(42));
+  EXPECT_EQ(t.at(1, "curtidas"), Value(7)) << "a whole-number real is an integer, as in workbooks";
+  EXPECT_EQ(t.column("curtidas").dtype, "int64");
+  EXPECT_EQ(t.at(1, "nota"), Value(-0.125));
+  EXPECT_EQ(t.at(0, "publicado"), Value(*ler_iso("2024-03-01T00:00:00")));
+  EXPECT_TRUE(t.at(1, "publicado").is_null());
+  EXPECT_EQ(t.at(0, "fixado"), Value(1)) << "libfreexl reports booleans as integers";
 }
 
 }  // namespace

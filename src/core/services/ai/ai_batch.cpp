@@ -36,8 +36,11 @@ constexpr ColunaResposta CAMPOS_PARA_COLUNAS[] = {
 RecordTable preparar_tabela(const RecordTable& corpus, const std::string& modo) {
   RecordTable tabela = corpus;
   for (const char* coluna : COLUNAS_RESULTADO_IA)
-    if (!tabela.has_column(coluna)) tabela.set_column(coluna, std::vector<Value>(tabela.rows(), Value("")), dtype::OBJECT);
-  const char* origem = tabela.has_column("record_id") ? "record_id" : tabela.has_column("comment_id") ? "comment_id" : nullptr;
+    if (!tabela.has_column(coluna))
+      tabela.set_column(coluna, std::vector<Value>(tabela.rows(), Value("")), dtype::OBJECT);
+  const char* origem = tabela.has_column("record_id")    ? "record_id"
+                       : tabela.has_column("comment_id") ? "comment_id"
+                                                         : nullptr;
   Column& ids = tabela.column("id_texto");
   for (size_t i = 0; i < tabela.rows(); ++i) {
     if (!aparar(_texto(ids.cells[i])).empty()) continue;
@@ -65,8 +68,12 @@ class Lote {
  public:
   Lote(RecordTable& tabela, AIProvider& provider, std::string modo, const List& categorias,
        std::string_view coluna_texto, const OpcoesLote& opcoes)
-      : tabela_(tabela), provider_(provider), modo_(std::move(modo)), categorias_(categorias),
-        coluna_texto_(coluna_texto), opcoes_(opcoes),
+      : tabela_(tabela),
+        provider_(provider),
+        modo_(std::move(modo)),
+        categorias_(categorias),
+        coluna_texto_(coluna_texto),
+        opcoes_(opcoes),
         jornal_(opcoes.jornal ? opcoes.jornal : jornal_diario_legado()),
         contexto_(opcoes.contexto.is_null() ? Value(Object{}) : opcoes.contexto) {}
 
@@ -78,8 +85,10 @@ class Lote {
   void registrar_resposta(size_t linha, const std::string& id, const AIResponse& r);
   void registrar_falha(size_t linha, const std::string& id, const AIProviderError& erro);
   void esperar(double segundos) const {
-    if (opcoes_.esperar) opcoes_.esperar(segundos);
-    else std::this_thread::sleep_for(std::chrono::duration<double>(segundos));
+    if (opcoes_.esperar)
+      opcoes_.esperar(segundos);
+    else
+      std::this_thread::sleep_for(std::chrono::duration<double>(segundos));
   }
   std::string status_de_sucesso() const {
     return modo_.find("assist") != std::string::npos ? "sugestão gerada" : "classificado automaticamente";
@@ -98,7 +107,8 @@ class Lote {
 
 void Lote::registrar_resposta(size_t linha, const std::string& id, const AIResponse& r) {
   std::vector<std::pair<const char*, Value>> celulas;
-  for (const auto& [campo, coluna] : CAMPOS_PARA_COLUNAS) celulas.emplace_back(coluna, celula_da_resposta(r.parsed.get(campo)));
+  for (const auto& [campo, coluna] : CAMPOS_PARA_COLUNAS)
+    celulas.emplace_back(coluna, celula_da_resposta(r.parsed.get(campo)));
   std::string provedor = r.provedor.empty() ? provider_.nome_provedor() : r.provedor;
   std::string backend = r.provedor == "OpenRouter" ? r.backend_provider : "";
   Value codigo = r.return_code ? Value(*r.return_code) : Value();
@@ -117,24 +127,23 @@ void Lote::registrar_resposta(size_t linha, const std::string& id, const AIRespo
     int64_t soma = resultado_.tokens.get(nome).is_int() ? resultado_.tokens.get(nome).as_int() : 0;
     resultado_.tokens.set(nome, soma + (valor.is_int() ? valor.as_int() : 0));
   }
-  jornal_("análise por IA",
-          Object{{"provedor", provedor},
-                 {"tipo_acesso", r.access_type},
-                 {"executavel", r.executable},
-                 {"versao_cli", r.provider_version},
-                 {"codigo_retorno", codigo},
-                 {"openrouter_backend_provider", backend},
-                 {"modelo", r.model},
-                 {"versao_prompt", r.prompt_version},
-                 {"hash_prompt", r.prompt_hash},
-                 {"modo_analise", modo_},
-                 {"identificador_texto", id},
-                 {"categorias_utilizadas", categorias_},
-                 {"parametros_modelo", Object{{"timeout", provider_.timeout}}},
-                 {"resultado_retornado", r.parsed},
-                 {"decisao_posterior_pesquisador",
-                  modo_.find("assist") != std::string::npos ? "pendente" : "requer revisão"},
-                 {"tokens", r.usage}});
+  jornal_("análise por IA", Object{{"provedor", provedor},
+                                   {"tipo_acesso", r.access_type},
+                                   {"executavel", r.executable},
+                                   {"versao_cli", r.provider_version},
+                                   {"codigo_retorno", codigo},
+                                   {"openrouter_backend_provider", backend},
+                                   {"modelo", r.model},
+                                   {"versao_prompt", r.prompt_version},
+                                   {"hash_prompt", r.prompt_hash},
+                                   {"modo_analise", modo_},
+                                   {"identificador_texto", id},
+                                   {"categorias_utilizadas", categorias_},
+                                   {"parametros_modelo", Object{{"timeout", provider_.timeout}}},
+                                   {"resultado_retornado", r.parsed},
+                                   {"decisao_posterior_pesquisador",
+                                    modo_.find("assist") != std::string::npos ? "pendente" : "requer revisão"},
+                                   {"tokens", r.usage}});
 }
 
 void Lote::registrar_falha(size_t linha, const std::string& id, const AIProviderError& erro) {
@@ -200,8 +209,8 @@ BatchResult Lote::executar() {
     resultado_.requisicoes = soma;
     resultado_.contadores = gerente->contadores;
   } else {
-    resultado_.contadores = Object{{provider_.nome_provedor(),
-                                    Object{{"requisicoes", resultado_.requisicoes}, {"textos", resultado_.sucessos}}}};
+    resultado_.contadores = Object{
+        {provider_.nome_provedor(), Object{{"requisicoes", resultado_.requisicoes}, {"textos", resultado_.sucessos}}}};
   }
   jornal_("lote de IA concluído", Object{{"modo", modo_},
                                          {"quantidade_textos", static_cast<int64_t>(total)},
@@ -225,7 +234,8 @@ BatchResult analisar_lote(const RecordTable& corpus, AIProvider* provider, std::
   if (modo_minusculo == "manual" || modo_minusculo == "modo manual") {
     tabela.set_column("status_ia", std::vector<Value>(tabela.rows(), Value("manual — não enviado")), dtype::OBJECT);
     RegistroJornal jornal = opcoes.jornal ? opcoes.jornal : jornal_diario_legado();
-    jornal("classificação manual", Object{{"quantidade_textos", static_cast<int64_t>(tabela.rows())}, {"modo", "Manual"}});
+    jornal("classificação manual",
+           Object{{"quantidade_textos", static_cast<int64_t>(tabela.rows())}, {"modo", "Manual"}});
     BatchResult resultado;
     resultado.dataframe = std::move(tabela);
     return resultado;

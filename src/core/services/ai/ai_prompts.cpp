@@ -11,8 +11,8 @@ const char* tipo_do_campo(std::string_view campo) {
   if (campo == "grau_confianca") return "number";
   if (campo == "ironia_provavel" || campo == "sarcasmo_provavel" || campo == "requer_validacao_humana")
     return "boolean";
-  if (campo == "categorias_secundarias" || campo == "evidencias_textuais" ||
-      campo == "girias_expressoes_idiomaticas" || campo == "possiveis_referencias_culturais")
+  if (campo == "categorias_secundarias" || campo == "evidencias_textuais" || campo == "girias_expressoes_idiomaticas" ||
+      campo == "possiveis_referencias_culturais")
     return "array";
   return "string";
 }

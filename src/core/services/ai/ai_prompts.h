@@ -13,11 +13,18 @@ namespace corvela {
 inline constexpr const char* PROMPT_VERSION = "contextual_analysis_v1";
 
 // The twelve answer fields, in schema order.
-inline constexpr std::array<const char*, 12> CAMPOS_ANALISE = {
-    "categoria_principal",        "categorias_secundarias",        "justificativa",
-    "evidencias_textuais",        "grau_confianca",                "observacoes_interpretativas",
-    "ironia_provavel",            "sarcasmo_provavel",             "girias_expressoes_idiomaticas",
-    "possiveis_referencias_culturais", "problemas_de_traducao",   "requer_validacao_humana"};
+inline constexpr std::array<const char*, 12> CAMPOS_ANALISE = {"categoria_principal",
+                                                               "categorias_secundarias",
+                                                               "justificativa",
+                                                               "evidencias_textuais",
+                                                               "grau_confianca",
+                                                               "observacoes_interpretativas",
+                                                               "ironia_provavel",
+                                                               "sarcasmo_provavel",
+                                                               "girias_expressoes_idiomaticas",
+                                                               "possiveis_referencias_culturais",
+                                                               "problemas_de_traducao",
+                                                               "requer_validacao_humana"};
 
 // {type, properties, required, additionalProperties: false}.
 const Value& ANALYSIS_SCHEMA();

@@ -22,8 +22,8 @@ class GeminiCliente;
 // holds a key, a prompt or a corpus text. `causa` is the failure that led to
 // this one, when there is one.
 struct AIProviderError : Error {
-  explicit AIProviderError(const std::string& mensagem, std::string codigo = "erro_provedor",
-                           bool retentavel = false, std::exception_ptr causa = nullptr)
+  explicit AIProviderError(const std::string& mensagem, std::string codigo = "erro_provedor", bool retentavel = false,
+                           std::exception_ptr causa = nullptr)
       : Error(mensagem), codigo(std::move(codigo)), retentavel(retentavel), causa(std::move(causa)) {}
   std::string codigo;
   bool retentavel;
@@ -85,7 +85,8 @@ struct MensagemHttp {
 // Maps a failed HTTP status and its body to a message, a code and a retry flag.
 MensagemHttp _mensagem_http(long status, std::string_view payload);
 
-// $CORVELALAB_OPENROUTER_BASE (the whole base, ending in /api/v1), else the public API.
+// $CORVELALAB_OPENROUTER_BASE (the whole base, ending in /api/v1; HTTPS or a local
+// address), else the public API.
 std::string openrouter_base_url();
 
 class OpenRouterProvider : public AIProvider {

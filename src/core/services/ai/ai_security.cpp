@@ -12,6 +12,7 @@
 #include "config/config.h"
 #include "platform/processo.h"
 #include "platform/secret_store.h"
+#include "services/project_store/project_store.h"
 
 namespace corvela {
 
@@ -42,8 +43,8 @@ const char* _modelo_da_rota(std::string_view provedor) {
 }
 
 void derivar_modelos(Object& config) {
-  for (auto [derivado, provedor] : {std::pair{"modelo_principal", "provedor_principal"},
-                                    std::pair{"modelo_reserva", "provedor_reserva"}}) {
+  for (auto [derivado, provedor] :
+       {std::pair{"modelo_principal", "provedor_principal"}, std::pair{"modelo_reserva", "provedor_reserva"}}) {
     if (!_texto(config.get(derivado)).empty()) continue;
     const char* rota = _modelo_da_rota(_texto(config.get(provedor)));
     config.set(derivado, rota ? _texto(config.get(rota)) : "");
@@ -65,6 +66,12 @@ std::string timeout_validado(std::string_view texto) {
 }
 
 }  // namespace
+
+Object PreferenciasDoProjeto::carregar_configuracao_ia() { return store_.carregar_configuracao_ia(); }
+
+void PreferenciasDoProjeto::salvar_configuracao_ia(const Object& configuracao) {
+  store_.salvar_configuracao_ia(configuracao);
+}
 
 Object configuracao_ia_padrao() {
   return Object{{"modelo_gemini", ""},

@@ -11,6 +11,8 @@
 
 namespace corvela {
 
+class ProjectStore;
+
 inline constexpr const char* SERVICO_KEYRING = "Corvela Lab - provedores de IA";
 
 extern const std::vector<std::string> PROVEDORES;
@@ -25,12 +27,24 @@ class PreferenciasIA {
   virtual void salvar_configuracao_ia(const Object& configuracao) = 0;
 };
 
+// The preferences of an open project; the store must outlive the adapter.
+class PreferenciasDoProjeto : public PreferenciasIA {
+ public:
+  explicit PreferenciasDoProjeto(ProjectStore& store) : store_(store) {}
+  Object carregar_configuracao_ia() override;
+  void salvar_configuracao_ia(const Object& configuracao) override;
+
+ private:
+  ProjectStore& store_;
+};
+
 // The eleven preference keys with their defaults, every value text.
 Object configuracao_ia_padrao();
 std::vector<std::string> provedores_disponiveis();
 
 std::string obter_chave_ia(std::string_view provedor);
-std::pair<bool, std::string> definir_chave_ia(std::string_view provedor, std::string_view chave, bool persistir = false);
+std::pair<bool, std::string> definir_chave_ia(std::string_view provedor, std::string_view chave,
+                                              bool persistir = false);
 void remover_chave_ia(std::string_view provedor);
 
 Object obter_configuracao_ia(PreferenciasIA* projeto = nullptr);

@@ -16,10 +16,20 @@ namespace corvela {
 
 namespace {
 
-const char* const VARIAVEIS_PERMITIDAS[] = {
-    "TMP",  "HOME",       "LANG",        "PATH",          "TEMP",          "USER",
-    "LC_ALL", "TMPDIR",   "LOGNAME",     "CODEX_HOME",    "USERPROFILE",   "XDG_CONFIG_HOME",
-    "CLAUDE_CONFIG_DIR", "ANTHROPIC_CONFIG_DIR"};
+const char* const VARIAVEIS_PERMITIDAS[] = {"TMP",
+                                            "HOME",
+                                            "LANG",
+                                            "PATH",
+                                            "TEMP",
+                                            "USER",
+                                            "LC_ALL",
+                                            "TMPDIR",
+                                            "LOGNAME",
+                                            "CODEX_HOME",
+                                            "USERPROFILE",
+                                            "XDG_CONFIG_HOME",
+                                            "CLAUDE_CONFIG_DIR",
+                                            "ANTHROPIC_CONFIG_DIR"};
 
 // A private folder of the owner alone, removed with everything in it.
 class PastaTemporaria {
@@ -102,8 +112,7 @@ std::vector<std::string> ambiente_cli_seguro() {
 }
 
 Object extrair_json_estruturado(std::string_view texto) {
-  if (aparar(texto).empty())
-    throw AIProviderError("O aplicativo de IA retornou uma resposta vazia.", "resposta_vazia");
+  if (aparar(texto).empty()) throw AIProviderError("O aplicativo de IA retornou uma resposta vazia.", "resposta_vazia");
   std::vector<Object> candidatos;
   try {
     adicionar_candidato(ler_json(texto), candidatos);
@@ -141,7 +150,8 @@ Object extrair_json_estruturado(std::string_view texto) {
 std::string modelo_da_saida_cli(std::string_view texto) {
   try {
     Value v = ler_json(texto);
-    if (v.is_object() && v["model"].truthy()) return aparar(v["model"].is_text() ? v["model"].as_text() : json_armazenado(v["model"]));
+    if (v.is_object() && v["model"].truthy())
+      return aparar(v["model"].is_text() ? v["model"].as_text() : json_armazenado(v["model"]));
   } catch (const ValueError&) {
   }
   return "";
@@ -271,9 +281,9 @@ std::vector<std::string> ClaudeCodeCLIProvider::_comando_execucao(const fs::path
                                                                   const Value& schema) const {
   std::vector<std::string> args{executavel, "-p"};
   if (!model.empty()) args.insert(args.end(), {"--model", model});
-  args.insert(args.end(), {"--output-format", "json", "--json-schema", json_armazenado(schema),
-                           "--no-session-persistence", "--restricted", "--safe-mode", "--strict-mcp-config",
-                           "--tools", ""});
+  args.insert(args.end(),
+              {"--output-format", "json", "--json-schema", json_armazenado(schema), "--no-session-persistence",
+               "--restricted", "--safe-mode", "--strict-mcp-config", "--tools", ""});
   return args;
 }
 

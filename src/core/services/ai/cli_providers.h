@@ -57,8 +57,7 @@ class CodexCLIProvider : public LocalCLIProvider {
   std::string nome_provedor() const override { return NOME_PROVEDOR; }
   std::string nome_executavel() const override { return NOME_EXECUTAVEL; }
   std::vector<std::string> _comando_execucao(const std::filesystem::path& diretorio,
-                                             const std::filesystem::path& esquema,
-                                             const Value& schema) const override;
+                                             const std::filesystem::path& esquema, const Value& schema) const override;
 };
 
 class ClaudeCodeCLIProvider : public LocalCLIProvider {
@@ -69,8 +68,7 @@ class ClaudeCodeCLIProvider : public LocalCLIProvider {
   std::string nome_provedor() const override { return NOME_PROVEDOR; }
   std::string nome_executavel() const override { return NOME_EXECUTAVEL; }
   std::vector<std::string> _comando_execucao(const std::filesystem::path& diretorio,
-                                             const std::filesystem::path& esquema,
-                                             const Value& schema) const override;
+                                             const std::filesystem::path& esquema, const Value& schema) const override;
 };
 
 // The child's environment: a few variables of the program's own, NO_COLOR=1.

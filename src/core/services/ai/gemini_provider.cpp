@@ -50,6 +50,8 @@ GeminiProvider::~GeminiProvider() = default;
 GeminiCliente& GeminiProvider::cliente() {
   if (!cliente_) {
     try {
+      // Every request is bounded by the provider's time limit, so a stalled
+      // service cannot hold a batch (which is only cancelled between texts).
       cliente_ = std::make_unique<GeminiCliente>(api_key, timeout);
     } catch (const std::exception&) {
       throw AIProviderError("Não foi possível inicializar o provedor Gemini.", "erro_provedor", false,

@@ -27,8 +27,7 @@ const std::vector<RecomendacaoModelo> RECOMENDACOES_MODELOS = {
      "Modelo adicional para análises comparativas e tarefas complexas."},
 };
 
-const std::vector<std::string> FILTROS_MODELOS = {"Todos", "Recomendados", "Saída estruturada", "Gratuitos",
-                                                  "Pagos"};
+const std::vector<std::string> FILTROS_MODELOS = {"Todos", "Recomendados", "Saída estruturada", "Gratuitos", "Pagos"};
 
 namespace {
 
@@ -50,8 +49,10 @@ std::string primeiro_texto(const Object& item, std::initializer_list<const char*
 std::optional<double> ler_preco(const Value& v) {
   double preco = 0;
   if (v.is_null()) return std::nullopt;
-  if (v.is_bool()) preco = v.as_bool() ? 1.0 : 0.0;
-  else if (v.is_number()) preco = v.as_number();
+  if (v.is_bool())
+    preco = v.as_bool() ? 1.0 : 0.0;
+  else if (v.is_number())
+    preco = v.as_number();
   else if (v.is_text()) {
     std::string t = aparar(v.as_text());
     if (t.empty()) return std::nullopt;
@@ -59,7 +60,8 @@ std::optional<double> ler_preco(const Value& v) {
     errno = 0;
     preco = std::strtod(t.c_str(), &fim);
     if (fim != t.c_str() + t.size() || errno == ERANGE) return std::nullopt;
-  } else return std::nullopt;
+  } else
+    return std::nullopt;
   if (preco < 0) return std::nullopt;
   return preco * 1'000'000.0;
 }

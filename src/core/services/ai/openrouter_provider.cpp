@@ -2,6 +2,7 @@
 
 #include "common/celula.h"
 #include "common/json_text.h"
+#include "platform/endereco_servico.h"
 #include "platform/http_client.h"
 #include "services/ai/ai_providers.h"
 #include "services/ai/openrouter_models.h"
@@ -20,9 +21,12 @@ Object uso_openrouter(const Value& usage) {
       {"prompt_tokens", "input_tokens"}, {"completion_tokens", "output_tokens"}, {"total_tokens", "total_tokens"}};
   for (const auto& [origem, destino] : nomes) {
     const Value& v = usage[origem];
-    if (v.is_int()) uso.set(destino, v.as_int());
-    else if (v.is_real()) uso.set(destino, static_cast<int64_t>(v.as_real()));
-    else if (v.is_text()) uso.set(destino, static_cast<int64_t>(std::atoll(v.as_text().c_str())));
+    if (v.is_int())
+      uso.set(destino, v.as_int());
+    else if (v.is_real())
+      uso.set(destino, static_cast<int64_t>(v.as_real()));
+    else if (v.is_text())
+      uso.set(destino, static_cast<int64_t>(std::atoll(v.as_text().c_str())));
   }
   return uso;
 }
@@ -43,10 +47,7 @@ std::string backend_da_resposta(const Value& corpo, const Value& choices) {
 }  // namespace
 
 std::string openrouter_base_url() {
-  const char* base = std::getenv("CORVELALAB_OPENROUTER_BASE");
-  std::string url = base && *base ? base : "https://openrouter.ai/api/v1";
-  while (!url.empty() && url.back() == '/') url.pop_back();
-  return url;
+  return endereco_de_servico("CORVELALAB_OPENROUTER_BASE", "https://openrouter.ai/api/v1");
 }
 
 OpenRouterProvider::OpenRouterProvider(std::string_view api_key_, std::string_view model_, int timeout_)

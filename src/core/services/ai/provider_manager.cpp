@@ -76,7 +76,8 @@ void AIProviderManager::_ativar_reserva(const AIProviderError& erro) {
         "fallback_interrompido", false, causa);
   std::string principal = nome_de_exibicao(*primary_provider), reserva = nome_de_exibicao(*fallback_provider);
   bool consentimento = false;
-  if (politica.starts_with("usar automaticamente")) consentimento = true;
+  if (politica.starts_with("usar automaticamente"))
+    consentimento = true;
   else if (politica.starts_with("perguntar") && fallback_decider)
     consentimento = fallback_decider({erro, principal, reserva, fallback_provider->model});
   if (!consentimento)
@@ -88,9 +89,9 @@ void AIProviderManager::_ativar_reserva(const AIProviderError& erro) {
   provedor_atual = fallback_provider.get();
   model = fallback_provider->model;
   fallback_ativado = true;
-  Object detalhes{{"provedor_principal", principal}, {"provedor_reserva", reserva},
-                  {"modelo_reserva", fallback_provider->model}, {"motivo", erro.codigo},
-                  {"politica", policy},  {"autorizado", true}};
+  Object detalhes{
+      {"provedor_principal", principal}, {"provedor_reserva", reserva}, {"modelo_reserva", fallback_provider->model},
+      {"motivo", erro.codigo},           {"politica", policy},          {"autorizado", true}};
   (event_callback ? event_callback : jornal_diario_legado())("troca de provedor", detalhes);
 }
 

@@ -123,6 +123,8 @@ class ProjectStore {
 
   // Journal.
   TransacaoProjeto transaction();
+  // Every journal event, oldest first, with its details parsed.
+  std::vector<Object> eventos() const;
   std::string registrar_evento(std::string_view evento, const Object& detalhes = {},
                                const std::optional<std::string>& dataset_id = std::nullopt);
 

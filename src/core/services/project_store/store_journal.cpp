@@ -5,6 +5,7 @@
 #include "common/tempo.h"
 #include "common/uuid.h"
 #include "services/project_store/project_store.h"
+#include "services/project_store/store_interno.h"
 
 namespace corvela {
 
@@ -66,6 +67,20 @@ std::string ProjectStore::registrar_evento(std::string_view evento, const Object
   std::string id = _inserir_evento(evento, detalhes, dataset_id);
   t.commit();
   return id;
+}
+
+std::vector<Object> ProjectStore::eventos() const {
+  Statement s = db_.prepare(
+      "SELECT event_id, event, dataset_id, details_json, created_at FROM methodological_events "
+      "ORDER BY created_at, rowid");
+  std::vector<Object> eventos;
+  while (s.step()) {
+    Object e = store_interno::linha_objeto(s);
+    e.set("details", Value(store_interno::objeto_armazenado(s.column_view(3))));
+    e.erase("details_json");
+    eventos.push_back(std::move(e));
+  }
+  return eventos;
 }
 
 }  // namespace corvela

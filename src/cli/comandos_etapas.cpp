@@ -1,0 +1,171 @@
+// Commands for the research stages, each the same stage action a screen runs.
+#include <ostream>
+
+#include "comando.h"
+#include "common/celula.h"
+#include "common/errors.h"
+#include "services/corpus/corpus.h"
+#include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_amostragem.h"
+#include "services/stage_actions/acao_classificacao.h"
+#include "services/stage_actions/acao_exploratoria.h"
+#include "services/stage_actions/acao_exportacao.h"
+#include "services/stage_actions/acao_limpeza.h"
+#include "services/stage_actions/acao_relatorio.h"
+#include "services/stage_actions/importacao.h"
+
+namespace corvela::cli {
+
+namespace {
+
+struct CorpusAtivo {
+  RecordTable tabela;
+  std::string dataset_id;
+};
+
+// The active dataset (or the one asked for), refused when it has no records.
+CorpusAtivo corpus_do_projeto(ProjectStore& store, const std::string& dataset_id = "") {
+  CorpusAtivo c{RecordTable(), dataset_id.empty() ? store.active_dataset_id() : dataset_id};
+  if (!c.dataset_id.empty()) c.tabela = store.carregar_dataset(c.dataset_id);
+  if (c.tabela.empty()) throw ValueError("Ainda não há dataset ativo com registros.");
+  return c;
+}
+
+std::string obrigatorio(const Argumentos& a, const std::string& nome) {
+  auto v = a.valor(nome);
+  if (!v) throw ValueError("Informe --" + nome + ".");
+  return *v;
+}
+
+int64_t inteiro_obrigatorio(const Argumentos& a, const std::string& nome) {
+  auto v = a.inteiro(nome);
+  if (!v) throw ValueError("Informe --" + nome + ".");
+  return *v;
+}
+
+int importar(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  RecordTable frame = ler_corpus(a.posicional(1));
+  auto id = importar_externo(store.get(), frame, a.posicional(1), a.valor_ou("etapa", "importação externa"));
+  imprimir_dataset(a, s, *id, Object{{"registros", static_cast<int64_t>(frame.rows())}});
+  return 0;
+}
+
+int limpar(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  CorpusAtivo c = corpus_do_projeto(*store);
+  auto r = processar_limpeza(store.get(), c.tabela, c.dataset_id, !a.tem("manter-urls"), !a.tem("sem-anonimizar"));
+  imprimir_dataset(a, s, *r.dataset_id, Object{{"registros", static_cast<int64_t>(r.tabela.rows())}});
+  return 0;
+}
+
+int dicionario(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  RecordTable tabela = ler_dicionario_externo(a.posicional(1));
+  std::string id = store->salvar_dicionario(tabela, a.valor_ou("nome", "Dicionário temático"));
+  if (a.json()) imprimir_json(s, Value(Object{{"dictionary_id", id}, {"termos", static_cast<int64_t>(tabela.rows())}}));
+  else s.out << id << "\n";
+  return 0;
+}
+
+int classificar(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  CorpusAtivo c = corpus_do_projeto(*store);
+  DicionarioDaClassificacao d = dicionario_inicial(store.get());
+  if (auto arquivo = a.valor("dicionario")) {
+    d.tabela = ler_dicionario_externo(*arquivo);
+    d.origem_pendente = std::filesystem::path(*arquivo);
+  }
+  auto r = classificar_e_registrar(store.get(), c.tabela, c.dataset_id, d);
+  imprimir_dataset(a, s, *r.dataset_id,
+                   Object{{"registros", static_cast<int64_t>(r.tabela.rows())},
+                          {"classificados", static_cast<int64_t>(contar_classificados(r.tabela))}});
+  return 0;
+}
+
+int amostrar_cmd(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  CorpusAtivo c = corpus_do_projeto(*store);
+  auto r = amostrar_e_registrar(store.get(), c.tabela, c.dataset_id, obrigatorio(a, "coluna"),
+                                inteiro_obrigatorio(a, "tamanho"), inteiro_obrigatorio(a, "semente"));
+  imprimir_dataset(a, s, *r.dataset_id, Object{{"registros", static_cast<int64_t>(r.tabela.rows())}});
+  return 0;
+}
+
+int explorar(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  CorpusAtivo c = corpus_do_projeto(*store);
+  ParametrosExploratorio p;
+  p.coluna_texto = obrigatorio(a, "coluna");
+  p.ngram_n = a.inteiro("ngram").value_or(2);
+  p.frequencia_minima = a.inteiro("frequencia-minima").value_or(1);
+  if (auto sw = a.valor("stopwords")) p.stopwords = separar_stopwords(*sw);
+  auto r = explorar_e_registrar(store.get(), c.tabela, c.dataset_id, p);
+  if (a.json()) imprimir_json(s, Value(Object{{"arquivo", r.arquivo->string()}}));
+  else s.out << r.arquivo->string() << "\n";
+  return 0;
+}
+
+int exportar(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  std::string formato = formato_por_nome_curto(obrigatorio(a, "formato"));
+  CorpusAtivo c = corpus_do_projeto(*store, a.valor_ou("dataset", ""));
+  auto caminho = exportar_e_registrar(store.get(), c.tabela, c.dataset_id, formato, obrigatorio(a, "saida"));
+  if (a.json())
+    imprimir_json(s, Value(Object{{"arquivo", caminho.string()}, {"registros", static_cast<int64_t>(c.tabela.rows())}}));
+  else s.out << caminho.string() << "\n";
+  return 0;
+}
+
+int relatorio(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  auto secoes = secoes_relatorio(store.get(), a.valor_ou("titulo", ""), a.valor_ou("pergunta", ""),
+                                 a.valor_ou("criterios", ""));
+  auto caminho = gerar_relatorio_e_registrar(store.get(), obrigatorio(a, "saida"), secoes);
+  if (a.json()) imprimir_json(s, Value(Object{{"arquivo", caminho.string()}}));
+  else s.out << caminho.string() << "\n";
+  return 0;
+}
+
+}  // namespace
+
+void registrar_comandos_etapas(std::vector<DefinicaoComando>& l) {
+  l.push_back({{"importar", "PROJETO ARQUIVO", "Importa um corpus CSV, XLSX, XLS, JSON ou JSONL como novo dataset ativo.",
+                {"PROJETO", "ARQUIVO"}, 2, {{"etapa", "TEXTO", "etapa registrada (padrão: importação externa)"}}},
+               importar});
+  l.push_back({{"limpar", "PROJETO", "Limpa e anonimiza o dataset ativo numa nova versão, registrando a decisão.",
+                {"PROJETO"}, 1,
+                {{"manter-urls", "", "não remove links"}, {"sem-anonimizar", "", "não anonimiza identificadores"}}},
+               limpar});
+  l.push_back({{"dicionario", "PROJETO ARQUIVO", "Salva uma nova versão do dicionário temático (colunas categoria, termo).",
+                {"PROJETO", "ARQUIVO"}, 2, {{"nome", "TEXTO", "nome da versão (padrão: Dicionário temático)"}}},
+               dicionario});
+  l.push_back({{"classificar", "PROJETO", "Classifica o dataset ativo com o dicionário ativo ou com um arquivo externo.",
+                {"PROJETO"}, 1,
+                {{"dicionario", "ARQUIVO", "dicionário externo, copiado e registrado no projeto"}}},
+               classificar});
+  l.push_back({{"amostrar", "PROJETO", "Cria uma amostra estratificada reprodutível do dataset ativo.", {"PROJETO"}, 1,
+                {{"coluna", "C", "coluna dos estratos"},
+                 {"tamanho", "N", "registros por estrato"},
+                 {"semente", "S", "semente do sorteio"}}},
+               amostrar_cmd});
+  l.push_back({{"explorar", "PROJETO", "Executa a análise exploratória e registra o arquivo de resultado.", {"PROJETO"}, 1,
+                {{"coluna", "C", "coluna de texto"},
+                 {"ngram", "N", "tamanho do n-grama (padrão 2)"},
+                 {"frequencia-minima", "N", "frequência mínima (padrão 1)"},
+                 {"stopwords", "a,b", "stopwords separadas por vírgula"}}},
+               explorar});
+  l.push_back({{"exportar", "PROJETO", "Exporta o dataset ativo e registra a exportação.", {"PROJETO"}, 1,
+                {{"formato", "F", "iramuteq, qda, csv, excel ou json"},
+                 {"saida", "ARQUIVO", "arquivo a escrever"},
+                 {"dataset", "ID", "dataset a exportar (padrão: o ativo)"}}},
+               exportar});
+  l.push_back({{"relatorio", "PROJETO", "Gera o relatório metodológico DOCX e o registra.", {"PROJETO"}, 1,
+                {{"saida", "ARQUIVO", "arquivo .docx a escrever"},
+                 {"titulo", "TEXTO", "título do estudo"},
+                 {"pergunta", "TEXTO", "pergunta de pesquisa"},
+                 {"criterios", "TEXTO", "critérios e limitações"}}},
+               relatorio});
+}
+
+}  // namespace corvela::cli

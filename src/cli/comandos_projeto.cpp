@@ -1,0 +1,160 @@
+// Commands about a project as a whole: creation, identity, datasets, pages,
+// integrity, journal, backups.
+#include <ostream>
+
+#include "comando.h"
+#include "common/errors.h"
+#include "services/project_store/project_registry.h"
+#include "services/project_store/project_store.h"
+
+namespace corvela::cli {
+
+namespace {
+
+Object identidade(const ProjetoInfo& i) {
+  return Object{{"project_id", i.project_id}, {"name", i.name},          {"description", i.description},
+                {"researcher", i.researcher}, {"created_at", i.created_at}, {"app_version", i.app_version},
+                {"schema_version", i.schema_version}, {"root", i.root.string()}};
+}
+
+int criar_projeto(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::create(a.posicional(0), a.posicional(1), a.valor_ou("descricao", ""),
+                                    a.valor_ou("pesquisador", ""));
+  ProjectRegistry().registrar(store->info(), std::nullopt, store->resumo());
+  if (a.json()) imprimir_json(s, Value(Object{{"pasta", store->root().string()}}));
+  else s.out << store->root().string() << "\n";
+  return 0;
+}
+
+int info(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  Object doc = identidade(store->info());
+  doc.set("resumo", Value(store->resumo()));
+  imprimir_json(s, Value(doc));
+  return 0;
+}
+
+int datasets(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  List linhas;
+  for (auto& d : store->datasets()) linhas.emplace_back(std::move(d));
+  imprimir_json(s, Value(std::move(linhas)));
+  return 0;
+}
+
+int ativar(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  store->set_active_dataset(a.posicional(1));
+  imprimir_dataset(a, s, a.posicional(1));
+  return 0;
+}
+
+Object filtros_da_linha(const Argumentos& a) {
+  Object filtros;
+  for (const std::string& f : a.valores("filtro")) {
+    size_t igual = f.find('=');
+    if (igual == std::string::npos || igual == 0)
+      throw ValueError("Use --filtro CHAVE=VALOR (recebido: " + f + ").");
+    filtros.set(f.substr(0, igual), f.substr(igual + 1));
+  }
+  return filtros;
+}
+
+int pagina(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  ConsultaPagina c;
+  c.dataset_id = a.valor_ou("dataset", "");
+  c.limite = a.inteiro("limite").value_or(100);
+  c.deslocamento = a.inteiro("deslocamento").value_or(0);
+  c.busca = a.valor_ou("busca", "");
+  c.filtros = filtros_da_linha(a);
+  c.ordenacao = a.valor_ou("ordenacao", "row_order");
+  c.direcao = a.tem("desc") ? "DESC" : "ASC";
+  int64_t total = store->contar_registros_filtrados(c.dataset_id, c.busca, c.filtros);
+  RecordTable pagina = store->carregar_dataset_pagina(c);
+  List registros;
+  for (auto& r : pagina.records()) registros.emplace_back(std::move(r));
+  imprimir_json(s, Value(Object{{"total", total}, {"registros", std::move(registros)}}));
+  return 0;
+}
+
+int verificar(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  bool falhou = false;
+  List resultado;
+  for (const Object& d : store->datasets()) {
+    std::string id = d.get("dataset_id").as_text();
+    std::string situacao = "íntegro";
+    try {
+      store->_validar_hash_dataset(id);
+    } catch (const ValueError& e) {
+      situacao = e.what();
+      falhou = true;
+    }
+    if (a.json()) resultado.emplace_back(Object{{"dataset_id", id}, {"name", d.get("name")}, {"situacao", situacao}});
+    else s.out << id << " | " << d.get("name").as_text() << " | " << situacao << "\n";
+  }
+  if (a.json()) imprimir_json(s, Value(std::move(resultado)));
+  if (falhou) s.err << "Há datasets com hash de conteúdo divergente.\n";
+  return falhou ? 2 : 0;
+}
+
+int diario_do_projeto(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  List eventos;
+  for (auto& e : store->eventos()) eventos.emplace_back(std::move(e));
+  imprimir_json(s, Value(std::move(eventos)));
+  return 0;
+}
+
+int backup(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  auto pacote = store->criar_backup(a.valor_ou("motivo", "manual"));
+  if (a.json()) imprimir_json(s, Value(Object{{"backup", pacote.string()}}));
+  else s.out << pacote.string() << "\n";
+  return 0;
+}
+
+int restaurar(const Argumentos& a, Saida& s) {
+  auto pasta = ProjectStore::restaurar_backup(a.posicional(0), a.posicional(1));
+  if (a.json()) imprimir_json(s, Value(Object{{"pasta", pasta.string()}}));
+  else s.out << pasta.string() << "\n";
+  return 0;
+}
+
+}  // namespace
+
+void registrar_comandos_projeto(std::vector<DefinicaoComando>& l) {
+  l.push_back({{"criar-projeto", "LOCAL NOME", "Cria um projeto na pasta LOCAL e o registra na lista de projetos.",
+                {"LOCAL", "NOME"}, 2,
+                {{"descricao", "TEXTO", "descrição do projeto"}, {"pesquisador", "TEXTO", "nome de quem pesquisa"}}},
+               criar_projeto});
+  l.push_back({{"info", "PROJETO", "Mostra a identidade e o resumo do projeto em JSON.", {"PROJETO"}, 1, {}}, info});
+  l.push_back({{"datasets", "PROJETO", "Lista os datasets do projeto em JSON.", {"PROJETO"}, 1, {}}, datasets});
+  l.push_back({{"ativar", "PROJETO DATASET_ID", "Torna um dataset o dataset ativo.", {"PROJETO", "DATASET_ID"}, 2, {}},
+               ativar});
+  l.push_back({{"pagina", "PROJETO", "Lê uma página de registros com busca, filtros e ordenação feitos no SQLite.",
+                {"PROJETO"}, 1,
+                {{"dataset", "ID", "dataset a ler (padrão: o ativo)"},
+                 {"limite", "N", "registros por página (padrão 100)"},
+                 {"deslocamento", "N", "registros a pular (padrão 0)"},
+                 {"busca", "TEXTO", "texto procurado no registro"},
+                 {"filtro", "CHAVE=VALOR", "filtro (video_id, status_revisao, categoria, idioma, …)", true},
+                 {"ordenacao", "CAMPO", "row_order, texto, video_id, data_publicacao ou status_revisao"},
+                 {"desc", "", "ordem decrescente"}}},
+               pagina});
+  l.push_back({{"verificar", "PROJETO", "Abre o projeto e valida o hash de conteúdo de cada dataset.", {"PROJETO"}, 1,
+                {}},
+               verificar});
+  l.push_back({{"diario", "PROJETO", "Mostra os eventos do diário metodológico, do mais antigo ao mais recente.",
+                {"PROJETO"}, 1, {}},
+               diario_do_projeto});
+  l.push_back({{"backup", "PROJETO", "Cria um backup do projeto (cópia do banco e pacote .tar.gz).", {"PROJETO"}, 1,
+                {{"motivo", "TEXTO", "motivo registrado no diário (padrão: manual)"}}},
+               backup});
+  l.push_back({{"restaurar", "PACOTE DESTINO", "Restaura um pacote de backup numa nova pasta dentro de DESTINO.",
+                {"PACOTE", "DESTINO"}, 2, {}},
+               restaurar});
+}
+
+}  // namespace corvela::cli

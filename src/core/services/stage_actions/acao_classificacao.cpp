@@ -1,0 +1,67 @@
+#include "services/stage_actions/acao_classificacao.h"
+
+#include "common/celula.h"
+#include "common/errors.h"
+#include "services/corpus/corpus.h"
+#include "services/corpus/lexical.h"
+#include "services/project_store/project_store.h"
+#include "services/stage_actions/importacao.h"
+
+namespace corvela {
+
+DicionarioDaClassificacao dicionario_inicial(ProjectStore* store) {
+  DicionarioDaClassificacao d;
+  if (store) d.tabela = store->dicionario_ativo();
+  return d;
+}
+
+RecordTable ler_dicionario_externo(const std::filesystem::path& caminho) {
+  RecordTable t = ler_corpus(caminho);
+  if (!t.has_column("categoria") || !t.has_column("termo"))
+    throw ValueError("O arquivo precisa conter as colunas categoria e termo.");
+  return t;
+}
+
+namespace {
+
+Value membro_ou_vazio(const Object& o, std::string_view chave) {
+  const Value& v = o.get(chave);
+  return v.is_null() ? Value("") : v;
+}
+
+}  // namespace
+
+ResultadoEtapa classificar_e_registrar(ProjectStore* store, const RecordTable& corpus,
+                                       const std::optional<std::string>& origem_id,
+                                       DicionarioDaClassificacao& dicionario) {
+  ResultadoEtapa r;
+  r.tabela = classificar_lexical(corpus, dicionario.tabela, "texto");
+  Object info = store ? store->dicionario_ativo_info() : Object{};
+  if (store && dicionario.origem_pendente) {
+    dicionario.fonte = store->registrar_fonte_auxiliar(*dicionario.origem_pendente, "dicionário temático");
+    store->salvar_dicionario(dicionario.tabela,
+                             "Dicionário importado — " + dicionario.origem_pendente->filename().string());
+    info = store->dicionario_ativo_info();
+    dicionario.origem_pendente.reset();
+  }
+  Object parametros{{"dicionario_linhas", static_cast<int64_t>(dicionario.tabela.rows())},
+                    {"dicionario_id", membro_ou_vazio(info, "dictionary_id")},
+                    {"dicionario_versao", membro_ou_vazio(info, "version")},
+                    {"dicionario_hash", membro_ou_vazio(info, "dictionary_hash")},
+                    {"dicionario_origem", membro_ou_vazio(dicionario.fonte, "name")},
+                    {"dicionario_fonte_id", membro_ou_vazio(dicionario.fonte, "source_id")},
+                    {"dicionario_fonte_hash", membro_ou_vazio(dicionario.fonte, "hash")}};
+  r.dataset_id = criar_derivado(store, r.tabela, "Classificação lexical", "classificação lexical", parametros, "",
+                                origem_id);
+  return r;
+}
+
+size_t contar_classificados(const RecordTable& classificado) {
+  if (!classificado.has_column("categorias_lexicais")) return 0;
+  size_t n = 0;
+  for (const Value& v : classificado.column("categorias_lexicais").cells)
+    if (_texto(v) != "não classificado") ++n;
+  return n;
+}
+
+}  // namespace corvela

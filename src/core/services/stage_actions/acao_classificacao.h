@@ -1,0 +1,37 @@
+#pragma once
+// The classification stage: apply the thematic dictionary, register an outside
+// dictionary file once (copied and hashed into the project, saved as a new
+// version), and store the classified table with the dictionary's provenance.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "common/record_table.h"
+#include "common/value.h"
+#include "services/stage_actions/acao_limpeza.h"
+
+namespace corvela {
+
+class ProjectStore;
+
+struct DicionarioDaClassificacao {
+  RecordTable tabela;
+  // An outside file chosen but not yet registered in the project.
+  std::optional<std::filesystem::path> origem_pendente;
+  // The registration record (source_id, name, path, hash) of the last outside file registered.
+  Object fonte;
+};
+
+// The project's active dictionary (empty without a project).
+DicionarioDaClassificacao dicionario_inicial(ProjectStore* store);
+// Reads an outside dictionary file; it must have `categoria` and `termo`.
+RecordTable ler_dicionario_externo(const std::filesystem::path& caminho);
+
+ResultadoEtapa classificar_e_registrar(ProjectStore* store, const RecordTable& corpus,
+                                       const std::optional<std::string>& origem_id,
+                                       DicionarioDaClassificacao& dicionario);
+
+// Rows whose `categorias_lexicais` is not "não classificado".
+size_t contar_classificados(const RecordTable& classificado);
+
+}  // namespace corvela

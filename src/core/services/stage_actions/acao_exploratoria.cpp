@@ -1,0 +1,45 @@
+#include "services/stage_actions/acao_exploratoria.h"
+
+#include "common/celula.h"
+#include "common/unicode.h"
+#include "services/project_store/project_store.h"
+
+namespace corvela {
+
+std::vector<std::string> separar_stopwords(std::string_view campo) {
+  std::vector<std::string> out;
+  size_t inicio = 0;
+  while (inicio <= campo.size()) {
+    size_t virgula = campo.find(',', inicio);
+    if (virgula == std::string_view::npos) virgula = campo.size();
+    std::string peca = aparar(campo.substr(inicio, virgula - inicio));
+    if (!peca.empty()) out.push_back(std::move(peca));
+    inicio = virgula + 1;
+  }
+  return out;
+}
+
+ResultadoExploratoriaEtapa explorar_e_registrar(ProjectStore* store, const RecordTable& corpus,
+                                                const std::optional<std::string>& origem_id,
+                                                const ParametrosExploratorio& parametros) {
+  ResultadoExploratoriaEtapa r{analisar_exploratorio(corpus, parametros), std::nullopt};
+  if (store) r.arquivo = store->salvar_analise_exploratoria(r.resultado, origem_id);
+  return r;
+}
+
+std::string resumo_exploratorio(const ResultadoExploratoriaEtapa& r) {
+  const RecordTable& descritivos = r.resultado.tabela("descritivos");
+  auto valor_descritivo = [&](size_t linha) {
+    return linha < descritivos.rows() ? _texto(descritivos.at(linha, "valor")) : std::string("0");
+  };
+  std::string texto = "Documentos: " + valor_descritivo(0) + "\nTokens: " + valor_descritivo(1) +
+                      "\n\nTermos mais frequentes:";
+  const RecordTable& freq = r.resultado.tabela("frequencias");
+  for (size_t i = 0; i < freq.rows() && i < 20; ++i)
+    texto += "\n- " + _texto(freq.at(i, "termo")) + ": " + _texto(freq.at(i, "frequencia"));
+  if (r.arquivo) texto += "\n\nResultado registrado em: " + r.arquivo->string();
+  texto += "\n\nAs frequências são descritivas; não constituem evocações nem interpretação automática.";
+  return texto;
+}
+
+}  // namespace corvela

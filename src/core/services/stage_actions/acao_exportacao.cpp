@@ -1,0 +1,72 @@
+#include "services/stage_actions/acao_exportacao.h"
+
+#include <algorithm>
+
+#include "common/errors.h"
+#include "common/unicode.h"
+#include "services/corpus/exportacao.h"
+#include "services/project_store/project_store.h"
+
+namespace corvela {
+
+namespace {
+
+struct Formato {
+  const char* nome;
+  const char* curto;
+  const char* extensao;
+};
+
+constexpr Formato kFormatos[] = {{"Iramuteq", "iramuteq", ".txt"},
+                                 {"QDA Miner Lite", "qda", ".csv"},
+                                 {"CSV", "csv", ".csv"},
+                                 {"Excel", "excel", ".xlsx"},
+                                 {"JSON", "json", ".json"}};
+
+[[noreturn]] void nao_suportado(std::string_view formato) {
+  throw ValueError("Formato de exportação não suportado: " + casefold(formato));
+}
+
+}  // namespace
+
+const std::vector<std::string>& FORMATOS_EXPORTACAO() {
+  static const std::vector<std::string> nomes = [] {
+    std::vector<std::string> n;
+    for (const auto& f : kFormatos) n.emplace_back(f.nome);
+    return n;
+  }();
+  return nomes;
+}
+
+std::string extensao_do_formato(std::string_view formato) {
+  for (const auto& f : kFormatos)
+    if (formato == f.nome) return f.extensao;
+  nao_suportado(formato);
+}
+
+std::string formato_por_nome_curto(std::string_view nome) {
+  std::string n = casefold(nome);
+  for (const auto& f : kFormatos)
+    if (n == f.curto || n == casefold(f.nome)) return f.nome;
+  nao_suportado(nome);
+}
+
+std::vector<std::string> colunas_identificaveis(const RecordTable& corpus) {
+  std::vector<std::string> achadas;
+  for (const char* c : {"autor", "author", "user_id", "video_id", "comment_id", "text_original", "texto_original",
+                        "autor_channel_id"})
+    if (corpus.has_column(c)) achadas.emplace_back(c);
+  std::sort(achadas.begin(), achadas.end());
+  return achadas;
+}
+
+std::filesystem::path exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
+                                           const std::optional<std::string>& origem_id, std::string_view formato,
+                                           const std::filesystem::path& destino) {
+  extensao_do_formato(formato);
+  std::filesystem::path escrito = exportar_corpus(corpus, destino, formato, "texto");
+  if (store && origem_id) store->registrar_exportacao(*origem_id, formato, escrito);
+  return escrito;
+}
+
+}  // namespace corvela

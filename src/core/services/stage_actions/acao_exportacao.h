@@ -1,0 +1,32 @@
+#pragma once
+// The export stage: the formats offered by name, the identifying-columns
+// warning, writing the file and recording it in the project.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/record_table.h"
+
+namespace corvela {
+
+class ProjectStore;
+
+// Display names in the order offered: "Iramuteq", "QDA Miner Lite", "CSV", "Excel", "JSON".
+const std::vector<std::string>& FORMATOS_EXPORTACAO();
+// The file extension of a display name (".txt", ".csv", …); ValueError
+// "Formato de exportação não suportado: {formato}" for any other name.
+std::string extensao_do_formato(std::string_view formato);
+// The display name for a command-line name (iramuteq, qda, csv, excel, json; any case).
+std::string formato_por_nome_curto(std::string_view nome);
+
+// Columns that may identify people or sources, sorted alphabetically.
+std::vector<std::string> colunas_identificaveis(const RecordTable& corpus);
+
+// Writes the corpus (text column `texto`) and records the export for the
+// origin dataset when there is a project and an origin.
+std::filesystem::path exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
+                                           const std::optional<std::string>& origem_id, std::string_view formato,
+                                           const std::filesystem::path& destino);
+
+}  // namespace corvela

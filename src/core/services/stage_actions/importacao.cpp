@@ -1,0 +1,69 @@
+#include "services/stage_actions/importacao.h"
+
+#include <cstdio>
+
+#include "services/corpus/corpus.h"
+#include "services/project_store/project_store.h"
+
+namespace corvela {
+
+RecordTable carregar_dataset_ativo(ProjectStore* store) {
+  if (!store || store->active_dataset_id().empty()) return {};
+  return store->carregar_dataset();
+}
+
+namespace {
+
+std::vector<Value> identificadores_de_importacao(size_t linhas) {
+  std::vector<Value> ids;
+  ids.reserve(linhas);
+  char buf[32];
+  for (size_t i = 1; i <= linhas; ++i) {
+    std::snprintf(buf, sizeof buf, "import_%08zu", i);
+    ids.emplace_back(std::string(buf));
+  }
+  return ids;
+}
+
+std::string formato_da_extensao(const std::filesystem::path& caminho) {
+  std::string ext = caminho.extension().string();
+  if (ext.size() <= 1) return "arquivo";
+  std::string formato = ext.substr(1);
+  for (char& c : formato)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return formato;
+}
+
+}  // namespace
+
+std::optional<std::string> importar_externo(ProjectStore* store, RecordTable& frame,
+                                            const std::filesystem::path& caminho, std::string_view etapa) {
+  if (!store) return std::nullopt;
+  if (!frame.has_column("record_id")) {
+    RecordTable com_id;
+    com_id.set_column("record_id", identificadores_de_importacao(frame.rows()), "object");
+    for (const Column& c : frame.columns()) com_id.set_column(c.name, c.cells, c.dtype);
+    frame = std::move(com_id);
+  }
+  OpcoesImportacao opcoes;
+  opcoes.stage = std::string(etapa);
+  opcoes.source_path = caminho;
+  opcoes.source_format = formato_da_extensao(caminho);
+  opcoes.mapping = Value(inferir_mapeamento_colunas(frame));
+  return store->importar_dataframe(frame, caminho.stem().string(), opcoes);
+}
+
+std::optional<std::string> criar_derivado(ProjectStore* store, const RecordTable& frame, std::string_view nome,
+                                          std::string_view etapa, const Object& parametros, std::string_view origem,
+                                          const std::optional<std::string>& parent_id) {
+  if (!store) return std::nullopt;
+  std::string pai = parent_id.value_or(store->active_dataset_id());
+  if (!pai.empty()) return store->criar_dataset_derivado(pai, frame, nome, etapa, parametros, origem);
+  OpcoesImportacao opcoes;
+  opcoes.stage = std::string(etapa);
+  opcoes.parameters = parametros;
+  opcoes.origin = std::string(origem);
+  return store->importar_dataframe(frame, nome, opcoes);
+}
+
+}  // namespace corvela

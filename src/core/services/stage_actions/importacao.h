@@ -1,0 +1,36 @@
+#pragma once
+// How a stage brings a corpus into the project and stores its result. The
+// screens and the command line call these same functions, so both leave the
+// same datasets, lineage and journal events.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/record_table.h"
+#include "common/value.h"
+
+namespace corvela {
+
+class ProjectStore;
+
+// The whole active dataset; an empty table without a store or active dataset.
+RecordTable carregar_dataset_ativo(ProjectStore* store);
+
+// Stores an outside file's table as a new dataset. Adds a first column
+// `record_id` ("import_00000001", …) to `frame` itself when it has none; the
+// source format is the extension in upper case ("arquivo" without one).
+// Absent without a store.
+std::optional<std::string> importar_externo(ProjectStore* store, RecordTable& frame,
+                                            const std::filesystem::path& caminho,
+                                            std::string_view etapa = "importação externa");
+
+// Stores a stage result derived from `parent_id` (the active dataset when
+// absent), or as a root import when the project has no dataset yet. Absent
+// without a store; store failures pass on unchanged.
+std::optional<std::string> criar_derivado(ProjectStore* store, const RecordTable& frame, std::string_view nome,
+                                          std::string_view etapa, const Object& parametros = {},
+                                          std::string_view origem = "",
+                                          const std::optional<std::string>& parent_id = std::nullopt);
+
+}  // namespace corvela

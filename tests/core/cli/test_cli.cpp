@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/arquivos.h"
+#include "common/json_text.h"
+#include "common/sqlite.h"
+#include "services/project_store/project_store.h"
+#include "fake_youtube.h"
+#include "test_env.h"
+
+using namespace corvela;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Execucao {
+  int status;
+  std::string out, err;
+};
+
+std::string aspas(const std::string& s) {
+  std::string r = "'";
+  for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return r + "'";
+}
+
+Execucao cli(const std::vector<std::string>& args) {
+  static int n = 0;
+  fs::path pasta = teste::pasta_teste() / ("cli_" + std::to_string(++n));
+  fs::create_directories(pasta);
+  std::string cmd = aspas(CORVELA_CLI_PATH);
+  for (const auto& a : args) cmd += " " + aspas(a);
+  cmd += " >" + aspas((pasta / "out").string()) + " 2>" + aspas((pasta / "err").string()) + " </dev/null";
+  int bruto = std::system(cmd.c_str());
+  return {WEXITSTATUS(bruto), ler_arquivo(pasta / "out"), ler_arquivo(pasta / "err")};
+}
+
+std::string linha(const std::string& s) { return s.substr(0, s.find('\n')); }
+
+const char* kCorpus =
+    "comment_id,video_id,texto,autor,curtidas\n"
+    "c1,v1,\"Adorei a ciclovia nova, veja https://exemplo.org\",Ana,3\n"
+    "c2,v1,Escreva para ana@exemplo.org sobre o ônibus,Bruno,\n"
+    "c3,v2,A ciclovia precisa de iluminação,Ana,1\n"
+    "c4,v2,O ônibus atrasou de novo @carla,Carla,0\n"
+    "c5,v2,Texto sem tema algum,Davi,2\n";
+
+}  // namespace
+
+TEST(Cli, PipelineCompletoDeixaLinhagemDiarioEArquivos) {
+  fs::path base = teste::nova_pasta("cli");
+  escrever_arquivo(base / "corpus.csv", kCorpus);
+  escrever_arquivo(base / "dicionario.csv", "categoria,termo\nmobilidade,ciclovia\nmobilidade,ônibus\n");
+
+  Execucao r = cli({"criar-projeto", base.string(), "Estudo CLI", "--pesquisador", "Equipe"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string projeto = linha(r.out);
+  EXPECT_EQ(projeto, (base / "Estudo_CLI").string());
+
+  r = cli({"importar", projeto, (base / "corpus.csv").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string importado = linha(r.out);
+  for (const auto& passo : std::vector<std::vector<std::string>>{
+           {"limpar", projeto},
+           {"dicionario", projeto, (base / "dicionario.csv").string(), "--nome", "Mobilidade"},
+           {"classificar", projeto},
+           {"amostrar", projeto, "--coluna", "categorias_lexicais", "--tamanho", "1", "--semente", "42"}}) {
+    r = cli(passo);
+    ASSERT_EQ(r.status, 0) << passo[0] << ": " << r.err;
+  }
+  r = cli({"explorar", projeto, "--coluna", "texto", "--stopwords", "a,de,o"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(linha(r.out)));
+  for (const char* formato : {"iramuteq", "qda", "csv", "excel", "json"}) {
+    r = cli({"exportar", projeto, "--formato", formato, "--saida", (base / ("saida_" + std::string(formato))).string()});
+    ASSERT_EQ(r.status, 0) << formato << ": " << r.err;
+  }
+  r = cli({"relatorio", projeto, "--saida", (base / "relatorio.docx").string(), "--titulo", "Mobilidade"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(fs::file_size(base / "relatorio.docx"), 1000u);
+
+  r = cli({"backup", projeto});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string pacote = linha(r.out);
+  r = cli({"restaurar", pacote, (base / "restaurados").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = cli({"verificar", linha(r.out)});
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  {
+    auto store = ProjectStore::open(projeto);
+    auto datasets = store->datasets();
+    ASSERT_EQ(datasets.size(), 4u);  // import, cleaning, classification, sample
+    EXPECT_EQ(datasets[0].get("dataset_id").as_text(), importado);
+    EXPECT_EQ(datasets[3].get("stage").as_text(), "amostragem");
+    EXPECT_EQ(store->contexto_relatorio().get("linhagem").as_list().size(), 3u);
+    EXPECT_EQ(store->contexto_relatorio().get("quantidade_decisoes_humanas").as_int(), 5);
+  }
+  r = cli({"diario", projeto});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string eventos;
+  for (const Value& e : ler_json(r.out).as_list()) eventos += e["event"].as_text() + ";";
+  EXPECT_EQ(eventos,
+            "Projeto criado;fonte adicionada;criação de nova versão;dicionário salvo;criação de nova versão;"
+            "criação de nova versão;análise exploratória;exportação;exportação;exportação;exportação;exportação;"
+            "exportação;backup criado;");
+
+  {
+    Database db(fs::path(projeto) / "project.sqlite");
+    db.prepare("UPDATE dataset_records SET payload_json = replace(payload_json, 'ciclovia', 'ciclov1a') "
+               "WHERE dataset_id = ? AND row_order = 0")
+        .bind(1, importado)
+        .run();
+  }
+  r = cli({"verificar", projeto});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find(importado), std::string::npos);
+}
+
+TEST(Cli, CodigosDeSaidaEMensagens) {
+  fs::path base = teste::nova_pasta("cli");
+  Execucao r = cli({"info", (base / "nada").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "Projeto não encontrado: a pasta não possui project.sqlite.\n");
+
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "P"}).out);
+  escrever_arquivo(base / "c.csv", kCorpus);
+  ASSERT_EQ(cli({"importar", projeto, (base / "c.csv").string()}).status, 0);
+  r = cli({"exportar", projeto, "--formato", "PDF", "--saida", (base / "x.pdf").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "Formato de exportação não suportado: pdf\n");
+
+  r = cli({"importar", projeto, (base / "falta.csv").string()});
+  EXPECT_EQ(r.status, 3) << r.err;
+
+  ProjectStore::open(projeto)->marcar_demonstracao(true);
+  r = cli({"limpar", projeto});
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.err, "A demonstração original é somente leitura. Crie uma cópia editável para alterar os dados.\n");
+
+  r = cli({"comando-inexistente"});
+  EXPECT_EQ(r.status, 2);
+  r = cli({"pagina", projeto, "--limite", "dois"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--limite"), std::string::npos);
+}
+
+TEST(Cli, PaginaEAjuda) {
+  fs::path base = teste::nova_pasta("cli");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "P"}).out);
+  escrever_arquivo(base / "c.csv", kCorpus);
+  ASSERT_EQ(cli({"importar", projeto, (base / "c.csv").string()}).status, 0);
+  Execucao r = cli({"pagina", projeto, "--filtro", "video_id=v2", "--limite", "2", "--ordenacao", "texto", "--desc"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Value doc = ler_json(r.out);
+  EXPECT_EQ(doc["total"].as_int(), 3);
+  ASSERT_EQ(doc["registros"].as_list().size(), 2u);
+  EXPECT_EQ(doc["registros"].as_list()[0]["comment_id"].as_text(), "c5");
+  r = cli({"pagina", projeto, "--busca", "ÔNIBUS"});
+  EXPECT_EQ(ler_json(r.out)["total"].as_int(), 0);  // LIKE folds ASCII letters only
+
+  r = cli({"amostrar", "--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("--semente S"), std::string::npos);
+  r = cli({"--help"});
+  EXPECT_NE(r.out.find("coletar"), std::string::npos);
+}
+
+TEST(Cli, ColetaDeVideosComAChaveDoAmbiente) {
+  teste::FakeYoutube youtube;
+  youtube.gerar_video(teste::id_video("v1"), 3, 1);
+  youtube.gerar_video(teste::id_video("v2"), 2);
+  youtube.iniciar();
+  fs::path base = teste::nova_pasta("cli");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "Coleta"}).out);
+
+  Execucao r = cli({"coletar", projeto, "--video", teste::id_video("v1")});
+  EXPECT_EQ(r.status, 2);  // no key anywhere: refused before any request
+  EXPECT_TRUE(youtube.pedidos().empty());
+
+  setenv("YOUTUBE_API_KEY", teste::FakeYoutube::CHAVE_VALIDA, 1);
+  r = cli({"coletar", projeto, "--video", teste::id_video("v1"), "--video", teste::id_video("v2"), "--limite", "10",
+           "--json"});
+  unsetenv("YOUTUBE_API_KEY");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Value doc = ler_json(r.out);
+  EXPECT_EQ(doc["registros"].as_int(), 8);  // 3 threads + 3 replies, then 2 threads
+  auto store = ProjectStore::open(projeto);
+  auto ativo = store->active_dataset();
+  ASSERT_TRUE(ativo.has_value());
+  EXPECT_EQ(ativo->get("stage").as_text(), "coleta");
+  EXPECT_EQ(ativo->get("dataset_id").as_text(), doc["dataset_id"].as_text());
+  EXPECT_TRUE(ativo->get("name").as_text().starts_with("Coleta YouTube "));
+}
+
+TEST(Cli, ColetaDePlaylistComCheckpoint) {
+  teste::FakeYoutube youtube;
+  youtube.gerar_video(teste::id_video("p1"), 2);
+  youtube.gerar_video(teste::id_video("p2"), 3);
+  youtube.adicionar_playlist("PLcli", {teste::id_video("p1"), teste::id_video("p2")});
+  youtube.iniciar();
+  fs::path base = teste::nova_pasta("cli");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "Playlist"}).out);
+  setenv("YOUTUBE_API_KEY", teste::FakeYoutube::CHAVE_VALIDA, 1);
+  Execucao r = cli({"coletar", projeto, "--playlist", "PLcli", "--json"});
+  unsetenv("YOUTUBE_API_KEY");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Value checkpoint = ler_json(r.out);
+  EXPECT_EQ(checkpoint["estado"].as_text(), "concluida");
+  auto store = ProjectStore::open(projeto);
+  EXPECT_EQ(store->contar_registros(checkpoint["dataset_id"].as_text()), 5);
+}
