@@ -9,8 +9,8 @@
 #include "services/corpus/exportacao.h"
 #include "services/corpus/lexical.h"
 #include "services/corpus/limpeza.h"
-#include "services/demo_exploratorio.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_exploratoria.h"
 
 namespace fs = std::filesystem;
 
@@ -128,13 +128,6 @@ RecordTable com_ia_simulada(RecordTable amostra) {
   return amostra;
 }
 
-void salvar_exploratoria(ProjectStore& store, const RecordTable& corpus, const std::string& dataset_id) {
-  ResultadoExploratorio resultado;
-  for (auto& [nome, valor] : analise_exploratoria_da_demonstracao(corpus))
-    resultado.push_back(MembroResultado{std::move(nome), std::move(valor)});
-  store.salvar_analise_exploratoria(resultado, dataset_id);
-}
-
 // Every stage in order, while the project is still editable.
 void executar_etapas(ProjectStore& store) {
   OpcoesImportacao importacao;
@@ -161,7 +154,7 @@ void executar_etapas(ProjectStore& store) {
       Object{{"synthetic", true}, {"origem_sugestao", "regra demonstrativa"}});
 
   const RecordTable categorizada = store.carregar_dataset(categorizado);
-  salvar_exploratoria(store, categorizada, classificado);
+  explorar_e_registrar(&store, categorizada, classificado, ParametrosExploratorio{});
 
   const RecordTable amostra = amostrar(categorizada, "categoria_assistida", 1, 42);
   const std::string amostrado = store.criar_dataset_derivado(categorizado, amostra, "Amostra sintética", "amostragem",
