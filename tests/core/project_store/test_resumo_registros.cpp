@@ -206,8 +206,9 @@ TEST(RegistrosPesquisa, ResultadoExploratorio) {
   RecordTable freq;
   freq.set_column("termo", {Value("ódio"), Value("amor")});
   freq.set_column("n", {Value(3), Value(1)});
-  ResultadoExploratorio resultado{
-      {"frequencias", freq}, {"parametros", Value(Object{{"min", 2}})}, {"total", Value(4)}};
+  ResultadoExploratorio resultado;
+  resultado.tabelas.emplace_back("frequencias", freq);
+  resultado.parametros = Object{{"min", 2}};
   fs::path sem_dataset = store->salvar_analise_exploratoria(resultado);
   EXPECT_EQ(sem_dataset.parent_path(), store->root() / "reports");
   Value conteudo = ler_json(ler_arquivo(sem_dataset));
