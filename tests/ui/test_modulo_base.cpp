@@ -13,6 +13,7 @@
 #include "common/sqlite.h"
 #include "components/caixa_resultado.h"
 #include "components/modulo_base.h"
+#include "services/stage_actions/importacao.h"
 #include "components/navegador_dataset.h"
 #include "components/painel_revisao.h"
 #include "components/tabela.h"

@@ -25,7 +25,9 @@ std::vector<Value> identificadores_de_importacao(size_t linhas) {
   return ids;
 }
 
-std::string formato_da_extensao(const std::filesystem::path& caminho) {
+}  // namespace
+
+std::string formato_da_fonte(const std::filesystem::path& caminho) {
   std::string ext = caminho.extension().string();
   if (ext.size() <= 1) return "arquivo";
   std::string formato = ext.substr(1);
@@ -33,8 +35,6 @@ std::string formato_da_extensao(const std::filesystem::path& caminho) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return formato;
 }
-
-}  // namespace
 
 std::optional<std::string> importar_externo(ProjectStore* store, RecordTable& frame,
                                             const std::filesystem::path& caminho, std::string_view etapa) {
@@ -48,7 +48,7 @@ std::optional<std::string> importar_externo(ProjectStore* store, RecordTable& fr
   OpcoesImportacao opcoes;
   opcoes.stage = std::string(etapa);
   opcoes.source_path = caminho;
-  opcoes.source_format = formato_da_extensao(caminho);
+  opcoes.source_format = formato_da_fonte(caminho);
   opcoes.mapping = Value(inferir_mapeamento_colunas(frame));
   return store->importar_dataframe(frame, caminho.stem().string(), opcoes);
 }

@@ -17,6 +17,9 @@ class ProjectStore;
 // The whole active dataset; an empty table without a store or active dataset.
 RecordTable carregar_dataset_ativo(ProjectStore* store);
 
+// "CSV", "XLSX", ... from the file's last extension; "arquivo" without one.
+std::string formato_da_fonte(const std::filesystem::path& caminho);
+
 // Stores an outside file's table as a new dataset. Adds a first column
 // `record_id` ("import_00000001", …) to `frame` itself when it has none; the
 // source format is the extension in upper case ("arquivo" without one).
