@@ -18,7 +18,7 @@ build: deps
 
 release: deps
 	@cmake -S . -B $(RELEASE_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target corvela-lab
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target corvela-lab corvela-cli
 
 run: release
 	@$(RELEASE_DIR)/corvela-lab

@@ -1,6 +1,9 @@
-// Text services on a corpus of 1,000,000 generated YouTube-like comments:
-// cleaning and anonymisation, lexical classification with a 1,000-term
-// dictionary, and the exploratory analysis (with the process's peak memory).
+// Text services on 1,000,000 generated YouTube-like comments (the shared
+// corpus generator): cleaning and anonymisation, lexical classification with a
+// 1,000-term dictionary, and the exploratory analysis with the process's peak
+// memory. The exploratory analysis runs a second time on texts drawn from a
+// 6,000-word Zipf vocabulary, whose many distinct n-grams and word pairs are
+// the hard case for its counting.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "common/record_table.h"
+#include "gerador_corpus.h"
 #include "services/corpus/exploratory.h"
 #include "services/corpus/lexical.h"
 #include "services/corpus/limpeza.h"
@@ -86,28 +90,18 @@ std::string comentario(Sorteio& g, const std::vector<std::string>& vocab) {
 }
 
 const RecordTable& corpus() {
+  static const RecordTable t = gerar_corpus(linhas_do_corpus(), 20240611);
+  return t;
+}
+
+const RecordTable& corpus_vocabulario_amplo() {
   static const RecordTable t = [] {
     Sorteio g{0x9E3779B97F4A7C15ULL};
     auto vocab = vocabulario(g);
-    std::vector<Value> ids, videos, textos, autores, canais, curtidas, tipos;
-    for (size_t i = 0, n = linhas_do_corpus(); i < n; ++i) {
-      ids.emplace_back("c" + std::to_string(i));
-      videos.emplace_back("v" + std::to_string(i % 300));
-      textos.emplace_back(comentario(g, vocab));
-      autores.emplace_back("Autor " + std::to_string(g.ate(200000)));
-      canais.emplace_back("UC" + std::to_string(g.ate(200000)));
-      curtidas.emplace_back(static_cast<int64_t>(g.ate(500)));
-      tipos.emplace_back(g.chance(80) ? "comentario" : "resposta");
-    }
+    std::vector<Value> textos;
+    for (size_t i = 0, n = linhas_do_corpus(); i < n; ++i) textos.emplace_back(comentario(g, vocab));
     RecordTable r;
-    r.set_column("comment_id", std::move(ids));
-    r.set_column("video_id", std::move(videos));
-    r.set_column("texto", textos);
-    r.set_column("texto_original", std::move(textos));
-    r.set_column("autor", std::move(autores));
-    r.set_column("autor_channel_id", std::move(canais));
-    r.set_column("curtidas", std::move(curtidas));
-    r.set_column("tipo", std::move(tipos));
+    r.set_column("texto", std::move(textos));
     return r;
   }();
   return t;
@@ -117,9 +111,13 @@ RecordTable dicionario_mil() {
   Sorteio g{42};
   auto vocab = vocabulario(g);
   RecordTable d(std::vector<std::string>{"categoria", "termo"});
+  // Mostly terms that never occur, some that do (single words and phrases).
+  const std::vector<std::string> presentes = {"governo", "saúde", "educação", "são paulo", "imposto", "escola",
+                                              "mentira", "verdade", "pesquisa", "ciência", "dinheiro", "eleição",
+                                              "não concordo", "muito absurdo", "brasil", "ninguém"};
   for (size_t i = 0; i < 1000; ++i) {
-    std::string termo = vocab[80 + (i * 5) % (vocab.size() - 80)];
-    if (i % 10 == 0) termo += " " + vocab[80 + (i * 7) % (vocab.size() - 80)];
+    std::string termo = i < presentes.size() ? presentes[i] : vocab[80 + (i * 5) % (vocab.size() - 80)];
+    if (i >= presentes.size() && i % 10 == 0) termo += " " + vocab[80 + (i * 7) % (vocab.size() - 80)];
     d.append_row(std::vector<Value>{"categoria_" + std::to_string(i % 40), termo});
   }
   return d;
@@ -157,8 +155,15 @@ void BM_Exploratorio(benchmark::State& state) {
   state.counters["pico_MB"] = pico_memoria_mb();
 }
 
+void BM_ExploratorioVocabularioAmplo(benchmark::State& state) {
+  const RecordTable& c = corpus_vocabulario_amplo();
+  for (auto _ : state) benchmark::DoNotOptimize(analisar_exploratorio(c));
+  state.counters["pico_MB"] = pico_memoria_mb();
+}
+
 }  // namespace
 
 BENCHMARK(BM_Limpeza)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Classificacao)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Exploratorio)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExploratorioVocabularioAmplo)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -11,6 +11,8 @@ const std::vector<DefinicaoComando>& comandos() {
     std::vector<DefinicaoComando> l;
     registrar_comandos_projeto(l);
     registrar_comandos_etapas(l);
+    registrar_comandos_coleta(l);
+    registrar_comandos_ia(l);
     return l;
   }();
   return lista;

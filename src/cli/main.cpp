@@ -8,6 +8,7 @@
 #include "comando.h"
 #include "common/errors.h"
 #include "common/json_text.h"
+#include "services/ai/ai_providers.h"
 
 using namespace corvela;
 using namespace corvela::cli;
@@ -44,6 +45,9 @@ int executar(const DefinicaoComando& d, const std::vector<std::string>& args) {
   } catch (const ValueError& e) {
     std::cerr << e.what() << "\n";
     return kRecusa;
+  } catch (const AIProviderError& e) {
+    std::cerr << e.what() << "\n";
+    return kServicoRemoto;
   } catch (const RuntimeError& e) {
     std::cerr << e.what() << "\n";
     return kServicoRemoto;

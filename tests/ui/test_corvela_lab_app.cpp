@@ -1,5 +1,6 @@
 // The main window: last screen, sidebar, header, kept screens, the file
 // commands and their refusals while a screen works.
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -7,8 +8,10 @@
 #include <fstream>
 
 #include "ambiente_ui.h"
+#include "common/hashing.h"
 #include "components/modulo_base.h"
 #include "components/navegador_dataset.h"
+#include "dialogs/configuracao_api.h"
 #include "dialogos_roteiro.h"
 #include "main_window/corvela_lab_app.h"
 #include "projetos_teste.h"
@@ -106,6 +109,20 @@ class TesteCorvelaLabApp : public QObject {
     QCOMPARE(roteiro->caixas.size(), size_t(0));
   }
 
+  void fonte_com_hash_aparece_abreviada() {
+    auto projeto = criar_projeto("Hash");
+    const fs::path arquivo = nova_pasta("fontes") / "corpus.csv";
+    std::ofstream(arquivo) << "texto\num\n";
+    OpcoesImportacao opcoes;
+    opcoes.source_path = arquivo;
+    opcoes.source_format = "CSV";
+    projeto->importar_dataframe(corpus_de_teste(3), "corpus", opcoes);
+    CorvelaLabApp janela(nullptr, projeto);
+    const QString hash = QString::fromStdString(hash_arquivo(arquivo));
+    QCOMPARE(janela.rotulo_dataset->text(),
+             QString::fromUtf8("Dataset ativo: corpus · Fonte: corpus · SHA-256 %1…").arg(hash.left(12)));
+  }
+
   void demonstracao_mostra_o_aviso_e_nao_guarda_a_tela() {
     auto projeto = criar_projeto("Demonstração");
     projeto->marcar_demonstracao(true);
@@ -149,6 +166,17 @@ class TesteCorvelaLabApp : public QObject {
     QCOMPARE(roteiro->ultima().texto,
              QString::fromUtf8("Deseja fechar este projeto e voltar ao Gerenciador de Projetos?"));
     QVERIFY(voltou);
+  }
+
+  void botao_da_chave_abre_a_janela_da_chave() {
+    auto projeto = criar_projeto("Chave");
+    CorvelaLabApp janela(nullptr, projeto);
+    botao_com_texto(&janela, "Configurar chave API")->click();
+    auto* chave = janela.findChild<ConfiguracaoAPI*>();
+    QVERIFY(chave);
+    QCOMPARE(chave->windowTitle(), QString::fromUtf8("Configuração da YouTube Data API v3"));
+    QCOMPARE(chave->windowModality(), Qt::ApplicationModal);
+    chave->close();
   }
 
   void salvar_informa_o_estado() {
@@ -222,6 +250,16 @@ class TesteCorvelaLabApp : public QObject {
           arquivo << (item->isSeparator() ? "-" : item->text() + "|" + item->shortcut().toString());
     }
     QCOMPARE(menus, QStringList({"Arquivo", "Editar", "Sobre"}));
+    for (QAction* menu : janela.menuBar()->actions())
+      if (menu->text() == "Sobre")
+        for (QAction* item : menu->menu()->actions()) {
+          item->trigger();
+          auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+          QVERIFY(dialogo);
+          QVERIFY(QStringList({"Ajuda", QString::fromUtf8("Licença"), "Desenvolvimento"}).contains(dialogo->windowTitle()));
+          dialogo->close();
+          QTRY_VERIFY(!QApplication::activeModalWidget());
+        }
     QCOMPARE(arquivo, QStringList({"Abrir...|Ctrl+O", "Salvar|Ctrl+S", "Criar backup...|Ctrl+Shift+S",
                                    "Restaurar backup...|", "-", "Sair|Ctrl+Q"}));
   }

@@ -98,6 +98,14 @@ std::string agora_log() {
   return buf;
 }
 
+std::string agora_local_minutos() {
+  int64_t m = agora_micros();
+  Partes p = partes_de(m + int64_t(offset_local_minutos(m)) * 60000000);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", p.ano, p.mes, p.dia, p.hora, p.minuto);
+  return buf;
+}
+
 std::string agora_legivel() {
   int64_t m = agora_micros();
   Partes p = partes_de(m + int64_t(offset_local_minutos(m)) * 60000000);

@@ -16,6 +16,8 @@ std::string agora_local_iso();
 std::string carimbo_arquivo();
 // Local time of a log line: YYYY-MM-DD HH:MM:SS,mmm.
 std::string agora_log();
+// Local date and time in names: YYYY-MM-DD HH:MM.
+std::string agora_local_minutos();
 // Local date and time for people: dd/mm/aaaa HH:MM.
 std::string agora_legivel();
 

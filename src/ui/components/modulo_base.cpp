@@ -9,6 +9,7 @@
 #include "components/estilo.h"
 #include "components/navegador_dataset.h"
 #include "dialogos/dialogos.h"
+#include "services/stage_actions/importacao.h"
 #include "services/project_store/project_store.h"
 
 namespace corvela {
@@ -69,43 +70,13 @@ void ModuloBase::definir_progresso(double fracao) {
   progresso->setValue(static_cast<int>(std::clamp(fracao, 0.0, 1.0) * PASSOS_PROGRESSO));
 }
 
-RecordTable ModuloBase::carregar_dataset_ativo() { return projeto ? projeto->carregar_dataset() : RecordTable(); }
+RecordTable ModuloBase::carregar_dataset_ativo() { return corvela::carregar_dataset_ativo(projeto.get()); }
 
 std::optional<std::string> ModuloBase::criar_derivado(const RecordTable& frame, const std::string& nome,
                                                       const std::string& etapa, const Object& parametros,
                                                       const std::string& origem,
                                                       const std::optional<std::string>& parent_id) {
-  if (!projeto) return std::nullopt;
-  const std::string pai = parent_id ? *parent_id : projeto->active_dataset_id();
-  if (!pai.empty()) return projeto->criar_dataset_derivado(pai, frame, nome, etapa, parametros, origem);
-  OpcoesImportacao opcoes;
-  opcoes.stage = etapa;
-  opcoes.parameters = parametros;
-  opcoes.origin = origem;
-  return projeto->importar_dataframe(frame, nome, opcoes);
-}
-
-std::string formato_da_fonte(const std::filesystem::path& caminho) {
-  std::string extensao = caminho.extension().string();
-  if (extensao.size() <= 1) return "arquivo";
-  std::string formato = extensao.substr(1);
-  for (char& c : formato) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return formato;
-}
-
-void garantir_record_id(RecordTable& frame) {
-  if (frame.has_column("record_id")) return;
-  std::vector<Value> ids;
-  ids.reserve(frame.rows());
-  char texto[32];
-  for (size_t i = 0; i < frame.rows(); ++i) {
-    std::snprintf(texto, sizeof texto, "import_%08zu", i + 1);
-    ids.emplace_back(std::string(texto));
-  }
-  RecordTable com_id;
-  com_id.set_column("record_id", std::move(ids), dtype::OBJECT);
-  for (const Column& coluna : frame.columns()) com_id.set_column(coluna.name, coluna.cells, coluna.dtype);
-  frame = std::move(com_id);
+  return corvela::criar_derivado(projeto.get(), frame, nome, etapa, parametros, origem, parent_id);
 }
 
 }  // namespace corvela

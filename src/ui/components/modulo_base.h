@@ -75,9 +75,4 @@ class ModuloBase : public QFrame {
   QVBoxLayout* layout_conteudo_ = nullptr;
 };
 
-// "CSV", "XLSX", ... from the file's last extension; "arquivo" without one.
-std::string formato_da_fonte(const std::filesystem::path& caminho);
-// Adds `record_id` (import_00000001, ...) as the first column when missing.
-void garantir_record_id(RecordTable& frame);
-
 }  // namespace corvela

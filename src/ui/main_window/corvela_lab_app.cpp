@@ -107,7 +107,10 @@ QWidget* CorvelaLabApp::montar_barra_lateral() {
     botao->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const QString classe = entrada.classe;
     connect(botao, &QPushButton::clicked, this, [this, classe] { mostrar(classe); });
-    if (!classe.isEmpty()) botao_por_classe.insert(classe, botao);
+    if (classe.isEmpty())
+      botao_visao_geral_ = botao;
+    else
+      botao_por_classe.insert(classe, botao);
     layout->addWidget(botao);
   }
   layout->addStretch();
@@ -201,6 +204,8 @@ void CorvelaLabApp::_mostrar_visao_geral() {
 }
 
 void CorvelaLabApp::destacar(const QString& classe) {
+  // Restyling every entry also brings them in line with a palette that changed meanwhile.
+  botao_visao_geral_->setStyleSheet(ESTILO_BOTAO_ETAPA);
   for (auto it = botao_por_classe.cbegin(); it != botao_por_classe.cend(); ++it) {
     const bool destacado = it.key() == classe;
     it.value()->setProperty("destacado", destacado);

@@ -71,6 +71,7 @@ class CorvelaLabApp : public QMainWindow {
   std::function<void()> ao_fechar_;
   QMap<QString, ModuloBase*> instancias;
   QMap<QString, QPushButton*> botao_por_classe;
+  QPushButton* botao_visao_geral_ = nullptr;
   QWidget* visao_geral = nullptr;
   QStackedWidget* area_telas_ = nullptr;
   QString tela_atual_;

@@ -97,7 +97,11 @@ void ProjectManagerApp::montar() {
 
 void ProjectManagerApp::_entrar_no_projeto(std::shared_ptr<ProjectStore> projeto, bool novo) {
   projeto_ = std::move(projeto);
-  registry.registrar(projeto_->info(), std::nullopt, projeto_->resumo());
+  try {
+    registry.registrar(projeto_->info(), std::nullopt, projeto_->resumo());
+  } catch (const std::exception&) {
+    // An unwritable projects list must not keep the researcher out of the project.
+  }
   hide();
   auto* janela = new CorvelaLabApp(this, projeto_, [this] { _retornar_ao_gerenciador(); });
   janela->definir_ao_fechar([this] { _retornar_ao_gerenciador(); });

@@ -9,6 +9,7 @@
 #include "common/json_text.h"
 #include "common/sqlite.h"
 #include "services/project_store/project_store.h"
+#include "fake_youtube.h"
 #include "test_env.h"
 
 using namespace corvela;
@@ -167,4 +168,49 @@ TEST(Cli, PaginaEAjuda) {
   EXPECT_NE(r.out.find("--semente S"), std::string::npos);
   r = cli({"--help"});
   EXPECT_NE(r.out.find("coletar"), std::string::npos);
+}
+
+TEST(Cli, ColetaDeVideosComAChaveDoAmbiente) {
+  teste::FakeYoutube youtube;
+  youtube.gerar_video(teste::id_video("v1"), 3, 1);
+  youtube.gerar_video(teste::id_video("v2"), 2);
+  youtube.iniciar();
+  fs::path base = teste::nova_pasta("cli");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "Coleta"}).out);
+
+  Execucao r = cli({"coletar", projeto, "--video", teste::id_video("v1")});
+  EXPECT_EQ(r.status, 2);  // no key anywhere: refused before any request
+  EXPECT_TRUE(youtube.pedidos().empty());
+
+  setenv("YOUTUBE_API_KEY", teste::FakeYoutube::CHAVE_VALIDA, 1);
+  r = cli({"coletar", projeto, "--video", teste::id_video("v1"), "--video", teste::id_video("v2"), "--limite", "10",
+           "--json"});
+  unsetenv("YOUTUBE_API_KEY");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Value doc = ler_json(r.out);
+  EXPECT_EQ(doc["registros"].as_int(), 8);  // 3 threads + 3 replies, then 2 threads
+  auto store = ProjectStore::open(projeto);
+  auto ativo = store->active_dataset();
+  ASSERT_TRUE(ativo.has_value());
+  EXPECT_EQ(ativo->get("stage").as_text(), "coleta");
+  EXPECT_EQ(ativo->get("dataset_id").as_text(), doc["dataset_id"].as_text());
+  EXPECT_TRUE(ativo->get("name").as_text().starts_with("Coleta YouTube "));
+}
+
+TEST(Cli, ColetaDePlaylistComCheckpoint) {
+  teste::FakeYoutube youtube;
+  youtube.gerar_video(teste::id_video("p1"), 2);
+  youtube.gerar_video(teste::id_video("p2"), 3);
+  youtube.adicionar_playlist("PLcli", {teste::id_video("p1"), teste::id_video("p2")});
+  youtube.iniciar();
+  fs::path base = teste::nova_pasta("cli");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "Playlist"}).out);
+  setenv("YOUTUBE_API_KEY", teste::FakeYoutube::CHAVE_VALIDA, 1);
+  Execucao r = cli({"coletar", projeto, "--playlist", "PLcli", "--json"});
+  unsetenv("YOUTUBE_API_KEY");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Value checkpoint = ler_json(r.out);
+  EXPECT_EQ(checkpoint["estado"].as_text(), "concluida");
+  auto store = ProjectStore::open(projeto);
+  EXPECT_EQ(store->contar_registros(checkpoint["dataset_id"].as_text()), 5);
 }

@@ -5,6 +5,7 @@
 #include "common/json_text.h"
 #include "common/unicode.h"
 #include "services/auditoria.h"
+#include "platform/endereco_servico.h"
 #include "services/collection/youtube.h"
 
 namespace corvela {
@@ -14,13 +15,7 @@ const std::vector<std::string> COLUNAS_CORPUS = {
     "data_publicacao", "data_atualizacao", "curtidas", "respostas", "tipo"};
 
 std::string youtube_api_base() {
-  std::string base(YOUTUBE_API_BASE_PADRAO);
-  if (const char* v = std::getenv("CORVELALAB_YOUTUBE_API_BASE")) {
-    std::string definido = aparar(v);
-    if (!definido.empty()) base = definido;
-  }
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base;
+  return endereco_de_servico("CORVELALAB_YOUTUBE_API_BASE", YOUTUBE_API_BASE_PADRAO);
 }
 
 RespostaYoutube consultar_api_youtube(std::string_view recurso, Parametros parametros, std::string_view api_key,

@@ -31,7 +31,8 @@ class Contagem {
 
   void contar(const K& chave) { contar_lote(&chave, 1); }
 
-  void contar_lote(const K* chaves, size_t quantos) {
+  // With `ordens`, ordens[i] receives the first-seen order of chaves[i].
+  void contar_lote(const K* chaves, size_t quantos, uint32_t* ordens = nullptr) {
     if ((distintos_ + quantos) * 2 > slots_.size()) crescer(distintos_ + quantos);
     const size_t mascara = slots_.size() - 1;
     hashes_.resize(quantos);
@@ -44,17 +45,24 @@ class Contagem {
         Item& it = slots_[s];
         if (it.n == 0) {
           it = Item{chaves[i], 1, static_cast<uint32_t>(distintos_++)};
+          if (ordens) ordens[i] = it.ordem;
           break;
         }
         if (it.chave == chaves[i]) {
           ++it.n;
+          if (ordens) ordens[i] = it.ordem;
           break;
         }
       }
     }
   }
 
-  size_t distintos() const { return distintos_; }
+  // The counts by first-seen order.
+  std::vector<uint32_t> contagens_por_ordem() const {
+    std::vector<uint32_t> out(distintos_);
+    visitar([&](const Item& it) { out[it.ordem] = it.n; });
+    return out;
+  }
 
   // Calls f(item) for every counted key, in no particular order.
   template <typename F>

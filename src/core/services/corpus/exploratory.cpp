@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <numeric>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "common/errors.h"
 #include "services/corpus/contagem.h"
+#include "services/corpus/coocorrencias.h"
+#include "services/corpus/documentos.h"
+#include "services/corpus/ngramas.h"
 #include "services/corpus/palavras.h"
 #include "services/corpus/varredura.h"
 
@@ -18,17 +22,6 @@ namespace corvela {
 
 namespace {
 
-struct HashU64 {
-  size_t operator()(uint64_t k) const { return misturar(k); }
-};
-struct Trigrama {
-  uint64_t ab;
-  uint32_t c;
-  bool operator==(const Trigrama&) const = default;
-};
-struct HashTrigrama {
-  size_t operator()(const Trigrama& t) const { return misturar(t.ab ^ misturar(t.c + 0x9e3779b97f4a7c15ULL)); }
-};
 struct HashTexto {
   using is_transparent = void;
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -42,8 +35,6 @@ struct ItemPalavra {
   uint32_t ordem;
 };
 
-uint64_t par(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
-
 // Distinct case-folded words, numbered in order of first occurrence.
 class Vocabulario {
  public:
@@ -54,6 +45,15 @@ class Vocabulario {
       frequencia.push_back(0);
     }
     return pos->second;
+  }
+  // Each word's position in code-point order.
+  std::vector<uint32_t> postos() const {
+    std::vector<uint32_t> ordem(palavras.size());
+    std::iota(ordem.begin(), ordem.end(), 0u);
+    std::sort(ordem.begin(), ordem.end(), [&](uint32_t a, uint32_t b) { return palavras[a] < palavras[b]; });
+    std::vector<uint32_t> posto(palavras.size());
+    for (uint32_t i = 0; i < ordem.size(); ++i) posto[ordem[i]] = i;
+    return posto;
   }
   std::vector<std::string> palavras;
   std::vector<uint64_t> frequencia;
@@ -83,41 +83,43 @@ ConjuntoTexto dobrar_stopwords(const std::optional<std::vector<std::string>>& st
   return out;
 }
 
+RecordTable tabela(std::vector<std::pair<std::string, std::vector<Value>>> colunas,
+                   const std::vector<std::string>& tipos) {
+  RecordTable t;
+  for (size_t i = 0; i < colunas.size(); ++i) t.set_column(colunas[i].first, std::move(colunas[i].second), tipos[i]);
+  return t;
+}
+
+RecordTable contagens(const std::string& coluna, std::vector<Value> itens, std::vector<Value> n) {
+  return tabela({{coluna, std::move(itens)}, {"frequencia", std::move(n)}}, {dtype::OBJECT, dtype::INT64});
+}
+
+// The corpus is read once into word numbers and surface counts; the tables are
+// then computed from them.
 class Analise {
  public:
   explicit Analise(const ParametrosExploratorio& p) : p_(p), stopwords_(dobrar_stopwords(p.stopwords)) {}
 
   void contar_documento(std::string_view texto);
-  ResultadoExploratorio resultado();
+  ResultadoExploratorio resultado() const;
 
  private:
   void contar_tokens(std::string_view texto);
-  void contar_ngramas();
-  void contar_coocorrencias();
   void contar_superficie(std::string_view texto);
 
   std::vector<ItemPalavra> palavras_mais_frequentes() const;
+  std::vector<NGramaContado> ngramas(ContadorNGramas& contador, size_t tamanho, uint64_t* soma = nullptr) const;
   RecordTable tabela_palavras(const std::string& coluna) const;
   RecordTable tabela_hapax() const;
-  template <typename K, typename H, typename Nome>
-  RecordTable tabela_ngramas(const Contagem<K, H>& c, Nome&& nome) const;
-  RecordTable tabela_ngramas_pedidos() const;
-  RecordTable tabela_colocacoes() const;
+  RecordTable tabela_ngramas(const std::vector<NGramaContado>& ngramas) const;
+  RecordTable tabela_colocacoes(const std::vector<NGramaContado>& bigramas, uint64_t soma_bigramas) const;
   RecordTable tabela_salientes() const;
   RecordTable tabela_coocorrencias() const;
   RecordTable tabela_texto(const ContagemTexto& c, const std::string& coluna) const;
   RecordTable tabela_descritivos() const;
   Object registro_parametros() const;
 
-  std::string juntar(const uint32_t* ids, size_t n) const;
-  std::string nome_bigrama(uint64_t k) const {
-    uint32_t ids[2] = {static_cast<uint32_t>(k >> 32), static_cast<uint32_t>(k)};
-    return juntar(ids, 2);
-  }
-  std::string nome_trigrama(const Trigrama& t) const {
-    uint32_t ids[3] = {static_cast<uint32_t>(t.ab >> 32), static_cast<uint32_t>(t.ab), t.c};
-    return juntar(ids, 3);
-  }
+  std::string juntar(const std::vector<uint32_t>& ids) const;
   bool sobrevive(uint32_t palavra) const { return vocab_.frequencia[palavra] >= minimo(); }
   uint64_t minimo() const { return static_cast<uint64_t>(p_.frequencia_minima); }
   size_t max_terms() const { return static_cast<size_t>(p_.max_terms); }
@@ -125,75 +127,29 @@ class Analise {
   const ParametrosExploratorio& p_;
   const ConjuntoTexto stopwords_;
   Vocabulario vocab_;
-  uint64_t documentos_ = 0, com_texto_ = 0, tokens_ = 0;
-  Contagem<uint64_t, HashU64> bigramas_, coocorrencias_;
-  Contagem<Trigrama, HashTrigrama> trigramas_;
-  ContagemTexto ngramas_n_;  // sizes above 3: the ids' bytes as key
+  Documentos docs_;
+  uint64_t com_texto_ = 0;
   ContagemTexto hashtags_, mencoes_, emojis_, entidades_;
-  // Work buffers of the current document.
-  std::vector<uint32_t> ids_, distintos_;
-  std::vector<uint64_t> chaves_;
-  std::vector<Trigrama> trigramas_buf_;
-  std::string dobrado_, chave_;
+  std::string dobrado_;
 };
 
 void Analise::contar_documento(std::string_view texto) {
-  ++documentos_;
   if (tem_conteudo(texto)) ++com_texto_;
   contar_tokens(texto);
-  contar_ngramas();
-  contar_coocorrencias();
   contar_superficie(texto);
 }
 
 void Analise::contar_tokens(std::string_view texto) {
-  ids_.clear();
   const size_t min_len = static_cast<size_t>(p_.min_token_len);
   percorrer_tokens(texto, [&](std::string_view token) {
     dobrado_.clear();
     dobrar_em(token, dobrado_);
-    if (stopwords_.count(dobrado_) || (min_len > 1 && comprimento(dobrado_) < min_len)) return;
+    if ((!stopwords_.empty() && stopwords_.count(dobrado_)) || (min_len > 1 && comprimento(dobrado_) < min_len)) return;
     uint32_t id = vocab_.id(dobrado_);
     ++vocab_.frequencia[id];
-    ids_.push_back(id);
+    docs_.tokens.push_back(id);
   });
-  tokens_ += ids_.size();
-}
-
-void Analise::contar_ngramas() {
-  const size_t n = ids_.size();
-  chaves_.clear();
-  for (size_t i = 0; i + 1 < n; ++i) chaves_.push_back(par(ids_[i], ids_[i + 1]));
-  bigramas_.contar_lote(chaves_.data(), chaves_.size());
-  trigramas_buf_.clear();
-  for (size_t i = 0; i + 2 < n; ++i) trigramas_buf_.push_back({par(ids_[i], ids_[i + 1]), ids_[i + 2]});
-  trigramas_.contar_lote(trigramas_buf_.data(), trigramas_buf_.size());
-  const size_t tam = static_cast<size_t>(p_.ngram_n);
-  if (tam <= 3) return;
-  for (size_t i = 0; i + tam <= n; ++i) {
-    chave_.assign(reinterpret_cast<const char*>(&ids_[i]), tam * sizeof(uint32_t));
-    ngramas_n_.contar(chave_);
-  }
-}
-
-void Analise::contar_coocorrencias() {
-  distintos_ = ids_;
-  std::sort(distintos_.begin(), distintos_.end());
-  distintos_.erase(std::unique(distintos_.begin(), distintos_.end()), distintos_.end());
-  std::sort(distintos_.begin(), distintos_.end(),
-            [&](uint32_t a, uint32_t b) { return vocab_.palavras[a] < vocab_.palavras[b]; });
-  constexpr size_t LOTE = 512;
-  chaves_.clear();
-  for (size_t a = 0; a < distintos_.size(); ++a) {
-    for (size_t b = a + 1; b < distintos_.size(); ++b) {
-      chaves_.push_back(par(distintos_[a], distintos_[b]));
-      if (chaves_.size() == LOTE) {
-        coocorrencias_.contar_lote(chaves_.data(), chaves_.size());
-        chaves_.clear();
-      }
-    }
-  }
-  coocorrencias_.contar_lote(chaves_.data(), chaves_.size());
+  docs_.fechar_documento();
 }
 
 void Analise::contar_superficie(std::string_view texto) {
@@ -210,24 +166,13 @@ void Analise::contar_superficie(std::string_view texto) {
   percorrer_entidades(texto, [&](std::string_view e) { entidades_.contar(std::string(e)); });
 }
 
-std::string Analise::juntar(const uint32_t* ids, size_t n) const {
+std::string Analise::juntar(const std::vector<uint32_t>& ids) const {
   std::string out;
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < ids.size(); ++i) {
     if (i) out += ' ';
     out += vocab_.palavras[ids[i]];
   }
   return out;
-}
-
-RecordTable tabela(std::vector<std::pair<std::string, std::vector<Value>>> colunas,
-                   const std::vector<std::string>& tipos) {
-  RecordTable t;
-  for (size_t i = 0; i < colunas.size(); ++i) t.set_column(colunas[i].first, std::move(colunas[i].second), tipos[i]);
-  return t;
-}
-
-RecordTable contagens(const std::string& coluna, std::vector<Value> itens, std::vector<Value> n) {
-  return tabela({{coluna, std::move(itens)}, {"frequencia", std::move(n)}}, {dtype::OBJECT, dtype::INT64});
 }
 
 std::vector<ItemPalavra> Analise::palavras_mais_frequentes() const {
@@ -236,6 +181,15 @@ std::vector<ItemPalavra> Analise::palavras_mais_frequentes() const {
         for (uint32_t i = 0; i < vocab_.palavras.size(); ++i) f(ItemPalavra{i, vocab_.frequencia[i], i});
       },
       max_terms(), minimo());
+}
+
+std::vector<NGramaContado> Analise::ngramas(ContadorNGramas& contador, size_t tamanho, uint64_t* soma) const {
+  if (tamanho == 1) {
+    std::vector<NGramaContado> out;
+    for (const ItemPalavra& it : palavras_mais_frequentes()) out.push_back({{it.chave}, it.n});
+    return out;
+  }
+  return contador.mais_frequentes(tamanho, max_terms(), minimo(), soma);
 }
 
 RecordTable Analise::tabela_palavras(const std::string& coluna) const {
@@ -259,47 +213,30 @@ RecordTable Analise::tabela_hapax() const {
   return contagens("termo", std::move(itens), std::move(n));
 }
 
-template <typename K, typename H, typename Nome>
-RecordTable Analise::tabela_ngramas(const Contagem<K, H>& c, Nome&& nome) const {
+RecordTable Analise::tabela_ngramas(const std::vector<NGramaContado>& ngramas) const {
   std::vector<Value> itens, n;
-  for (const auto& it : mais_frequentes(c, max_terms(), minimo())) {
-    itens.emplace_back(nome(it.chave));
-    n.emplace_back(static_cast<int64_t>(it.n));
+  for (const auto& g : ngramas) {
+    itens.emplace_back(juntar(g.palavras));
+    n.emplace_back(static_cast<int64_t>(g.n));
   }
   return contagens("n_grama", std::move(itens), std::move(n));
 }
 
-
-RecordTable Analise::tabela_ngramas_pedidos() const {
-  switch (p_.ngram_n) {
-    case 1: return tabela_palavras("n_grama");
-    case 2: return tabela_ngramas(bigramas_, [&](uint64_t k) { return nome_bigrama(k); });
-    case 3: return tabela_ngramas(trigramas_, [&](const Trigrama& t) { return nome_trigrama(t); });
-    default:
-      return tabela_ngramas(ngramas_n_, [&](const std::string& k) {
-        return juntar(reinterpret_cast<const uint32_t*>(k.data()), k.size() / sizeof(uint32_t));
-      });
-  }
-}
-
-RecordTable Analise::tabela_colocacoes() const {
-  uint64_t soma = 0;
-  bigramas_.visitar([&](const auto& b) {
-    if (b.n >= minimo()) soma += b.n;
-  });
-  const double B = static_cast<double>(std::max<uint64_t>(soma, 1));
-  const double N = static_cast<double>(std::max<uint64_t>(tokens_, 1));
+RecordTable Analise::tabela_colocacoes(const std::vector<NGramaContado>& bigramas, uint64_t soma_bigramas) const {
+  const double B = static_cast<double>(std::max<uint64_t>(soma_bigramas, 1));
+  const double N = static_cast<double>(std::max<uint64_t>(docs_.tokens.size(), 1));
   std::vector<Value> itens, n, pmi;
-  for (const auto& it : mais_frequentes(bigramas_, max_terms(), minimo())) {
-    uint32_t ids[2] = {static_cast<uint32_t>(it.chave >> 32), static_cast<uint32_t>(it.chave)};
+  for (const auto& g : bigramas) {
+    const uint32_t w1 = g.palavras[0], w2 = g.palavras[1];
     double valor = 0.0;
-    if (sobrevive(ids[0]) && sobrevive(ids[1])) {
-      const double f1 = static_cast<double>(vocab_.frequencia[ids[0]]);
-      const double f2 = static_cast<double>(vocab_.frequencia[ids[1]]);
-      valor = arredondar(std::log2((it.n / B) / ((f1 / N) * (f2 / N))), 4);
+    if (sobrevive(w1) && sobrevive(w2)) {
+      const double c = static_cast<double>(g.n);
+      const double f1 = static_cast<double>(vocab_.frequencia[w1]);
+      const double f2 = static_cast<double>(vocab_.frequencia[w2]);
+      valor = arredondar(std::log2((c / B) / ((f1 / N) * (f2 / N))), 4);
     }
-    itens.emplace_back(juntar(ids, 2));
-    n.emplace_back(static_cast<int64_t>(it.n));
+    itens.emplace_back(juntar(g.palavras));
+    n.emplace_back(static_cast<int64_t>(g.n));
     pmi.emplace_back(valor);
   }
   std::vector<Value> medida(itens.size(), Value("PMI"));
@@ -309,12 +246,12 @@ RecordTable Analise::tabela_colocacoes() const {
 }
 
 RecordTable Analise::tabela_salientes() const {
+  const uint64_t total = docs_.tokens.size();
   std::vector<Value> itens, n, relativa;
   for (const ItemPalavra& it : palavras_mais_frequentes()) {
-    const uint64_t f = it.n;
     itens.emplace_back(vocab_.palavras[it.chave]);
-    n.emplace_back(static_cast<int64_t>(f));
-    relativa.emplace_back(tokens_ ? arredondar(static_cast<double>(f) / static_cast<double>(tokens_) * 1000, 4) : 0.0);
+    n.emplace_back(static_cast<int64_t>(it.n));
+    relativa.emplace_back(total ? arredondar(static_cast<double>(it.n) / static_cast<double>(total) * 1000, 4) : 0.0);
   }
   std::vector<Value> medida(itens.size(), Value("frequência relativa por 1.000 tokens"));
   return tabela({{"termo", std::move(itens)}, {"frequencia", std::move(n)},
@@ -324,10 +261,10 @@ RecordTable Analise::tabela_salientes() const {
 
 RecordTable Analise::tabela_coocorrencias() const {
   std::vector<Value> a, b, n;
-  for (const auto& it : mais_frequentes(coocorrencias_, static_cast<size_t>(p_.max_coocorrencias), 1)) {
-    a.emplace_back(vocab_.palavras[static_cast<uint32_t>(it.chave >> 32)]);
-    b.emplace_back(vocab_.palavras[static_cast<uint32_t>(it.chave)]);
-    n.emplace_back(static_cast<int64_t>(it.n));
+  for (const ParContado& par : pares_mais_frequentes(docs_, vocab_.postos(), static_cast<size_t>(p_.max_coocorrencias))) {
+    a.emplace_back(vocab_.palavras[par.a]);
+    b.emplace_back(vocab_.palavras[par.b]);
+    n.emplace_back(static_cast<int64_t>(par.n));
   }
   return tabela({{"termo_a", std::move(a)}, {"termo_b", std::move(b)}, {"frequencia", std::move(n)}},
                 {dtype::OBJECT, dtype::OBJECT, dtype::INT64});
@@ -345,11 +282,12 @@ RecordTable Analise::tabela_texto(const ContagemTexto& c, const std::string& col
 RecordTable Analise::tabela_descritivos() const {
   int64_t tipos = 0;
   for (uint32_t i = 0; i < vocab_.palavras.size(); ++i) tipos += sobrevive(i);
+  const uint64_t documentos = docs_.quantidade(), tokens = docs_.tokens.size();
   const double media =
-      documentos_ ? arredondar(static_cast<double>(tokens_) / static_cast<double>(documentos_), 3) : 0.0;
+      documentos ? arredondar(static_cast<double>(tokens) / static_cast<double>(documentos), 3) : 0.0;
   std::vector<Value> indicadores = {"documentos", "tokens", "tipos_distintos", "media_tokens_por_documento",
                                     "documentos_com_texto"};
-  std::vector<Value> valores = {static_cast<int64_t>(documentos_), static_cast<int64_t>(tokens_), tipos, media,
+  std::vector<Value> valores = {static_cast<int64_t>(documentos), static_cast<int64_t>(tokens), tipos, media,
                                 static_cast<int64_t>(com_texto_)};
   return tabela({{"indicador", std::move(indicadores)}, {"valor", std::move(valores)}},
                 {dtype::OBJECT, dtype::OBJECT});
@@ -372,15 +310,22 @@ Object Analise::registro_parametros() const {
   return o;
 }
 
-ResultadoExploratorio Analise::resultado() {
+ResultadoExploratorio Analise::resultado() const {
+  ContadorNGramas contador(docs_, vocab_.palavras.size());
+  uint64_t soma_bigramas = 0;
+  const auto bigramas = ngramas(contador, 2, &soma_bigramas);
+  const auto trigramas = ngramas(contador, 3);
+  const size_t n = static_cast<size_t>(p_.ngram_n);
+  const auto pedidos = n == 2 ? bigramas : n == 3 ? trigramas : ngramas(contador, n);
+
   ResultadoExploratorio r;
   r.tabelas.emplace_back("frequencias", tabela_palavras("termo"));
   r.tabelas.emplace_back("hapax", tabela_hapax());
-  r.tabelas.emplace_back("ngrams", tabela_ngramas_pedidos());
+  r.tabelas.emplace_back("ngrams", tabela_ngramas(pedidos));
   r.tabelas.emplace_back("unigramas", tabela_palavras("n_grama"));
-  r.tabelas.emplace_back("bigramas", tabela_ngramas(bigramas_, [&](uint64_t k) { return nome_bigrama(k); }));
-  r.tabelas.emplace_back("trigramas", tabela_ngramas(trigramas_, [&](const Trigrama& t) { return nome_trigrama(t); }));
-  r.tabelas.emplace_back("colocacoes", tabela_colocacoes());
+  r.tabelas.emplace_back("bigramas", tabela_ngramas(bigramas));
+  r.tabelas.emplace_back("trigramas", tabela_ngramas(trigramas));
+  r.tabelas.emplace_back("colocacoes", tabela_colocacoes(bigramas, soma_bigramas));
   r.tabelas.emplace_back("termos_salientes", tabela_salientes());
   r.tabelas.emplace_back("coocorrencias", tabela_coocorrencias());
   r.tabelas.emplace_back("hashtags", tabela_texto(hashtags_, "hashtag"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/celula.h"
 #include "common/errors.h"
@@ -91,12 +92,31 @@ void exigir_coluna(const RecordTable& corpus, const std::string& coluna_texto) {
     throw ValueError("A coluna de texto '" + coluna_texto + "' não foi encontrada.");
 }
 
+std::string codigo_anonimo(std::string_view texto) { return "anon_" + sha256_hex(texto).substr(0, 12); }
+
+bool em_branco(std::string_view t) {
+  for (size_t i = 0; i < t.size();) {
+    unsigned char b = static_cast<unsigned char>(t[i]);
+    if (b < 0x80 ? (++i, !espaco_ascii(b)) : !eh_espaco(proximo_codigo(t, i))) return false;
+  }
+  return true;
+}
+
+// Authors repeat across a corpus: each distinct value is hashed once.
 std::vector<Value> identidades_anonimizadas(const Column& coluna) {
   std::vector<Value> out;
   out.reserve(coluna.cells.size());
+  std::unordered_map<std::string, std::string> codigos;
+  std::string reserva;
   for (const Value& v : coluna.cells) {
-    std::string texto = _texto(v);
-    out.emplace_back(aparar(texto).empty() ? std::string() : _anonimizar_valor(Value(texto)));
+    std::string_view texto = texto_celula(v, reserva);
+    if (em_branco(texto)) {
+      out.emplace_back(std::string());
+      continue;
+    }
+    auto [pos, novo] = codigos.try_emplace(std::string(texto));
+    if (novo) pos->second = codigo_anonimo(texto);
+    out.emplace_back(pos->second);
   }
   return out;
 }
@@ -123,7 +143,10 @@ std::string motivos(const std::string& original, bool remover_urls, bool anonimi
 
 }  // namespace
 
-std::string _anonimizar_valor(const Value& valor) { return "anon_" + sha256_hex(_texto(valor)).substr(0, 12); }
+std::string _anonimizar_valor(const Value& valor) {
+  std::string reserva;
+  return codigo_anonimo(texto_celula(valor, reserva));
+}
 
 std::string limpar_texto(const Value& valor, bool remover_urls, bool anonimizar) {
   std::string reserva;

@@ -2,6 +2,8 @@
 
 namespace corvela {
 
+namespace {
+
 bool inicial_de_entidade(char32_t c) {
   if (c >= 'A' && c <= 'Z') return true;
   switch (c) {
@@ -10,6 +12,8 @@ bool inicial_de_entidade(char32_t c) {
     default: return false;
   }
 }
+
+}  // namespace
 
 size_t fim_de_entidade(std::string_view t, size_t i) {
   size_t j = i;

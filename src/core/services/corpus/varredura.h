@@ -93,8 +93,6 @@ void percorrer_emojis(std::string_view t, F&& emoji) {
   }
 }
 
-bool inicial_de_entidade(char32_t c);
-
 // End of the entity candidate that starts at `i`, or 0 when none does.
 size_t fim_de_entidade(std::string_view t, size_t i);
 

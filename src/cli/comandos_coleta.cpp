@@ -1,0 +1,77 @@
+// Collection from the YouTube Data API, with the key looked up as the screens do.
+#include <csignal>
+#include <ostream>
+
+#include "comando.h"
+#include "common/errors.h"
+#include "config/config.h"
+#include "common/cancel_event.h"
+#include "common/celula.h"
+#include "services/collection/collection_manager.h"
+#include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_coleta.h"
+
+namespace corvela::cli {
+
+namespace {
+
+CancelEventPtr& cancelamento_coleta() {
+  static CancelEventPtr evento = novo_cancel_event();
+  return evento;
+}
+
+extern "C" void ao_interromper_coleta(int) { cancelamento_coleta()->set(); }
+
+// A playlist run, cancelled between videos by Ctrl+C and resumable by its checkpoint.
+int coletar_playlist(const Argumentos& a, Saida& s, ProjectStore& store, const LimitesColeta& limites,
+                     int64_t limite, bool respostas) {
+  CallbackColeta progresso;
+  if (s.progresso)
+    progresso = [&s](const Object& e) {
+      s.err << _texto(e.get("estado")) << ": " << _texto(e.get("videos_concluidos")) << "/"
+            << _texto(e.get("total_videos")) << " vídeos, " << _texto(e.get("comentarios")) << " comentários\n";
+    };
+  std::signal(SIGINT, ao_interromper_coleta);
+  Object checkpoint = coletar_playlist_com_checkpoint(store, *a.valor("playlist"), obter_chave_api(), limite, respostas,
+                                                      limites.max_videos_por_coleta, limites.max_comentarios_total,
+                                                      a.valor("retomar"), cancelamento_coleta(), progresso);
+  std::signal(SIGINT, SIG_DFL);
+  if (a.json()) imprimir_json(s, Value(checkpoint));
+  else s.out << _texto(checkpoint.get("dataset_id")) << "\n";
+  if (_texto(checkpoint.get("estado")) == "cancelado")
+    s.err << "Coleta cancelada; retome com --retomar " << _texto(checkpoint.get("checkpoint_id")) << "\n";
+  return 0;
+}
+
+int coletar(const Argumentos& a, Saida& s) {
+  auto store = ProjectStore::open(a.posicional(0));
+  LimitesColeta limites = limites_de_coleta();
+  PedidoColetaVideos pedido;
+  pedido.video_ids = a.valores("video");
+  pedido.limite_por_video = a.inteiro("limite").value_or(limites.comentarios_por_video);
+  pedido.incluir_respostas = !a.tem("sem-respostas");
+  if (a.tem("playlist"))
+    return coletar_playlist(a, s, *store, limites, pedido.limite_por_video, pedido.incluir_respostas);
+  if (pedido.video_ids.empty()) throw ValueError("Informe --video ou --playlist.");
+  std::string chave = obter_chave_api();
+  if (s.progresso) s.err << "Coletando " << pedido.video_ids.size() << " vídeo(s)...\n";
+  auto r = coletar_videos_e_registrar(store.get(), pedido, chave, limites);
+  imprimir_dataset(a, s, *r.dataset_id, Object{{"registros", static_cast<int64_t>(r.tabela.rows())}});
+  return 0;
+}
+
+}  // namespace
+
+void registrar_comandos_coleta(std::vector<DefinicaoComando>& l) {
+  l.push_back({{"coletar", "PROJETO (--video ID... | --playlist ID [--retomar CHECKPOINT_ID])",
+                "Coleta comentários do YouTube para um novo dataset ativo (chave: YOUTUBE_API_KEY ou arquivo de credenciais).",
+                {"PROJETO"}, 1,
+                {{"video", "ID", "vídeo a coletar", true},
+                 {"playlist", "ID", "playlist a coletar vídeo a vídeo, com checkpoint"},
+                 {"retomar", "CHECKPOINT_ID", "retoma uma coleta de playlist interrompida"},
+                 {"limite", "N", "comentários por vídeo (padrão: config.yaml)"},
+                 {"sem-respostas", "", "não coleta respostas"}}},
+               coletar});
+}
+
+}  // namespace corvela::cli

@@ -1,0 +1,33 @@
+#pragma once
+// Resumable playlist collection: one video at a time, each finished video made
+// durable in the project (its rows and the checkpoint together) before the
+// next one starts. Runs on a worker thread; progress goes to a callback.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/cancel_event.h"
+#include "common/value.h"
+
+namespace corvela {
+
+class ProjectStore;
+
+inline constexpr std::string_view FONTE_COLETA_YOUTUBE = "YouTube Data API v3";
+
+// Receives each progress event {estado, checkpoint_id, videos_concluidos,
+// total_videos, comentarios, video_atual, erro}, on the worker thread.
+using CallbackColeta = std::function<void(const Object& evento)>;
+
+// Collects the playlist, or resumes the checkpoint `checkpoint_id`, and returns
+// the checkpoint record in its final form. Raises ValueError for refused input
+// and re-raises a video's failure after recording it in the checkpoint.
+Object coletar_playlist_com_checkpoint(ProjectStore& projeto, std::string_view playlist_id,
+                                       std::string_view api_key, int64_t limite, bool incluir_respostas = true,
+                                       int64_t max_videos = 50, int64_t max_total = 10000,
+                                       const std::optional<std::string>& checkpoint_id = std::nullopt,
+                                       CancelEventPtr cancel_event = nullptr, const CallbackColeta& callback = nullptr);
+
+}  // namespace corvela

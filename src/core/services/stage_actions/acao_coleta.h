@@ -1,0 +1,35 @@
+#pragma once
+// The collection stage for a list of videos: collect in one call within the
+// configured limits and store the table as a new root dataset of stage "coleta".
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/stage_actions/acao_limpeza.h"
+
+namespace corvela {
+
+class ProjectStore;
+
+struct PedidoColetaVideos {
+  std::vector<std::string> video_ids;
+  int64_t limite_por_video = 100;
+  bool incluir_respostas = true;
+};
+
+// The per-video limit, most videos and most comments of config.yaml's `limites`.
+struct LimitesColeta {
+  int64_t comentarios_por_video = 100;
+  int64_t max_videos_por_coleta = 50;
+  int64_t max_comentarios_total = 10000;
+};
+LimitesColeta limites_de_coleta();
+
+// Stores a collected table ("Coleta YouTube {data}"), or nothing without a project.
+std::optional<std::string> armazenar_coleta(ProjectStore* store, const RecordTable& tabela,
+                                            const PedidoColetaVideos& pedido);
+
+ResultadoEtapa coletar_videos_e_registrar(ProjectStore* store, const PedidoColetaVideos& pedido,
+                                          const std::string& api_key, const LimitesColeta& limites);
+
+}  // namespace corvela
