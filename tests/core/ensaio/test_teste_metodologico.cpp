@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "common/arquivos.h"
 #include "common/celula.h"
@@ -284,7 +285,11 @@ TEST_F(EnsaioTest, LimiteDeRespostasValeParaOVideoInteiro) {
   EXPECT_EQ(tipos, (std::vector<std::string>{"principal", "resposta", "resposta", "resposta", "principal",
                                              "resposta", "resposta", "resposta", "principal", "resposta",
                                              "principal", "principal", "principal"}));
-  EXPECT_EQ(api_.pedidos_de("comments").size(), 3u);  // none once the allowance is spent
+  // Missing replies are fetched for the first three threads only: none once the allowance is spent.
+  std::set<std::string> buscadas;
+  for (const auto& p : api_.pedidos_de("comments")) buscadas.insert(p.parametro("parentId"));
+  const std::vector<std::string> ids = coluna(brutos, "comment_id");
+  EXPECT_EQ(buscadas, (std::set<std::string>{ids[0], ids[4], ids[8]}));
 }
 
 TEST_F(EnsaioTest, SemDicionarioTudoFicaNaoClassificadoEAmostraTemTrintaLinhas) {
