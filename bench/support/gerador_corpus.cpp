@@ -27,17 +27,27 @@ class Sorteio {
 };
 
 constexpr std::array PALAVRAS = {
-    "eu",        "você",     "não",       "sim",       "muito",     "vídeo",    "canal",     "política",
-    "governo",   "eleição",  "educação",  "saúde",     "escola",    "professor", "verdade",   "mentira",
-    "concordo",  "discordo", "absurdo",   "parabéns",  "obrigado",  "informação", "notícia",  "Brasil",
-    "São Paulo", "ação",     "coração",   "opinião",   "população", "questão",  "situação",  "ninguém",
-    "também",    "está",     "porque",    "então",     "até",       "já",       "mais",      "menos",
-    "pessoas",   "gente",    "sempre",    "nunca",     "hoje",      "amanhã",   "cidade",    "trabalho",
-    "dinheiro",  "imposto",  "público",   "privado",   "ciência",   "pesquisa", "dados",     "comentário",
+    "eu",        "você",     "não",      "sim",      "muito",     "vídeo",      "canal",    "política",
+    "governo",   "eleição",  "educação", "saúde",    "escola",    "professor",  "verdade",  "mentira",
+    "concordo",  "discordo", "absurdo",  "parabéns", "obrigado",  "informação", "notícia",  "Brasil",
+    "São Paulo", "ação",     "coração",  "opinião",  "população", "questão",    "situação", "ninguém",
+    "também",    "está",     "porque",   "então",    "até",       "já",         "mais",     "menos",
+    "pessoas",   "gente",    "sempre",   "nunca",    "hoje",      "amanhã",     "cidade",   "trabalho",
+    "dinheiro",  "imposto",  "público",  "privado",  "ciência",   "pesquisa",   "dados",    "comentário",
 };
 constexpr std::array EXTRAS = {
-    "https://www.exemplo.com.br/noticia?id=123", "http://youtu.be/abcDEF12345", "contato@exemplo.com.br",
-    "fulano.silva@gmail.com", "@canaloficial", "@maria_souza", "😀", "👏👏", "🇧🇷", "😡", "kkkkkk", "#fato",
+    "https://www.exemplo.com.br/noticia?id=123",
+    "http://youtu.be/abcDEF12345",
+    "contato@exemplo.com.br",
+    "fulano.silva@gmail.com",
+    "@canaloficial",
+    "@maria_souza",
+    "😀",
+    "👏👏",
+    "🇧🇷",
+    "😡",
+    "kkkkkk",
+    "#fato",
 };
 constexpr char ALFABETO[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 

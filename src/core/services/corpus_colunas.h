@@ -6,7 +6,7 @@
 namespace corvela {
 
 inline const std::vector<std::string> COLUNAS_CORPUS = {
-    "comment_id", "video_id",         "texto",    "texto_original", "autor", "autor_channel_id",
+    "comment_id",      "video_id",         "texto",    "texto_original", "autor", "autor_channel_id",
     "data_publicacao", "data_atualizacao", "curtidas", "respostas",      "tipo"};
 
 }  // namespace corvela

@@ -86,13 +86,9 @@ void ProjectManagerApp::montar() {
 
   connect(criar, &QPushButton::clicked, this, [this] { _abrir_criacao(); });
   connect(abrir, &QPushButton::clicked, this, &ProjectManagerApp::_abrir_projeto_existente);
-  // The demonstration project arrives in a later version.
-  for (auto* botao : {demo, copia, reiniciar}) {
-    connect(botao, &QPushButton::clicked, this, [this, botao] {
-      dialogos().info(this, botao->text(),
-                      QString::fromUtf8("A demonstração sintética ainda não está disponível nesta versão."));
-    });
-  }
+  connect(demo, &QPushButton::clicked, this, &ProjectManagerApp::_abrir_demonstracao);
+  connect(copia, &QPushButton::clicked, this, &ProjectManagerApp::_criar_copia_demonstracao);
+  connect(reiniciar, &QPushButton::clicked, this, &ProjectManagerApp::_reiniciar_demonstracao);
 }
 
 void ProjectManagerApp::_entrar_no_projeto(std::shared_ptr<ProjectStore> projeto, bool novo) {

@@ -38,6 +38,10 @@ class ProjectManagerApp : public QWidget {
   void _abrir_projeto_existente();
   void _abrir_caminho(const std::filesystem::path& pasta);
   void _localizar(const Object& entrada);
+  // The demonstration's actions.
+  void _abrir_demonstracao();
+  void _criar_copia_demonstracao();
+  void _reiniciar_demonstracao();
 
   CorvelaLabApp* janela_principal() const { return janela_principal_; }
   const std::shared_ptr<ProjectStore>& projeto() const { return projeto_; }

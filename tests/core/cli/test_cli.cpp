@@ -137,8 +137,10 @@ TEST(Cli, CodigosDeSaidaEMensagens) {
   r = cli({"importar", projeto, (base / "falta.csv").string()});
   EXPECT_EQ(r.status, 3) << r.err;
 
-  ProjectStore::open(projeto)->marcar_demonstracao(true);
-  r = cli({"limpar", projeto});
+  fs::path demo = base / "demo";
+  r = cli({"demo", "--destino", demo.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = cli({"limpar", linha(r.out)});
   EXPECT_EQ(r.status, 4);
   EXPECT_EQ(r.err, "A demonstração original é somente leitura. Crie uma cópia editável para alterar os dados.\n");
 

@@ -116,7 +116,9 @@ TEST(Importacao, FormatoDoRegistroEContrato) {
 
 TEST(Importacao, HashGuardadoDuasVezesEConferidoPorFora) {
   auto store = novo_projeto("Hash");
-  std::string id = store->importar_dataframe(comentarios({"um", "dois", "três"}), "Corpus", {.parameters = Object{{"_content_hash", "velho"}, {"api_key", "segredo"}}});
+  std::string id =
+      store->importar_dataframe(comentarios({"um", "dois", "três"}), "Corpus",
+                                {.parameters = Object{{"_content_hash", "velho"}, {"api_key", "segredo"}}});
   std::string hash = coluna_dataset(*store, id, "content_hash");
   Value parametros = ler_json(coluna_dataset(*store, id, "parameters_json"));
   EXPECT_EQ(parametros["_content_hash"].as_text(), hash);
@@ -152,28 +154,28 @@ TEST(Importacao, VersoesFontesEDatasetAtivo) {
   Database db = conexao_externa(*store);
   fs::path copia;
   {
-  Statement s = db.prepare(
-      "SELECT s.kind, s.path, s.format, s.source_hash, s.metadata_json, s.mapping_json, s.source_id FROM sources s "
-      "JOIN datasets d ON d.source_id = s.source_id WHERE d.dataset_id = ?");
-  s.bind(1, a);
-  ASSERT_TRUE(s.step());
-  EXPECT_EQ(s.column_text(0), "arquivo externo");
-  EXPECT_EQ(s.column_text(1), "sources/" + s.column_text(6) + ".csv");
-  EXPECT_EQ(s.column_text(2), "CSV");
-  EXPECT_EQ(s.column_text(3), hash_arquivo(externo));
-  EXPECT_EQ(ler_arquivo(store->root() / s.column_text(1)), "texto\nolá\n");
-  EXPECT_EQ(s.column_text(4), "{\"original_name\": \"Corpus.CSV\"}");
-  EXPECT_EQ(s.column_text(5),
-            "{\"colunas_originais\": [\"comment_id\", \"video_id\", \"texto\", \"autor\", \"curtidas\"], "
-            "\"mapeamento_semantico\": {}}");
-  copia = store->root() / s.column_text(1);
+    Statement s = db.prepare(
+        "SELECT s.kind, s.path, s.format, s.source_hash, s.metadata_json, s.mapping_json, s.source_id FROM sources s "
+        "JOIN datasets d ON d.source_id = s.source_id WHERE d.dataset_id = ?");
+    s.bind(1, a);
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.column_text(0), "arquivo externo");
+    EXPECT_EQ(s.column_text(1), "sources/" + s.column_text(6) + ".csv");
+    EXPECT_EQ(s.column_text(2), "CSV");
+    EXPECT_EQ(s.column_text(3), hash_arquivo(externo));
+    EXPECT_EQ(ler_arquivo(store->root() / s.column_text(1)), "texto\nolá\n");
+    EXPECT_EQ(s.column_text(4), "{\"original_name\": \"Corpus.CSV\"}");
+    EXPECT_EQ(s.column_text(5),
+              "{\"colunas_originais\": [\"comment_id\", \"video_id\", \"texto\", \"autor\", \"curtidas\"], "
+              "\"mapeamento_semantico\": {}}");
+    copia = store->root() / s.column_text(1);
   }
   store->importar_dataframe(comentarios({"d"}), "DaCopia", {.source_path = copia});
   EXPECT_EQ(std::distance(fs::directory_iterator(store->root() / "sources"), fs::directory_iterator()), 1);
 
   store->importar_dataframe(comentarios({"e"}), "Sumido", {.source_path = fs::path("/nao/existe.csv")});
-  EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM sources WHERE kind = 'arquivo externo' AND path = '' AND source_hash = ''"),
-            1);
+  EXPECT_EQ(
+      contar(db, "SELECT COUNT(*) FROM sources WHERE kind = 'arquivo externo' AND path = '' AND source_hash = ''"), 1);
   EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM methodological_events WHERE event = 'fonte adicionada'"), 3);
   EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM methodological_events WHERE event = 'dataset criado'"), 2);
 
@@ -234,8 +236,9 @@ TEST(Importacao, FonteAuxiliar) {
   EXPECT_EQ(s.column_text(0), "arquivo auxiliar");
   EXPECT_EQ(s.column_text(1), "XLSX");
   EXPECT_EQ(s.column_text(2), "[]");
-  EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM methodological_events WHERE event = 'fonte auxiliar registrada' "
-                       "AND dataset_id IS NULL"),
+  EXPECT_EQ(contar(db,
+                   "SELECT COUNT(*) FROM methodological_events WHERE event = 'fonte auxiliar registrada' "
+                   "AND dataset_id IS NULL"),
             1);
   try {
     store->registrar_fonte_auxiliar(arquivo.parent_path() / "sumido.csv");

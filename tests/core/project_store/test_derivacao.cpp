@@ -39,14 +39,16 @@ TEST(Derivacao, LinhagemExecucaoEDatasetAtivo) {
 
   Database db = conexao_externa(*store);
   {
-    Statement l = db.prepare("SELECT relation, parameters_json FROM dataset_lineage WHERE parent_dataset_id = ? "
-                             "AND child_dataset_id = ?");
+    Statement l = db.prepare(
+        "SELECT relation, parameters_json FROM dataset_lineage WHERE parent_dataset_id = ? "
+        "AND child_dataset_id = ?");
     l.bind(1, pai).bind(2, id);
     ASSERT_TRUE(l.step());
     EXPECT_EQ(l.column_text(0), "limpeza e anonimização");
     EXPECT_EQ(l.column_text(1), "{\"regras\": [\"minúsculas\"], \"token\": \"[REMOVIDA]\"}");
-    Statement r = db.prepare("SELECT operation, parameters_json, status, app_version, input_dataset_id FROM "
-                             "processing_runs WHERE output_dataset_id = ?");
+    Statement r = db.prepare(
+        "SELECT operation, parameters_json, status, app_version, input_dataset_id FROM "
+        "processing_runs WHERE output_dataset_id = ?");
     r.bind(1, id);
     ASSERT_TRUE(r.step());
     EXPECT_EQ(r.column_text(0), "limpeza e anonimização");
@@ -54,15 +56,17 @@ TEST(Derivacao, LinhagemExecucaoEDatasetAtivo) {
     EXPECT_EQ(r.column_text(2), "concluído");
     EXPECT_EQ(r.column_text(3), "0.3");
     EXPECT_EQ(r.column_text(4), pai);
-    Statement d = db.prepare("SELECT version, origin, source_id = (SELECT source_id FROM datasets WHERE dataset_id = "
-                             "?) FROM datasets WHERE dataset_id = ?");
+    Statement d = db.prepare(
+        "SELECT version, origin, source_id = (SELECT source_id FROM datasets WHERE dataset_id = "
+        "?) FROM datasets WHERE dataset_id = ?");
     d.bind(1, pai).bind(2, id);
     ASSERT_TRUE(d.step());
     EXPECT_EQ(d.column_int(0), 1);
     EXPECT_EQ(d.column_text(1), pai);
     EXPECT_EQ(d.column_int(2), 1);
-    Statement e = db.prepare("SELECT details_json FROM methodological_events WHERE event = 'criação de nova versão' "
-                             "AND dataset_id = ?");
+    Statement e = db.prepare(
+        "SELECT details_json FROM methodological_events WHERE event = 'criação de nova versão' "
+        "AND dataset_id = ?");
     e.bind(1, id);
     ASSERT_TRUE(e.step());
     EXPECT_EQ(e.column_text(0),

@@ -44,8 +44,9 @@ TEST(Estado, PreferenciasDeIa) {
   EXPECT_EQ(json_armazenado(store->carregar_configuracao_ia()), "{\"modelo_gemini\": \"outro\"}");
   Database db = conexao_externa(*store);
   {
-    Statement s = db.prepare("SELECT details_json FROM methodological_events WHERE event = "
-                             "'configuração de IA atualizada' ORDER BY created_at DESC");
+    Statement s = db.prepare(
+        "SELECT details_json FROM methodological_events WHERE event = "
+        "'configuração de IA atualizada' ORDER BY created_at DESC");
     ASSERT_TRUE(s.step());
     EXPECT_EQ(s.column_text(0),
               "{\"provedor_principal\": \"\", \"provedor_reserva\": \"Nenhum\", \"modelo_principal\": \"\", "

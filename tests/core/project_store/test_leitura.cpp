@@ -86,7 +86,8 @@ TEST(Leitura, PaginaBuscaFiltrosEOrdem) {
       {"autor2", {}, {"50 por cento", "beta"}},
       {"texto_", {}, {"Ódio mortal", "ódio leve", "50 por cento", "beta", "alfa", "beta", "texto_x"}},
       {"", Object{{"status_revisao", "pend"}}, {"Ódio mortal", "50 por cento", "beta"}},
-      {"", Object{{"status_revisao", "Todos"}, {"video_id", ""}, {"desconhecido", "zzz"}},
+      {"",
+       Object{{"status_revisao", "Todos"}, {"video_id", ""}, {"desconhecido", "zzz"}},
        {"Ódio mortal", "ódio leve", "50 por cento", "beta", "alfa", "beta", "texto_x"}},
       {"a", Object{{"video_id", "vidB"}}, {"ódio leve", "beta", "beta"}},
       {"'; DROP TABLE datasets; --", {}, {}},
@@ -100,8 +101,8 @@ TEST(Leitura, PaginaBuscaFiltrosEOrdem) {
   }
 
   RecordTable ordem = store->carregar_dataset_pagina({.dataset_id = id, .ordenacao = "texto", .direcao = "desc"});
-  EXPECT_EQ(textos(ordem), (std::vector<std::string>{"ódio leve", "Ódio mortal", "texto_x", "beta", "beta", "alfa",
-                                                     "50 por cento"}));
+  EXPECT_EQ(textos(ordem),
+            (std::vector<std::string>{"ódio leve", "Ódio mortal", "texto_x", "beta", "beta", "alfa", "50 por cento"}));
   EXPECT_EQ(ordem.at(3, "comment_id").as_text(), "c3");  // equal texts by ascending position
   EXPECT_EQ(ordem.at(4, "comment_id").as_text(), "c5");
   RecordTable status = store->carregar_dataset_pagina({.dataset_id = id, .ordenacao = "status_revisao"});
@@ -135,8 +136,7 @@ TEST(Leitura, AlteracaoExternaDetectadaMesmoComCache) {
     Database db = conexao_externa(*store);
     db.exec("UPDATE dataset_records SET payload_json = replace(payload_json, 'dois', 'doiz') WHERE row_order = 1");
   }
-  std::string esperado =
-      "A integridade do dataset " + id + " foi alterada; a versão não pode ser usada sem auditoria.";
+  std::string esperado = "A integridade do dataset " + id + " foi alterada; a versão não pode ser usada sem auditoria.";
   EXPECT_EQ(mensagem([&] { store->carregar_dataset(id); }), esperado);
   EXPECT_EQ(mensagem([&] { store->carregar_dataset_pagina({.dataset_id = id}); }), esperado);
   EXPECT_EQ(mensagem([&] { store->contar_registros_filtrados(id); }), esperado);
@@ -150,7 +150,8 @@ TEST(Leitura, RegistrosEContratosCorrompidos) {
   } casos[] = {
       {"UPDATE datasets SET parameters_json = 'x' WHERE dataset_id = '{id}'",
        "Os parâmetros do dataset {id} estão corrompidos."},
-      {"UPDATE datasets SET schema_json = '{{' WHERE dataset_id = '{id}'", "O esquema do dataset {id} está corrompido."},
+      {"UPDATE datasets SET schema_json = '{{' WHERE dataset_id = '{id}'",
+       "O esquema do dataset {id} está corrompido."},
       {"UPDATE dataset_records SET payload_json = '[1' WHERE row_order = 0; UPDATE datasets SET content_hash = '', "
        "parameters_json = '{}' WHERE dataset_id = '{id}'",
        "O dataset {id} contém um registro corrompido e não pode ser reconstruído."},
@@ -203,8 +204,9 @@ TEST(Anexo, AcrescentaSemRepetirComentarios) {
     EXPECT_NE(s.column_text(2).find(esperado), std::string::npos);
   }
   EXPECT_EQ(contar(db, "SELECT MAX(row_order) FROM dataset_records WHERE dataset_id = '" + id + "'"), 4);
-  EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM dataset_records WHERE metadata_json = "
-                       "'{\"source\": \"coleta_playlist_checkpoint\"}'"),
+  EXPECT_EQ(contar(db,
+                   "SELECT COUNT(*) FROM dataset_records WHERE metadata_json = "
+                   "'{\"source\": \"coleta_playlist_checkpoint\"}'"),
             3);
   EXPECT_EQ(mensagem([&] { store->anexar_dataframe_dataset("nada", lote); }),
             "O dataset de coleta não existe neste projeto.");

@@ -19,11 +19,8 @@ TEST(Slug, NomesDePasta) {
     const char* nome;
     const char* esperado;
   } casos[] = {
-      {"Pesquisa São Paulo!", "Pesquisa_São_Paulo"},
-      {"!!!", "projeto_sem_nome"},
-      {"  a ! b  ", "a_b"},
-      {"..-_Tese-final_..", "Tese-final"},
-      {"", "projeto_sem_nome"},
+      {"Pesquisa São Paulo!", "Pesquisa_São_Paulo"}, {"!!!", "projeto_sem_nome"}, {"  a ! b  ", "a_b"},
+      {"..-_Tese-final_..", "Tese-final"},           {"", "projeto_sem_nome"},
   };
   for (const auto& c : casos) EXPECT_EQ(slug_do_projeto(c.nome), c.esperado) << c.nome;
   std::string longo(150, 'x');
@@ -149,8 +146,7 @@ TEST(Projeto, BandeirasDaDemonstracao) {
     store->_garantir_editavel();
     FAIL();
   } catch (const PermissionError& e) {
-    EXPECT_STREQ(e.what(),
-                 "A demonstração original é somente leitura. Crie uma cópia editável para alterar os dados.");
+    EXPECT_STREQ(e.what(), "A demonstração original é somente leitura. Crie uma cópia editável para alterar os dados.");
   }
   EXPECT_EQ(store->registrar_evento("qualquer"), "");
   EXPECT_THROW(store->importar_dataframe(comentarios({"a"}), "x"), PermissionError);

@@ -10,6 +10,7 @@
 #include "common/errors.h"
 #include "common/hashing.h"
 #include "common/json_text.h"
+#include "services/corpus/exploratory.h"
 
 using namespace corvela;
 using namespace corvela::teste;
@@ -117,8 +118,9 @@ TEST(RegistrosPesquisa, AnalisesEDecisoesSoDeRegistrosExistentes) {
   RecordTable um = ia.take({0});
   store->registrar_analises_ia(id, um);
   {
-    Statement s = db.prepare("SELECT record_id, provider, model, result_json, human_decision, prompt_version "
-                             "FROM ai_analyses");
+    Statement s = db.prepare(
+        "SELECT record_id, provider, model, result_json, human_decision, prompt_version "
+        "FROM ai_analyses");
     ASSERT_TRUE(s.step());
     EXPECT_EQ(s.column_text(0), dados.at(0, "record_id").as_text());
     EXPECT_EQ(s.column_text(1), "Gemini");
@@ -158,9 +160,9 @@ TEST(RegistrosPesquisa, ExportacoesDentroEForaDoProjeto) {
   ASSERT_TRUE(s.step());
   EXPECT_EQ(s.column_text(0), "[externo]/meu.docx");
   EXPECT_EQ(s.column_text(1), "");
-  EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM methodological_events WHERE event = 'exportação' AND dataset_id = '" +
-                           id + "'"),
-            2);
+  EXPECT_EQ(
+      contar(db, "SELECT COUNT(*) FROM methodological_events WHERE event = 'exportação' AND dataset_id = '" + id + "'"),
+      2);
 }
 
 TEST(RegistrosPesquisa, VersoesDeDicionario) {
@@ -177,8 +179,9 @@ TEST(RegistrosPesquisa, VersoesDeDicionario) {
   EXPECT_EQ(info.get("dictionary_id").as_text(), v2);
   EXPECT_EQ(info.get("version").as_int(), 2);
   EXPECT_EQ(info.get("name").as_text(), "Dicionário temático");
-  std::string terms = "[{\"categoria\": \"ódio\", \"observação\": \"\", \"termo\": \"lixo\"}, "
-                      "{\"categoria\": \"ódio\", \"observação\": \"\", \"termo\": \"\"}]";
+  std::string terms =
+      "[{\"categoria\": \"ódio\", \"observação\": \"\", \"termo\": \"lixo\"}, "
+      "{\"categoria\": \"ódio\", \"observação\": \"\", \"termo\": \"\"}]";
   EXPECT_EQ(info.get("dictionary_hash").as_text(), sha256_hex(terms));
   Database db = conexao_externa(*store);
   EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM dictionary_versions WHERE dictionary_hash = '" + sha256_hex(terms) +
@@ -193,7 +196,8 @@ TEST(RegistrosPesquisa, VersoesDeDicionario) {
   EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM methodological_events WHERE event = 'dicionário salvo'"), 3);
   RecordTable sem_termo;
   sem_termo.set_column("categoria", {Value("x")});
-  EXPECT_EQ(recusa([&] { store->salvar_dicionario(sem_termo); }), "O dicionário precisa das colunas categoria e termo.");
+  EXPECT_EQ(recusa([&] { store->salvar_dicionario(sem_termo); }),
+            "O dicionário precisa das colunas categoria e termo.");
   EXPECT_NE(v1, v2);
 }
 
@@ -202,20 +206,23 @@ TEST(RegistrosPesquisa, ResultadoExploratorio) {
   RecordTable freq;
   freq.set_column("termo", {Value("ódio"), Value("amor")});
   freq.set_column("n", {Value(3), Value(1)});
-  ResultadoExploratorio resultado{{"frequencias", freq}, {"parametros", Value(Object{{"min", 2}})}, {"total", Value(4)}};
+  ResultadoExploratorio resultado;
+  resultado.tabelas.emplace_back("frequencias", freq);
+  resultado.parametros = Object{{"min", 2}};
   fs::path sem_dataset = store->salvar_analise_exploratoria(resultado);
   EXPECT_EQ(sem_dataset.parent_path(), store->root() / "reports");
   Value conteudo = ler_json(ler_arquivo(sem_dataset));
   EXPECT_EQ(json_armazenado(conteudo["frequencias"]),
             "[{\"termo\": \"ódio\", \"n\": 3}, {\"termo\": \"amor\", \"n\": 1}]");
-  EXPECT_EQ(conteudo["total"].as_int(), 4);
+  EXPECT_EQ(conteudo["parametros"]["min"].as_int(), 2);
 
   std::string id = store->importar_dataframe(comentarios({"a"}), "Corpus");
   fs::path com_ativo = store->salvar_analise_exploratoria(resultado);
   Database db = conexao_externa(*store);
   {
-    Statement s = db.prepare("SELECT input_dataset_id, parameters_json FROM processing_runs WHERE operation = "
-                             "'análise exploratória' ORDER BY created_at");
+    Statement s = db.prepare(
+        "SELECT input_dataset_id, parameters_json FROM processing_runs WHERE operation = "
+        "'análise exploratória' ORDER BY created_at");
     ASSERT_TRUE(s.step());
     EXPECT_TRUE(s.is_null(0));
     ASSERT_TRUE(s.step());
@@ -225,8 +232,9 @@ TEST(RegistrosPesquisa, ResultadoExploratorio) {
     EXPECT_EQ(p["artefato"].as_text(), "reports/" + com_ativo.filename().string());
     EXPECT_EQ(p["artefato_hash"].as_text(), hash_arquivo(com_ativo));
     EXPECT_EQ(p["parametros_analise"]["min"].as_int(), 2);
-    Statement e = db.prepare("SELECT dataset_id, details_json FROM methodological_events WHERE event = "
-                             "'análise exploratória' ORDER BY created_at");
+    Statement e = db.prepare(
+        "SELECT dataset_id, details_json FROM methodological_events WHERE event = "
+        "'análise exploratória' ORDER BY created_at");
     ASSERT_TRUE(e.step());
     EXPECT_TRUE(e.is_null(0));
     ASSERT_TRUE(e.step());
@@ -234,9 +242,12 @@ TEST(RegistrosPesquisa, ResultadoExploratorio) {
     EXPECT_NE(e.column_text(1).find("\"tabelas\": [\"frequencias\"]"), std::string::npos);
   }
   db.exec("CREATE TRIGGER barrar BEFORE INSERT ON processing_runs BEGIN SELECT RAISE(ABORT, 'barrado'); END");
-  size_t antes = static_cast<size_t>(std::distance(fs::directory_iterator(store->root() / "reports"), fs::directory_iterator()));
+  size_t antes =
+      static_cast<size_t>(std::distance(fs::directory_iterator(store->root() / "reports"), fs::directory_iterator()));
   EXPECT_THROW(store->salvar_analise_exploratoria(resultado), SqliteError);
-  EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(store->root() / "reports"), fs::directory_iterator())), antes);
+  EXPECT_EQ(
+      static_cast<size_t>(std::distance(fs::directory_iterator(store->root() / "reports"), fs::directory_iterator())),
+      antes);
 }
 
 TEST(RegistrosPesquisa, DemonstracaoSomenteLeituraRecusa) {

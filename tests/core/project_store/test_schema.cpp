@@ -40,14 +40,14 @@ TEST(Schema, ProjetoNovo) {
   Statement t = db.prepare("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");
   while (t.step()) tabelas.push_back(t.column_text(0));
   EXPECT_EQ(tabelas, (std::vector<std::string>{"ai_analyses", "dataset_lineage", "dataset_records", "datasets",
-                                               "dictionary_terms", "dictionary_versions", "exports",
-                                               "human_decisions", "methodological_events", "processing_runs",
-                                               "project_meta", "schema_migrations", "sources"}));
+                                               "dictionary_terms", "dictionary_versions", "exports", "human_decisions",
+                                               "methodological_events", "processing_runs", "project_meta",
+                                               "schema_migrations", "sources"}));
   Statement i = db.prepare("SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%' ORDER BY name");
   while (i.step()) indices.push_back(i.column_text(0));
-  EXPECT_EQ(indices, (std::vector<std::string>{"idx_datasets_created", "idx_dictionary_terms_term",
-                                               "idx_events_created", "idx_lineage_child", "idx_records_comment",
-                                               "idx_records_dataset_order"}));
+  EXPECT_EQ(indices,
+            (std::vector<std::string>{"idx_datasets_created", "idx_dictionary_terms_term", "idx_events_created",
+                                      "idx_lineage_child", "idx_records_comment", "idx_records_dataset_order"}));
   std::map<std::string, std::string> meta;
   Statement m = db.prepare("SELECT key, value FROM project_meta");
   while (m.step()) meta[m.column_text(0)] = m.column_text(1);
@@ -113,8 +113,9 @@ TEST(Schema, MigraVersaoUmComCopiaDeSeguranca) {
     db.exec("UPDATE project_meta SET value = '1' WHERE key = 'schema_version'");
     db.exec("DELETE FROM schema_migrations");
     db.exec("INSERT INTO schema_migrations VALUES (1, '2020-01-01T00:00:00+00:00', 'schema-v1')");
-    db.exec("INSERT INTO processing_runs(run_id, operation, parameters_json, status, created_at) "
-            "VALUES ('r1', 'x', '{}', 'concluído', '2020')");
+    db.exec(
+        "INSERT INTO processing_runs(run_id, operation, parameters_json, status, created_at) "
+        "VALUES ('r1', 'x', '{}', 'concluído', '2020')");
   }
   Object json = ler_json(ler_arquivo(raiz / "project.json")).as_object();
   json.set("schema_version", 1);
@@ -134,8 +135,9 @@ TEST(Schema, MigraVersaoUmComCopiaDeSeguranca) {
     EXPECT_EQ(db.scalar("SELECT content_hash FROM datasets").as_text(), hash);
     EXPECT_EQ(db.scalar("SELECT app_version FROM processing_runs").as_text(), "0.3");
     EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM schema_migrations"), 2);
-    Statement ev = db.prepare("SELECT details_json, dataset_id IS NULL FROM methodological_events "
-                              "WHERE event = 'migração de schema'");
+    Statement ev = db.prepare(
+        "SELECT details_json, dataset_id IS NULL FROM methodological_events "
+        "WHERE event = 'migração de schema'");
     ASSERT_TRUE(ev.step());
     Value detalhes = ler_json(ev.column_view(0));
     EXPECT_EQ(detalhes["de"].as_int(), 1);
@@ -157,8 +159,10 @@ TEST(Schema, ReferenciaEstrangeiraQuebradaRecusada) {
   fs::path raiz = projeto_fechado("Quebrado");
   {
     Database db(raiz / "project.sqlite");
-    db.exec("INSERT INTO dataset_records(dataset_id, record_id, source_record_id, row_order, payload_json) "
-            "VALUES ('fantasma', 'r', 'r', 0, '{}')");
+    db.exec(
+        "INSERT INTO dataset_records(dataset_id, record_id, source_record_id, row_order, payload_json) "
+        "VALUES ('fantasma', 'r', 'r', 0, '{}')");
   }
-  EXPECT_EQ(recusa_ao_abrir(raiz), "A base possui referências estrangeiras inválidas e não pode ser aberta sem auditoria.");
+  EXPECT_EQ(recusa_ao_abrir(raiz),
+            "A base possui referências estrangeiras inválidas e não pode ser aberta sem auditoria.");
 }

@@ -15,7 +15,7 @@ const std::vector<std::string> COLUNAS_CORPUS = {
     "data_publicacao", "data_atualizacao", "curtidas", "respostas", "tipo"};
 
 std::string youtube_api_base() {
-  return endereco_de_servico("CORVELALAB_YOUTUBE_API_BASE", YOUTUBE_API_BASE_PADRAO);
+  return endereco_de_servico("CORVELALAB_YOUTUBE_API_BASE", std::string(YOUTUBE_API_BASE_PADRAO).c_str());
 }
 
 RespostaYoutube consultar_api_youtube(std::string_view recurso, Parametros parametros, std::string_view api_key,

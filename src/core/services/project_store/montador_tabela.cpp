@@ -1,5 +1,7 @@
 #include "services/project_store/montador_tabela.h"
 
+#include <algorithm>
+
 #include "common/errors.h"
 #include "common/json_text.h"
 
@@ -12,6 +14,7 @@ size_t MontadorTabela::coluna(const std::string& nome) {
   indice_.emplace(nome, c);
   nomes_.push_back(nome);
   colunas_.emplace_back(linhas_);
+  colunas_.back().reserve(std::max(reserva_, linhas_));
   return c;
 }
 

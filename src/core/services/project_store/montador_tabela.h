@@ -12,6 +12,8 @@ namespace corvela::store_interno {
 
 class MontadorTabela {
  public:
+  // Room for this many records in every column to come.
+  void reservar(size_t registros) { reserva_ = registros; }
   void adicionar(Object registro);
   size_t linhas() const { return linhas_; }
   RecordTable tabela() &&;
@@ -22,6 +24,7 @@ class MontadorTabela {
   std::unordered_map<std::string, size_t> indice_;
   std::vector<std::vector<Value>> colunas_;
   size_t linhas_ = 0;
+  size_t reserva_ = 0;
 };
 
 // The stored record as an object: its payload plus record_id and

@@ -88,7 +88,9 @@ void ProjectRegistry::registrar(const ProjetoInfo& projeto, std::optional<bool> 
   };
   bool pinned = fixado ? *fixado : (ant ? ant->get("pinned").truthy() : false);
   Value registros = do_resumo("records", "record_count", 0);
-  int64_t contagem = registros.is_int() ? registros.as_int() : registros.is_real() ? static_cast<int64_t>(registros.as_real()) : 0;
+  int64_t contagem = registros.is_int()    ? registros.as_int()
+                     : registros.is_real() ? static_cast<int64_t>(registros.as_real())
+                                           : 0;
   Object entrada{{"project_id", projeto.project_id},
                  {"name", projeto.name},
                  {"path", caminho},

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "common/record_table.h"
@@ -30,10 +29,10 @@ inline constexpr const char* REGISTRY_ENV = "CORVELALAB_PROJECTS_FILE";
 inline constexpr const char* FORMATO_MEMORIA = "dataframe";
 inline constexpr const char* SEM_DATASET = "Nenhum dataset ativo";
 // The AI preference keys a project may store; no other key is kept.
-inline const std::vector<std::string> CONFIG_IA_CHAVES = {
-    "provedor_principal", "modelo_principal", "provedor_reserva", "modelo_reserva", "politica_fallback",
-    "modo_analise",       "modelo_gemini",    "modelo_openrouter", "modelo_codex",  "modelo_claude",
-    "timeout_cli"};
+inline const std::vector<std::string> CONFIG_IA_CHAVES = {"provedor_principal", "modelo_principal",  "provedor_reserva",
+                                                          "modelo_reserva",     "politica_fallback", "modo_analise",
+                                                          "modelo_gemini",      "modelo_openrouter", "modelo_codex",
+                                                          "modelo_claude",      "timeout_cli"};
 
 // The folder name for a project name.
 std::string slug_do_projeto(std::string_view nome);
@@ -91,18 +90,13 @@ struct ClausulaPaginada {
   std::vector<Value> valores_ordem;
 };
 
-// One member of an exploratory analysis result: a table or a plain value.
-struct MembroResultado {
-  std::string nome;
-  std::variant<Value, RecordTable> valor;
-};
-using ResultadoExploratorio = std::vector<MembroResultado>;
+// The result of an exploratory analysis (services/corpus/exploratory.h).
+struct ResultadoExploratorio;
 
 class ProjectStore {
  public:
   static std::unique_ptr<ProjectStore> create(const std::filesystem::path& local, std::string_view name,
-                                              std::string_view description = "",
-                                              std::string_view researcher = "");
+                                              std::string_view description = "", std::string_view researcher = "");
   static std::unique_ptr<ProjectStore> open(const std::filesystem::path& caminho);
   ~ProjectStore();
   ProjectStore(const ProjectStore&) = delete;
@@ -129,10 +123,8 @@ class ProjectStore {
                                const std::optional<std::string>& dataset_id = std::nullopt);
 
   // Datasets.
-  std::string importar_dataframe(const RecordTable& frame, std::string_view name,
-                                 const OpcoesImportacao& opcoes = {});
-  Object registrar_fonte_auxiliar(const std::filesystem::path& caminho,
-                                  std::string_view kind = "arquivo auxiliar");
+  std::string importar_dataframe(const RecordTable& frame, std::string_view name, const OpcoesImportacao& opcoes = {});
+  Object registrar_fonte_auxiliar(const std::filesystem::path& caminho, std::string_view kind = "arquivo auxiliar");
   std::string _criar_dataset(const RecordTable& frame, std::string_view name, std::string_view stage,
                              const std::optional<std::string>& source_id, const Object& parameters,
                              std::string_view origin, bool commit = true);
@@ -188,8 +180,8 @@ class ProjectStore {
   void registrar_analises_ia(std::string_view dataset_id, const RecordTable& frame);
   void registrar_decisoes_humanas(std::string_view dataset_id, const RecordTable& frame, std::string_view researcher,
                                   std::string_view decision, std::string_view rationale = "");
-  void registrar_exportacao(std::string_view dataset_id, std::string_view formato,
-                            const std::filesystem::path& caminho, const Object& parametros = {});
+  void registrar_exportacao(std::string_view dataset_id, std::string_view formato, const std::filesystem::path& caminho,
+                            const Object& parametros = {});
   std::string salvar_dicionario(const RecordTable& frame, std::string_view name = "Dicionário temático");
   RecordTable dicionario_ativo() const;
   Object dicionario_ativo_info() const;
@@ -211,7 +203,8 @@ class ProjectStore {
   void _atualizar_metadata_schema();
   void _validar_integridade();
 
-  std::string _inserir_evento(std::string_view evento, const Object& detalhes, const std::optional<std::string>& dataset_id);
+  std::string _inserir_evento(std::string_view evento, const Object& detalhes,
+                              const std::optional<std::string>& dataset_id);
   Marcador marcador_mudancas() const;
   bool hash_em_cache(const std::string& dataset_id) const;
   // The hash the dataset must have (none for a dataset stored without one).

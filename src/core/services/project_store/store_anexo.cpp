@@ -66,8 +66,9 @@ int64_t ProjectStore::anexar_dataframe_dataset(std::string_view dataset_id, cons
   if (frame.rows() == 0) return 0;
 
   List contrato = contrato_dataset(id);
-  Statement p = db_.prepare("SELECT parameters_json, COALESCE((SELECT MAX(row_order) + 1 FROM dataset_records "
-                            "WHERE dataset_id = ?1), 0) FROM datasets WHERE dataset_id = ?1");
+  Statement p = db_.prepare(
+      "SELECT parameters_json, COALESCE((SELECT MAX(row_order) + 1 FROM dataset_records "
+      "WHERE dataset_id = ?1), 0) FROM datasets WHERE dataset_id = ?1");
   p.bind(1, id);
   p.step();
   Object parametros;

@@ -133,7 +133,8 @@ fs::path ProjectStore::criar_backup(std::string_view motivo, int retencao) {
   }
   fs::remove(manifesto);
   aplicar_retencao(pasta, retencao);
-  registrar_evento("backup criado", Object{{"motivo", std::string(motivo)}, {"path", fs::relative(copia, root_).string()}});
+  registrar_evento("backup criado",
+                   Object{{"motivo", std::string(motivo)}, {"path", fs::relative(copia, root_).string()}});
   return copia;
 }
 

@@ -102,11 +102,11 @@ std::string ProjectStore::criar_dataset_derivado(std::string_view parent_dataset
   run.bind(7, APP_VERSION).run();
   _definir_meta("active_dataset_id", filho);
   _definir_meta("current_stage", std::string(stage));
-  _inserir_evento("criação de nova versão",
-                  Object{{"parent_dataset_id", pai},
-                         {"stage", std::string(stage)},
-                         {"records", static_cast<int64_t>(tabela.rows())}},
-                  filho);
+  _inserir_evento(
+      "criação de nova versão",
+      Object{
+          {"parent_dataset_id", pai}, {"stage", std::string(stage)}, {"records", static_cast<int64_t>(tabela.rows())}},
+      filho);
   t.commit();
   hashes_validados_[filho] = marcador_mudancas();
   return filho;

@@ -25,7 +25,7 @@ std::string identificador(const LeitorLinhas& leitor, size_t n, const std::strin
                           const std::unordered_set<std::string>& usados) {
   std::string dado = leitor.texto(n, leitor.col_record_id);
   std::string comentario = leitor.texto(n, leitor.col_comment_id);
-  std::string base = !dado.empty() ? dado
+  std::string base = !dado.empty()         ? dado
                      : !comentario.empty() ? comentario
                                            : leitor.impressao(n) + ":" + std::to_string(n);
   std::string candidato = !dado.empty() ? dado : uuid5_url(projeto + ":" + base);
@@ -40,8 +40,8 @@ std::string identificador(const LeitorLinhas& leitor, size_t n, const std::strin
 }
 
 struct CopiaFonte {
-  fs::path copia;          // the file made for this import, removed if it fails
-  std::string relativo;    // path inside the project, "" when none
+  fs::path copia;        // the file made for this import, removed if it fails
+  std::string relativo;  // path inside the project, "" when none
   std::string hash;
 };
 
@@ -141,7 +141,8 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
   std::string origin = !opcoes.origin.empty() ? opcoes.origin : nome_original;
   List colunas;
   for (const auto& nome : frame.column_names()) colunas.push_back(nome);
-  Value mapeamento = opcoes.mapping && !opcoes.mapping->is_null() ? _sanitizar_evento(*opcoes.mapping) : Value(Object{});
+  Value mapeamento =
+      opcoes.mapping && !opcoes.mapping->is_null() ? _sanitizar_evento(*opcoes.mapping) : Value(Object{});
   Object mapping{{"colunas_originais", std::move(colunas)}, {"mapeamento_semantico", std::move(mapeamento)}};
   std::string dataset_id;
   try {

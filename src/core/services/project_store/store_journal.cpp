@@ -48,7 +48,8 @@ TransacaoProjeto ProjectStore::transaction() { return TransacaoProjeto(trava_, d
 std::string ProjectStore::_inserir_evento(std::string_view evento, const Object& detalhes,
                                           const std::optional<std::string>& dataset_id) {
   Statement s = db_.prepare(
-      "INSERT INTO methodological_events(event_id, event, dataset_id, details_json, created_at) VALUES (?, ?, ?, ?, ?)");
+      "INSERT INTO methodological_events(event_id, event, dataset_id, details_json, created_at) VALUES (?, ?, ?, ?, "
+      "?)");
   std::string id = uuid4();
   s.bind(1, id).bind(2, evento).bind(4, json_armazenado(_sanitizar_evento(detalhes))).bind(5, agora_iso());
   if (dataset_id)
@@ -70,6 +71,7 @@ std::string ProjectStore::registrar_evento(std::string_view evento, const Object
 }
 
 std::vector<Object> ProjectStore::eventos() const {
+  auto trava = travar();
   Statement s = db_.prepare(
       "SELECT event_id, event, dataset_id, details_json, created_at FROM methodological_events "
       "ORDER BY created_at, rowid");

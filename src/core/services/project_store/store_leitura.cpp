@@ -101,6 +101,7 @@ RecordTable ProjectStore::carregar_dataset(std::string_view dataset_id) {
   std::optional<std::string> esperado = validar ? hash_esperado(id) : std::nullopt;
   Sha256 hash;
   MontadorTabela montador;
+  montador.reservar(static_cast<size_t>(contar_registros(id)));
   bool corrompido = false;
   Statement s = db_.prepare(
       "SELECT record_id, source_record_id, payload_json FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");

@@ -75,7 +75,8 @@ ClausulaPaginada ProjectStore::_consulta_paginada(std::string_view dataset_id, s
   std::string termo = aparar(busca);
   if (!termo.empty()) {
     c.condicao +=
-        " AND (text_value LIKE ? OR comment_id LIKE ? OR video_id LIKE ? OR author_value LIKE ? OR payload_json LIKE ?)";
+        " AND (text_value LIKE ? OR comment_id LIKE ? OR video_id LIKE ? OR author_value LIKE ? OR payload_json LIKE "
+        "?)";
     for (int i = 0; i < 5; ++i) c.valores.emplace_back("%" + termo + "%");
   }
   for (const auto& [chave, valor] : filtros) {
@@ -109,6 +110,9 @@ int64_t ProjectStore::contar_registros_filtrados(std::string_view dataset_id, st
   if (id.empty()) return 0;
   _validar_hash_dataset(id);
   ClausulaPaginada c = _consulta_paginada(id, busca, filtros, "row_order", "ASC");
+  // Without search or filters every record matches: the stored count says how
+  // many, and the validated hash vouches that the records are all there.
+  if (c.valores.size() == 1) return contar_registros(id);
   Statement s = db_.prepare("SELECT COUNT(*) FROM dataset_records WHERE " + c.condicao);
   vincular(s, c.valores);
   s.step();

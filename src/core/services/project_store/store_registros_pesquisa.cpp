@@ -9,6 +9,7 @@
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/uuid.h"
+#include "services/corpus/exploratory.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
 
@@ -36,7 +37,6 @@ void exigir_registros(const RecordTable& frame, const std::unordered_set<std::st
   for (size_t i = 0; i < frame.rows(); ++i)
     if (!ids.count(id_da_linha(frame, i))) throw ValueError(msg);
 }
-
 
 }  // namespace
 
@@ -99,8 +99,8 @@ void ProjectStore::registrar_decisoes_humanas(std::string_view dataset_id, const
   t.commit();
 }
 
-void ProjectStore::registrar_exportacao(std::string_view dataset_id, std::string_view formato,
-                                        const fs::path& caminho, const Object& parametros) {
+void ProjectStore::registrar_exportacao(std::string_view dataset_id, std::string_view formato, const fs::path& caminho,
+                                        const Object& parametros) {
   _garantir_editavel();
   auto trava = travar();
   fs::path arquivo = fs::weakly_canonical(fs::absolute(expandir_usuario(caminho.string())));
@@ -193,23 +193,18 @@ fs::path ProjectStore::salvar_analise_exploratoria(const ResultadoExploratorio& 
   auto trava = travar();
   Object conteudo;
   List tabelas;
-  Value parametros_analise = Object{};
-  for (const auto& membro : resultado) {
-    if (const auto* tabela = std::get_if<RecordTable>(&membro.valor)) {
-      List linhas;
-      for (size_t i = 0; i < tabela->rows(); ++i) {
-        Object linha;
-        for (const auto& col : tabela->columns()) linha.set(col.name, _valor_json(col.cells[i]));
-        linhas.push_back(std::move(linha));
-      }
-      conteudo.set(membro.nome, std::move(linhas));
-      tabelas.emplace_back(membro.nome);
-    } else {
-      const Value& v = std::get<Value>(membro.valor);
-      conteudo.set(membro.nome, v);
-      if (membro.nome == "parametros" && !v.is_null()) parametros_analise = v;
+  for (const auto& [nome, tabela] : resultado.tabelas) {
+    List linhas;
+    for (size_t i = 0; i < tabela.rows(); ++i) {
+      Object linha;
+      for (const auto& col : tabela.columns()) linha.set(col.name, _valor_json(col.cells[i]));
+      linhas.push_back(std::move(linha));
     }
+    conteudo.set(nome, std::move(linhas));
+    tabelas.emplace_back(nome);
   }
+  conteudo.set("parametros", resultado.parametros);
+  const Value parametros_analise = resultado.parametros;
   fs::path arquivo = root_ / "reports" / ("analise_exploratoria_" + carimbo_arquivo() + ".json");
   std::optional<std::string> dataset = dataset_id;
   if (!dataset || dataset->empty()) {

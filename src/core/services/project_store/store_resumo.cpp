@@ -30,12 +30,9 @@ Object ProjectStore::resumo() const {
       }
     }
   }
-  Object r{{"project", nome},
-           {"dataset", dataset},
-           {"records", registros},
-           {"stage", etapa.empty() ? std::string("Projeto criado") : etapa},
-           {"source", fonte},
-           {"source_hash", hash_fonte}};
+  Object r{{"project", nome},      {"dataset", dataset},
+           {"records", registros}, {"stage", etapa.empty() ? std::string("Projeto criado") : etapa},
+           {"source", fonte},      {"source_hash", hash_fonte}};
   std::lock_guard guarda(trava_resumo_);
   ultimo_resumo_ = r;
   return r;
@@ -45,7 +42,8 @@ Object ProjectStore::contexto_relatorio() const {
   auto trava = travar();
   List eventos, linhagem;
   Statement e = db_.prepare("SELECT created_at, event, details_json FROM methodological_events ORDER BY created_at");
-  while (e.step()) eventos.emplace_back(e.column_text(0) + " | " + e.column_text(1) + " | detalhes: " + e.column_text(2));
+  while (e.step())
+    eventos.emplace_back(e.column_text(0) + " | " + e.column_text(1) + " | detalhes: " + e.column_text(2));
   Statement l = db_.prepare(
       "SELECT parent_dataset_id, child_dataset_id, relation, parameters_json FROM dataset_lineage ORDER BY created_at");
   while (l.step())

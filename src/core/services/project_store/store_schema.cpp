@@ -267,7 +267,8 @@ void ProjectStore::_migrar_schema(int64_t versao) {
   if (versao != 1)
     throw ValueError("Não há migração segura definida para schema_version " + std::to_string(versao) + ".");
   fs::create_directories(root_ / "backups");
-  fs::path copia = root_ / "backups" / ("pre_migracao_v" + std::to_string(versao) + "_" + carimbo_arquivo() + ".sqlite");
+  fs::path copia =
+      root_ / "backups" / ("pre_migracao_v" + std::to_string(versao) + "_" + carimbo_arquivo() + ".sqlite");
   db_.backup_to(copia);
 
   TransacaoProjeto t = transaction();
@@ -292,11 +293,13 @@ void ProjectStore::_migrar_schema(int64_t versao) {
   runs.bind(1, APP_VERSION).run();
   _definir_meta("schema_version", std::to_string(SCHEMA_VERSION));
   std::string agora = agora_iso();
-  Statement mig = db_.prepare("INSERT OR REPLACE INTO schema_migrations(version, applied_at, checksum) VALUES (?, ?, ?)");
+  Statement mig =
+      db_.prepare("INSERT OR REPLACE INTO schema_migrations(version, applied_at, checksum) VALUES (?, ?, ?)");
   mig.bind(1, SCHEMA_VERSION).bind(2, agora).bind(3, "schema-v2").run();
   Object detalhes{{"de", versao}, {"para", SCHEMA_VERSION}, {"backup", fs::relative(copia, root_).string()}};
   Statement ev = db_.prepare(
-      "INSERT INTO methodological_events(event_id, event, dataset_id, details_json, created_at) VALUES (?, ?, NULL, ?, ?)");
+      "INSERT INTO methodological_events(event_id, event, dataset_id, details_json, created_at) VALUES (?, ?, NULL, ?, "
+      "?)");
   ev.bind(1, uuid4()).bind(2, "migração de schema").bind(3, json_armazenado(detalhes)).bind(4, agora).run();
   t.commit();
   _atualizar_metadata_schema();
@@ -315,7 +318,8 @@ void ProjectStore::_validar_integridade() {
   std::string primeiro = resultado.is_text() ? resultado.as_text() : std::string();
   if (primeiro != "ok") throw ValueError("A integridade SQLite não foi confirmada: " + primeiro);
   Statement fk = db_.prepare("PRAGMA foreign_key_check");
-  if (fk.step()) throw ValueError("A base possui referências estrangeiras inválidas e não pode ser aberta sem auditoria.");
+  if (fk.step())
+    throw ValueError("A base possui referências estrangeiras inválidas e não pode ser aberta sem auditoria.");
 }
 
 }  // namespace corvela

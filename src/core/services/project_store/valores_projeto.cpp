@@ -10,7 +10,8 @@ namespace corvela {
 namespace {
 
 constexpr std::string_view REMOVIDA = "[REMOVIDA]";
-constexpr std::array<std::string_view, 6> FRAGMENTOS_SENSIVEIS = {"key", "chave", "token", "secret", "password", "senha"};
+constexpr std::array<std::string_view, 6> FRAGMENTOS_SENSIVEIS = {"key",    "chave",    "token",
+                                                                  "secret", "password", "senha"};
 // Leading characters of Google API keys, OpenAI-style secret keys and Google's dotted access keys.
 constexpr std::array<std::string_view, 3> PREFIXOS_CREDENCIAL = {"AIza", "sk-", "AQ."};
 
