@@ -1,6 +1,7 @@
 #include "modules/telas.h"
 
 #include "components/modulo_base.h"
+#include "modules/ensaio_metodologico.h"
 
 namespace corvela {
 
@@ -55,9 +56,9 @@ const std::vector<EntradaBarraLateral>& entradas_barra_lateral() {
                         "Use a IA como apoio interpretativo para gírias, expressões idiomáticas, metáforas, duplo "
                         "sentido e referências culturais. A validação do pesquisador permanece necessária.")),
       entrada("Ensaio metodológico (opcional)", "EnsaioMetodologico",
-              tela_base("Ensaio metodológico",
-                        "Valide o fluxo completo com um único vídeo informado por você, da coleta à geração dos "
-                        "arquivos de análise.")),
+              [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
+                return new EnsaioMetodologico(parent, std::move(projeto));
+              }),
   };
   return entradas;
 }

@@ -1,0 +1,125 @@
+#include "modules/ensaio_metodologico.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "components/caixa_resultado.h"
+#include "components/estilo.h"
+#include "dialogos/dialogos.h"
+#include "services/project_store/project_store.h"
+#include "tarefas/em_segundo_plano.h"
+
+namespace corvela {
+
+namespace {
+constexpr const char* COR_PROGRESSO = "#1f6feb";
+}
+
+EnsaioMetodologico::EnsaioMetodologico(QWidget* parent, std::shared_ptr<ProjectStore> projeto_)
+    : ModuloBase(parent, QString::fromUtf8("Ensaio metodológico"),
+                 QString::fromUtf8("Valide o fluxo completo com um único vídeo informado por você, da coleta à "
+                                   "geração dos arquivos de análise."),
+                 std::move(projeto_)) {
+  QVBoxLayout* layout = layout_conteudo();
+  layout->addWidget(new QLabel(QString::fromUtf8("ID do vídeo para o teste")));
+  video_id = new QLineEdit;
+  video_id->setPlaceholderText(QString::fromUtf8("Cole somente o ID do vídeo, sem URL ou playlist"));
+  layout->addWidget(video_id);
+  auto* nota = rotulo_discreto(QString::fromUtf8(
+      "O teste usa os limites definidos em config.yaml: até 300 comentários principais e 300 respostas."));
+  nota->setWordWrap(true);
+  layout->addWidget(nota);
+  botao_executar = new QPushButton(QString::fromUtf8("Executar ensaio com vídeo informado"));
+  botao_executar->setMinimumHeight(40);
+  connect(botao_executar, &QPushButton::clicked, this, [this] { executar(); });
+  layout->addWidget(botao_executar);
+  caixa = caixa_resultado(nullptr);
+  layout->addWidget(caixa);
+  area_resultados_ = new QWidget;
+  new QVBoxLayout(area_resultados_);
+  layout->addWidget(area_resultados_);
+  layout->addStretch(1);
+}
+
+void EnsaioMetodologico::executar() {
+  const QString id = video_id->text().trimmed();
+  if (id.isEmpty() || id.contains('&') || id.contains('?')) {
+    dialogos().erro(window(), QString::fromUtf8("ID inválido"),
+                    QString::fromUtf8("Informe somente o ID do vídeo, sem parâmetros de playlist ou URL completa."));
+    return;
+  }
+  operacao_ativa = true;
+  botao_executar->setEnabled(false);
+  definir_progresso(0);
+  caixa->setPlainText(QString::fromUtf8("Iniciando teste..."));
+
+  std::optional<std::filesystem::path> saida;
+  if (projeto) saida = projeto->root() / "outputs";
+  QPointer<QObject> guarda(this);
+  ProgressoTeste progresso = [this, guarda](const std::string& mensagem, double fracao) {
+    const QString texto = qtexto(mensagem);
+    detalhe::entregar(guarda, [this, texto, fracao] { _atualizar_progresso(texto, fracao); });
+  };
+  executar_em_segundo_plano(
+      this,
+      [video = texto_std(id), saida, progresso] {
+        return executar_teste_metodologico(video, std::nullopt, progresso, saida);
+      },
+      [this](ArquivosTeste arquivos) { _teste_concluido(arquivos); },
+      [this](const QString& mensagem) { _teste_falhou(mensagem); });
+}
+
+void EnsaioMetodologico::abrir_pasta() {
+  if (!pasta_resultados) return;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(pasta_resultados->string())));
+}
+
+void EnsaioMetodologico::_atualizar_progresso(const QString& mensagem, double fracao) {
+  definir_progresso(fracao);
+  status->setStyleSheet(QString("color: %1;").arg(COR_PROGRESSO));
+  status->setText(mensagem);
+  anexar(mensagem);
+}
+
+void EnsaioMetodologico::_teste_concluido(const ArquivosTeste& arquivos) {
+  operacao_ativa = false;
+  botao_executar->setEnabled(true);
+  if (!arquivos.empty()) pasta_resultados = arquivos.front().second.parent_path();
+  const QString pasta = pasta_resultados ? QString::fromStdString(pasta_resultados->string()) : QString();
+  sucesso(QString::fromUtf8("Teste metodológico concluído"));
+  anexar(QString::fromUtf8("Teste metodológico concluído. Os arquivos foram salvos em %1.").arg(pasta));
+
+  // Only the latest run is offered.
+  QLayout* layout = area_resultados_->layout();
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  auto* abrir = new QPushButton(QString::fromUtf8("Abrir pasta dos resultados"));
+  connect(abrir, &QPushButton::clicked, this, [this] { abrir_pasta(); });
+  layout->addWidget(abrir);
+  layout->addWidget(rotulo_discreto(QString("%1 arquivos gerados").arg(arquivos.size())));
+}
+
+void EnsaioMetodologico::_teste_falhou(const QString& mensagem) {
+  operacao_ativa = false;
+  botao_executar->setEnabled(true);
+  status->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
+  status->setText(QString::fromUtf8("⚠ Teste não concluído"));
+  anexar(QString::fromUtf8("Erro: ") + mensagem);
+  dialogos().erro(window(), QString::fromUtf8("Teste metodológico"), mensagem);
+}
+
+void EnsaioMetodologico::anexar(const QString& linha) {
+  caixa->appendPlainText(linha);
+  caixa->verticalScrollBar()->setValue(caixa->verticalScrollBar()->maximum());
+}
+
+}  // namespace corvela
