@@ -216,3 +216,18 @@ TEST(Cli, ColetaDePlaylistComCheckpoint) {
   auto store = ProjectStore::open(projeto);
   EXPECT_EQ(store->contar_registros(checkpoint["dataset_id"].as_text()), 5);
 }
+
+TEST(Cli, EnsaioMetodologicoEscreveOsQuinzeArquivos) {
+  teste::FakeYoutube youtube;
+  youtube.gerar_video(teste::id_video("e1"), 4, 1);
+  youtube.iniciar();
+  fs::path saida = teste::nova_pasta("ensaio");
+  setenv("YOUTUBE_API_KEY", teste::FakeYoutube::CHAVE_VALIDA, 1);
+  Execucao r = cli({"ensaio", teste::id_video("e1"), "--saida", saida.string(), "--json"});
+  unsetenv("YOUTUBE_API_KEY");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Value doc = ler_json(r.out);
+  EXPECT_EQ(doc["arquivos"].as_object().size(), 15u);
+  for (const auto& [nome, caminho] : doc["arquivos"].as_object()) EXPECT_TRUE(fs::exists(caminho.as_text())) << nome;
+  EXPECT_EQ(r.out.find(teste::FakeYoutube::CHAVE_VALIDA), std::string::npos);
+}
