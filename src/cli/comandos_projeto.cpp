@@ -109,8 +109,11 @@ int diario_do_projeto(const Argumentos& a, Saida& s) {
 
 int backup(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  auto pacote = store->criar_backup(a.valor_ou("motivo", "manual"));
-  if (a.json()) imprimir_json(s, Value(Object{{"backup", pacote.string()}}));
+  auto copia = store->criar_backup(a.valor_ou("motivo", "manual"));
+  // The package sits beside the database copy, under the same stamp.
+  auto pacote = copia;
+  pacote.replace_extension(".tar.gz");
+  if (a.json()) imprimir_json(s, Value(Object{{"pacote", pacote.string()}, {"copia", copia.string()}}));
   else s.out << pacote.string() << "\n";
   return 0;
 }

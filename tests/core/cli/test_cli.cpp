@@ -103,7 +103,8 @@ TEST(Cli, PipelineCompletoDeixaLinhagemDiarioEArquivos) {
   r = cli({"diario", projeto});
   ASSERT_EQ(r.status, 0) << r.err;
   std::string eventos;
-  for (const Value& e : ler_json(r.out).as_list()) eventos += e["event"].as_text() + ";";
+  Value diario = ler_json(r.out);
+  for (const Value& e : diario.as_list()) eventos += e["event"].as_text() + ";";
   EXPECT_EQ(eventos,
             "Projeto criado;fonte adicionada;criação de nova versão;dicionário salvo;criação de nova versão;"
             "criação de nova versão;análise exploratória;exportação;exportação;exportação;exportação;exportação;"

@@ -365,7 +365,9 @@ TEST_F(EnsaioTest, RecusasDaApiViramMensagensSemAChave) {
   EXPECT_EQ(sem_conexao.rfind("Falha de conexão durante a validação da chave: ", 0), 0u) << sem_conexao;
   EXPECT_EQ(sem_conexao.find(CHAVE), std::string::npos);
   EXPECT_EQ(sem_conexao.find("127.0.0.1"), std::string::npos);
-  EXPECT_EQ(ler_arquivo(obter_logger().arquivo()).find(CHAVE), std::string::npos);
+  // Nothing may have been logged yet when this test runs alone.
+  if (std::filesystem::exists(obter_logger().arquivo()))
+    EXPECT_EQ(ler_arquivo(obter_logger().arquivo()).find(CHAVE), std::string::npos);
 }
 
 }  // namespace
