@@ -63,6 +63,12 @@ std::string texto_offset(int minutos) {
   return buf;
 }
 
+// The current local time, split into its fields.
+Partes partes_locais_agora() {
+  int64_t m = agora_micros();
+  return partes_de(m + int64_t(offset_local_minutos(m)) * 60000000);
+}
+
 }  // namespace
 
 DateTime agora_utc() { return DateTime{agora_micros(), 0}; }
@@ -81,8 +87,7 @@ std::string agora_local_iso() {
 }
 
 std::string carimbo_arquivo() {
-  int64_t m = agora_micros();
-  Partes p = partes_de(m + int64_t(offset_local_minutos(m)) * 60000000);
+  Partes p = partes_locais_agora();
   char buf[40];
   std::snprintf(buf, sizeof buf, "%04d%02d%02d_%02d%02d%02d_%06d", p.ano, p.mes, p.dia, p.hora, p.minuto,
                 p.segundo, p.micro);
@@ -90,8 +95,7 @@ std::string carimbo_arquivo() {
 }
 
 std::string agora_log() {
-  int64_t m = agora_micros();
-  Partes p = partes_de(m + int64_t(offset_local_minutos(m)) * 60000000);
+  Partes p = partes_locais_agora();
   char buf[40];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d,%03d", p.ano, p.mes, p.dia, p.hora, p.minuto,
                 p.segundo, p.micro / 1000);
@@ -99,16 +103,14 @@ std::string agora_log() {
 }
 
 std::string agora_local_minutos() {
-  int64_t m = agora_micros();
-  Partes p = partes_de(m + int64_t(offset_local_minutos(m)) * 60000000);
+  Partes p = partes_locais_agora();
   char buf[40];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", p.ano, p.mes, p.dia, p.hora, p.minuto);
   return buf;
 }
 
 std::string agora_legivel() {
-  int64_t m = agora_micros();
-  Partes p = partes_de(m + int64_t(offset_local_minutos(m)) * 60000000);
+  Partes p = partes_locais_agora();
   char buf[40];
   std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d", p.dia, p.mes, p.ano, p.hora, p.minuto);
   return buf;
