@@ -7,9 +7,11 @@
 
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/paralelo.h"
 #include "common/unicode.h"
 #include "services/auditoria.h"
 #include "services/corpus/aho_corasick.h"
+#include "services/corpus/colunas_paralelas.h"
 #include "services/corpus/palavras.h"
 
 namespace corvela {
@@ -73,34 +75,29 @@ std::string juntar(const std::vector<const std::string*>& itens) {
   return out;
 }
 
-}  // namespace
+// The suggested columns of one text, written at row `linha` of `saida`.
+struct Classificacao {
+  std::vector<Value>& categorias;
+  std::vector<Value>& termos;
+  std::vector<Value>& confiancas;
+};
 
-RecordTable classificar_lexical(const RecordTable& corpus, const RecordTable& dicionario,
-                                const std::string& coluna_texto) {
-  if (!corpus.has_column(coluna_texto))
-    throw ValueError("A coluna de texto '" + coluna_texto + "' não foi encontrada.");
-  if (!dicionario.has_column("categoria") || !dicionario.has_column("termo"))
-    throw ValueError("O dicionário precisa das colunas 'categoria' e 'termo'.");
-  const Dicionario d = montar_dicionario(dicionario);
-  const AhoCorasick automato(d.termos_dobrados);
-
-  const size_t n = corpus.rows();
-  std::vector<Value> categorias, termos, confiancas;
-  categorias.reserve(n);
-  termos.reserve(n);
-  confiancas.reserve(n);
+// Classifies the rows [inicio, fim); its scratch space is its own, so ranges
+// run side by side.
+void classificar_faixa(const Column& textos, const Dicionario& d, const AhoCorasick& automato, size_t inicio,
+                       size_t fim, Classificacao saida) {
   // visto[termo] == linha + 1 once the term has matched in that row.
   std::vector<size_t> visto(d.termos_dobrados.size(), 0);
   std::vector<uint32_t> casados, regras;
   std::vector<const std::string*> cats, ters;
-  const Column& textos = corpus.column(coluna_texto);
   std::string texto, reserva;
-  for (size_t linha = 0; linha < n; ++linha) {
+  for (size_t linha = inicio; linha < fim; ++linha) {
     texto.clear();
     dobrar_em(texto_celula(textos.cells[linha], reserva), texto);
     casados.clear();
-    automato.procurar(texto, [&](uint32_t termo, size_t fim) {
-      if (visto[termo] == linha + 1 || !isolado(texto, fim - automato.tamanho_padrao(termo), fim)) return;
+    automato.procurar(texto, [&](uint32_t termo, size_t fim_termo) {
+      if (visto[termo] == linha + 1 || !isolado(texto, fim_termo - automato.tamanho_padrao(termo), fim_termo))
+        return;
       visto[termo] = linha + 1;
       casados.push_back(termo);
     });
@@ -113,16 +110,42 @@ RecordTable classificar_lexical(const RecordTable& corpus, const RecordTable& di
       anexar_unico(cats, d.regras[r].categoria);
       anexar_unico(ters, d.regras[r].termo);
     }
-    categorias.emplace_back(cats.empty() ? std::string("não classificado") : juntar(cats));
-    termos.emplace_back(juntar(ters));
-    confiancas.emplace_back(ters.empty() ? "baixa" : "alta");
+    saida.categorias[linha] = cats.empty() ? std::string("não classificado") : juntar(cats);
+    saida.termos[linha] = juntar(ters);
+    saida.confiancas[linha] = ters.empty() ? "baixa" : "alta";
   }
+}
 
-  RecordTable t = corpus;
+}  // namespace
+
+RecordTable classificar_lexical(const RecordTable& corpus, const RecordTable& dicionario,
+                                const std::string& coluna_texto) {
+  if (!corpus.has_column(coluna_texto))
+    throw ValueError("A coluna de texto '" + coluna_texto + "' não foi encontrada.");
+  if (!dicionario.has_column("categoria") || !dicionario.has_column("termo"))
+    throw ValueError("O dicionário precisa das colunas 'categoria' e 'termo'.");
+  const Dicionario d = montar_dicionario(dicionario);
+  const AhoCorasick automato(d.termos_dobrados);
+
+  const size_t n = corpus.rows();
+  std::vector<std::vector<Value>> novas = colunas_nulas(5, n);
+  std::vector<Value>& categorias = novas[0];
+  std::vector<Value>& termos = novas[1];
+  std::vector<Value>& origens = novas[2];
+  std::vector<Value>& status = novas[3];
+  std::vector<Value>& confiancas = novas[4];
+  const Column& textos = corpus.column(coluna_texto);
+  em_paralelo(n, [&](size_t inicio, size_t fim) {
+    classificar_faixa(textos, d, automato, inicio, fim, {categorias, termos, confiancas});
+    std::fill(origens.begin() + inicio, origens.begin() + fim, Value("Regra lexical"));
+    std::fill(status.begin() + inicio, status.begin() + fim, Value("Sugerido"));
+  });
+
+  RecordTable t = copiar_em_paralelo(corpus);
   t.set_column("categorias_lexicais", std::move(categorias), dtype::OBJECT);
   t.set_column("termos_encontrados", std::move(termos), dtype::OBJECT);
-  t.set_column("origem_classificacao", std::vector<Value>(n, Value("Regra lexical")), dtype::OBJECT);
-  t.set_column("status_revisao", std::vector<Value>(n, Value("Sugerido")), dtype::OBJECT);
+  t.set_column("origem_classificacao", std::move(origens), dtype::OBJECT);
+  t.set_column("status_revisao", std::move(status), dtype::OBJECT);
   t.set_column("confianca_operacional", std::move(confiancas), dtype::OBJECT);
   registrar_operacao("classificação",
                      "linhas=" + std::to_string(n) + ", regras=" + std::to_string(d.regras.size()));

@@ -8,10 +8,12 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "common/hashing.h"
+#include "common/paralelo.h"
 #include "common/regex.h"
 #include "common/tempo.h"
 #include "common/unicode.h"
 #include "services/auditoria.h"
+#include "services/corpus/colunas_paralelas.h"
 #include "services/corpus/palavras.h"
 
 namespace corvela {
@@ -102,23 +104,20 @@ bool em_branco(std::string_view t) {
   return true;
 }
 
-// Authors repeat across a corpus: each distinct value is hashed once.
-std::vector<Value> identidades_anonimizadas(const Column& coluna) {
-  std::vector<Value> out;
-  out.reserve(coluna.cells.size());
+// Authors repeat across a corpus: each distinct value of the range is hashed once.
+void anonimizar_identidades(const Column& coluna, size_t inicio, size_t fim, std::vector<Value>& out) {
   std::unordered_map<std::string, std::string> codigos;
   std::string reserva;
-  for (const Value& v : coluna.cells) {
-    std::string_view texto = texto_celula(v, reserva);
+  for (size_t i = inicio; i < fim; ++i) {
+    std::string_view texto = texto_celula(coluna.cells[i], reserva);
     if (em_branco(texto)) {
-      out.emplace_back(std::string());
+      out[i] = std::string();
       continue;
     }
     auto [pos, novo] = codigos.try_emplace(std::string(texto));
     if (novo) pos->second = codigo_anonimo(texto);
-    out.emplace_back(pos->second);
+    out[i] = pos->second;
   }
-  return out;
 }
 
 bool eh_identidade(const std::string& nome) {
@@ -127,7 +126,7 @@ bool eh_identidade(const std::string& nome) {
 
 const char* flag(bool b) { return b ? "True" : "False"; }
 
-std::string motivos(const std::string& original, bool remover_urls, bool anonimizar) {
+std::string motivos(std::string_view original, bool remover_urls, bool anonimizar) {
   std::vector<std::string_view> lista;
   if (remover_urls && pode_ter_link(original) && padrao_link().search(original)) lista.push_back("URL");
   if (pode_ter_arroba(original) && padrao_email().search(original)) lista.push_back("e-mail");
@@ -168,20 +167,29 @@ std::string limpar_texto(const Value& valor, bool remover_urls, bool anonimizar)
 RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool anonimizar,
                               const std::string& coluna_texto, bool registrar) {
   exigir_coluna(corpus, coluna_texto);
-  // The table is rebuilt column by column so that the columns being replaced
-  // are never copied first.
-  RecordTable t;
-  for (const Column& c : corpus.columns()) {
-    if (c.name == coluna_texto) {
-      std::vector<Value> limpos;
-      limpos.reserve(c.cells.size());
-      for (const Value& v : c.cells) limpos.emplace_back(limpar_texto(v, remover_urls, anonimizar));
-      t.set_column(c.name, std::move(limpos), dtype::OBJECT);
-    } else if (anonimizar && eh_identidade(c.name)) {
-      t.set_column(c.name, identidades_anonimizadas(c), dtype::OBJECT);
-    } else {
-      t.set_column(c.name, c.cells, c.dtype);
+  const std::vector<Column>& colunas = corpus.columns();
+  const size_t n = corpus.rows();
+  // Every output column is filled by row range on every core; the columns
+  // kept as they are get their copies there too.
+  std::vector<std::vector<Value>> saida = colunas_nulas(colunas.size(), n);
+  em_paralelo(n, [&](size_t inicio, size_t fim) {
+    for (size_t k = 0; k < colunas.size(); ++k) {
+      const Column& c = colunas[k];
+      std::vector<Value>& out = saida[k];
+      if (c.name == coluna_texto) {
+        for (size_t i = inicio; i < fim; ++i) out[i] = limpar_texto(c.cells[i], remover_urls, anonimizar);
+      } else if (anonimizar && eh_identidade(c.name)) {
+        anonimizar_identidades(c, inicio, fim, out);
+      } else {
+        std::copy(c.cells.begin() + inicio, c.cells.begin() + fim, out.begin() + inicio);
+      }
     }
+  });
+  RecordTable t;
+  for (size_t k = 0; k < colunas.size(); ++k) {
+    const Column& c = colunas[k];
+    const bool trocada = c.name == coluna_texto || (anonimizar && eh_identidade(c.name));
+    t.set_column(c.name, std::move(saida[k]), trocada ? dtype::OBJECT : c.dtype);
   }
   if (registrar)
     registrar_operacao("limpeza", "linhas=" + std::to_string(t.rows()) + ", urls=" + flag(remover_urls) +
@@ -193,22 +201,26 @@ RecordTable sugerir_limpeza(const RecordTable& corpus, bool remover_urls, bool a
                             const std::string& coluna_texto) {
   exigir_coluna(corpus, coluna_texto);
   RecordTable limpo = limpar_anonimizar(corpus, remover_urls, anonimizar, coluna_texto, false);
-  RecordTable t = corpus;
-  const size_t n = t.rows();
+  const size_t n = corpus.rows();
   const Column& textos = corpus.column(coluna_texto);
   const Column& sugeridos = limpo.column(coluna_texto);
-  t.set_column("texto_sugerido", sugeridos.cells, dtype::OBJECT);
+  std::vector<Value> razoes(n), prioridades(n);
+  em_paralelo(n, [&](size_t inicio, size_t fim) {
+    std::string reserva;
+    for (size_t i = inicio; i < fim; ++i) {
+      std::string_view original = texto_celula(textos.cells[i], reserva);
+      bool mudou = original != sugeridos.cells[i].as_text();
+      razoes[i] = mudou ? motivos(original, remover_urls, anonimizar) : std::string();
+      prioridades[i] = mudou ? "alta" : "normal";
+    }
+  });
+  RecordTable t = corpus;
+  // The cleaned columns are moved over; a text column that is also an
+  // identity column is still needed for its own suggestion below.
+  std::vector<Value>& limpos = limpo.column(coluna_texto).cells;
+  t.set_column("texto_sugerido", eh_identidade(coluna_texto) ? limpos : std::move(limpos), dtype::OBJECT);
   for (const auto& nome : COLUNAS_IDENTIDADE)
-    if (t.has_column(nome)) t.set_column(nome + "_sugerido", limpo.column(nome).cells, dtype::OBJECT);
-  std::vector<Value> razoes, prioridades;
-  razoes.reserve(n);
-  prioridades.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    std::string original = _texto(textos.cells[i]);
-    bool mudou = original != sugeridos.cells[i].as_text();
-    razoes.emplace_back(mudou ? motivos(original, remover_urls, anonimizar) : std::string());
-    prioridades.emplace_back(mudou ? "alta" : "normal");
-  }
+    if (t.has_column(nome)) t.set_column(nome + "_sugerido", std::move(limpo.column(nome).cells), dtype::OBJECT);
   t.set_column("limpeza_status", std::vector<Value>(n, Value("pendente")), dtype::OBJECT);
   t.set_column("status_revisao", std::vector<Value>(n, Value("Sugerido")), dtype::OBJECT);
   t.set_column("estado_decisao", std::vector<Value>(n, Value("em revisão")), dtype::OBJECT);
