@@ -1,0 +1,105 @@
+// A corpus large enough to be split into row ranges on every core gives the
+// same tables as the same rows handled in slices small enough for one range.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numeric>
+
+#include "apoio_texto.h"
+#include "common/paralelo.h"
+#include "services/corpus/colunas_paralelas.h"
+#include "services/corpus/lexical.h"
+#include "services/corpus/limpeza.h"
+
+using namespace corvela;
+
+namespace {
+
+constexpr size_t LINHAS = 50000;
+constexpr size_t FATIA = 5000;
+static_assert(LINHAS >= 2 * LINHAS_POR_NUCLEO_MINIMO && FATIA < 2 * LINHAS_POR_NUCLEO_MINIMO);
+
+// The committed corpus repeated, each copy changed by its row number so that
+// texts, mentions, telephones and authors differ from copy to copy.
+RecordTable corpus_grande() {
+  const RecordTable base = teste::tabela_jsonl("text/corpus.jsonl");
+  std::vector<size_t> linhas(LINHAS);
+  for (size_t i = 0; i < LINHAS; ++i) linhas[i] = i % base.rows();
+  RecordTable t = base.take(linhas);
+  for (size_t i = 0; i < LINHAS; ++i) {
+    const Value& texto = t.at(i, "texto");
+    if (texto.is_text() && i % 3 == 0) t.set(i, "texto", texto.as_text() + "  linha " + std::to_string(i));
+    if (i % 5 == 0) t.set(i, "texto", "@u" + std::to_string(i) + " " + _texto(t.at(i, "texto")));
+    if (i % 7 == 0) t.set(i, "texto", _texto(t.at(i, "texto")) + " tel 9" + std::to_string(10000000 + i * 7919));
+    if (i % 4 == 1) t.set(i, "autor", _texto(t.at(i, "autor")) + std::to_string(i % 97));
+  }
+  return t;
+}
+
+// The service run on consecutive slices of the corpus, the slices joined back.
+RecordTable por_fatias(const RecordTable& corpus, const std::function<RecordTable(const RecordTable&)>& servico) {
+  RecordTable junta;
+  for (size_t inicio = 0; inicio < corpus.rows(); inicio += FATIA) {
+    std::vector<size_t> linhas(std::min(FATIA, corpus.rows() - inicio));
+    std::iota(linhas.begin(), linhas.end(), inicio);
+    RecordTable parte = servico(corpus.take(linhas));
+    if (inicio == 0) {
+      junta = std::move(parte);
+      continue;
+    }
+    for (size_t i = 0; i < parte.rows(); ++i) junta.append_row(parte.row(i));
+  }
+  return junta;
+}
+
+void esperar_iguais(const RecordTable& inteira, const RecordTable& fatiada, const std::string& ignorar = "") {
+  ASSERT_EQ(inteira.column_names(), fatiada.column_names());
+  ASSERT_EQ(inteira.rows(), fatiada.rows());
+  for (const Column& c : inteira.columns()) {
+    if (c.name == ignorar) continue;
+    EXPECT_EQ(c.dtype, fatiada.column(c.name).dtype) << c.name;
+    const auto& outras = fatiada.column(c.name).cells;
+    size_t diferentes = 0;
+    for (size_t i = 0; i < c.cells.size(); ++i)
+      if (!(c.cells[i] == outras[i]) && diferentes++ < 3)
+        ADD_FAILURE() << c.name << " linha " << i << ": " << _texto(c.cells[i]) << " != " << _texto(outras[i]);
+    EXPECT_EQ(diferentes, 0u) << c.name;
+  }
+}
+
+}  // namespace
+
+TEST(Faixas, LimpezaSugestoesEClassificacaoIguaisAsDeFatias) {
+  const RecordTable corpus = corpus_grande();
+  const RecordTable original = corpus;
+  const RecordTable dic = teste::tabela_jsonl("text/dicionario.jsonl");
+
+  auto limpar = [](const RecordTable& t) { return limpar_anonimizar(t, true, true, "texto", false); };
+  auto sugerir = [](const RecordTable& t) { return sugerir_limpeza(t, true, true); };
+  auto classificar = [&](const RecordTable& t) { return classificar_lexical(t, dic); };
+
+  RecordTable limpa = limpar(corpus);
+  EXPECT_NE(limpa.at(35, "texto"), corpus.at(35, "texto"));
+  esperar_iguais(limpa, por_fatias(corpus, limpar));
+  // The suggestion date is read once per call.
+  esperar_iguais(sugerir(corpus), por_fatias(corpus, sugerir), "data_sugestao");
+  esperar_iguais(classificar(corpus), por_fatias(corpus, classificar));
+  esperar_iguais(corpus, original);
+}
+
+TEST(Faixas, CopiaGuardaColunasRepetidas) {
+  const RecordTable corpus = corpus_grande();
+  const RecordTable repetidas = corpus.select({"texto", "autor", "texto"});
+  const RecordTable copia = copiar_em_paralelo(repetidas);
+  ASSERT_EQ(copia.column_names(), repetidas.column_names());
+  for (size_t k = 0; k < copia.cols(); ++k) {
+    EXPECT_EQ(copia.columns()[k].dtype, repetidas.columns()[k].dtype);
+    EXPECT_EQ(copia.columns()[k].cells, repetidas.columns()[k].cells);
+  }
+  const RecordTable inteira = copiar_em_paralelo(corpus);
+  ASSERT_EQ(inteira.column_names(), corpus.column_names());
+  for (const Column& c : corpus.columns()) {
+    EXPECT_EQ(inteira.column(c.name).dtype, c.dtype);
+    EXPECT_EQ(inteira.column(c.name).cells, c.cells);
+  }
+}
