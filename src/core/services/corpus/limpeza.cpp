@@ -1,6 +1,8 @@
 #include "services/corpus/limpeza.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -43,50 +45,120 @@ bool pode_ter_link(std::string_view t) {
   return t.find("http") != std::string_view::npos || t.find("www.") != std::string_view::npos;
 }
 bool pode_ter_arroba(std::string_view t) { return t.find('@') != std::string_view::npos; }
-bool tem_digito(std::string_view t) {
+
+// An e-mail address needs an at sign and, at least two bytes later, a dot
+// followed by two ASCII letters.
+bool pode_ter_email(std::string_view t) {
+  const size_t arroba = t.find('@');
+  if (arroba == std::string_view::npos) return false;
+  auto letra = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  for (size_t p = t.find('.', arroba + 2); p != std::string_view::npos && p + 2 < t.size(); p = t.find('.', p + 1))
+    if (letra(t[p + 1]) && letra(t[p + 2])) return true;
+  return false;
+}
+
+// A possible telephone needs nine code points in a row that are decimal
+// digits, spaces, parentheses or hyphens.
+bool pode_ter_telefone(std::string_view t) {
+  size_t seguidos = 0;
   for (size_t i = 0; i < t.size();) {
-    unsigned char b = static_cast<unsigned char>(t[i]);
+    const unsigned char b = static_cast<unsigned char>(t[i]);
+    bool conta;
     if (b < 0x80) {
-      if (b >= '0' && b <= '9') return true;
+      conta = (b >= '0' && b <= '9') || b == ' ' || b == '(' || b == ')' || b == '-';
       ++i;
-    } else if (eh_digito_decimal(proximo_codigo(t, i))) {
-      return true;
+    } else if (b < 0xC4) {
+      // Up to U+00FF (or a stray byte) there is no decimal digit; trailing
+      // bytes skipped one by one never start a code point.
+      conta = false;
+      ++i;
+    } else {
+      conta = eh_digito_decimal(proximo_codigo(t, i));
     }
+    seguidos = conta ? seguidos + 1 : 0;
+    if (seguidos >= 9) return true;
   }
   return false;
 }
 
-bool espaco_ascii(unsigned char b) { return b == ' ' || (b >= 9 && b <= 13) || (b >= 0x1C && b <= 0x1F); }
+constexpr bool espaco_ascii(unsigned char b) { return b == ' ' || (b >= 9 && b <= 13) || (b >= 0x1C && b <= 0x1F); }
 
-// Every run of white space becomes one space, and the ends are trimmed.
+// What one byte says about white space: 0 it is no white space nor starts
+// any, 1 it is ASCII white space, 2 it may start a white space code point
+// (U+0085, U+00A0, U+1680 and U+2000..U+3000 begin with C2, E1, E2 or E3;
+// these bytes are never inside another code point, so runs of 0 are copied
+// whole).
+constexpr std::array<uint8_t, 256> CLASSE_ESPACO = [] {
+  std::array<uint8_t, 256> c{};
+  for (unsigned b = 0; b < 0x80; ++b) c[b] = espaco_ascii(static_cast<unsigned char>(b)) ? 1 : 0;
+  for (unsigned b : {0xC2u, 0xE1u, 0xE2u, 0xE3u}) c[b] = 2;
+  return c;
+}();
+
+uint8_t classe_espaco(char b) { return CLASSE_ESPACO[static_cast<unsigned char>(b)]; }
+
+// The end of the white space that starts at `i` (`i` itself when there is none).
+size_t fim_do_espaco(std::string_view s, size_t i) {
+  while (i < s.size()) {
+    const uint8_t classe = classe_espaco(s[i]);
+    if (classe == 0) break;
+    size_t j = i + 1;
+    if (classe == 2 && !eh_espaco(proximo_codigo(s, j = i))) break;
+    i = j;
+  }
+  return i;
+}
+
+// The end of the text from `i` (not white space) that is already normal:
+// words separated by single ASCII spaces.
+size_t fim_do_trecho(std::string_view s, size_t i) {
+  while (i < s.size()) {
+    const uint8_t classe = classe_espaco(s[i]);
+    if (classe == 0) {
+      ++i;
+    } else if (classe == 2) {
+      size_t j = i;
+      if (eh_espaco(proximo_codigo(s, j))) break;
+      i = j;
+    } else if (s[i] == ' ' && i + 1 < s.size() && classe_espaco(s[i + 1]) == 0) {
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+// Every run of white space becomes one space, and the ends are trimmed. The
+// parts already normal are copied whole.
 std::string normalizar_espacos(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  bool espaco_pendente = false;
-  for (size_t i = 0; i < s.size();) {
-    // A run of ASCII characters that are not white space is copied at once.
-    size_t j = i;
-    while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80 && !espaco_ascii(static_cast<unsigned char>(s[j])))
-      ++j;
-    bool espaco;
-    if (j > i) {
-      espaco = false;
-    } else {
-      unsigned char b = static_cast<unsigned char>(s[i]);
-      espaco = b < 0x80 ? (++j, espaco_ascii(b)) : eh_espaco(proximo_codigo(s, j));
-    }
-    if (!espaco) {
-      if (espaco_pendente && !out.empty()) out += ' ';
-      out.append(s.substr(i, j - i));
-    }
-    espaco_pendente = espaco;
-    i = j;
+  for (size_t i = fim_do_espaco(s, 0); i < s.size();) {
+    const size_t j = fim_do_trecho(s, i);
+    out.append(s.substr(i, j - i));
+    i = fim_do_espaco(s, j);
+    if (i < s.size()) out += ' ';
   }
   return out;
 }
 
-std::string substituir(const Regex& padrao, const std::string& texto, std::string_view marca) {
-  return padrao.replace_all(texto, [&](const RegexMatch&) { return std::string(marca); });
+// Replaces every match by `marca`; false, with the text left as it is, when
+// nothing matches. None of the patterns matches an empty text.
+bool substituir(const Regex& padrao, std::string& texto, std::string_view marca) {
+  RegexMatch m;
+  if (!padrao.search(texto, &m)) return false;
+  std::string out;
+  out.reserve(texto.size() + marca.size());
+  size_t ultimo = 0;
+  do {
+    out.append(texto, ultimo, m.inicio - ultimo);
+    out += marca;
+    ultimo = m.fim;
+  } while (padrao.search(texto, &m, ultimo));
+  out.append(texto, ultimo);
+  texto = std::move(out);
+  return true;
 }
 
 void exigir_coluna(const RecordTable& corpus, const std::string& coluna_texto) {
@@ -96,13 +168,7 @@ void exigir_coluna(const RecordTable& corpus, const std::string& coluna_texto) {
 
 std::string codigo_anonimo(std::string_view texto) { return "anon_" + sha256_hex(texto).substr(0, 12); }
 
-bool em_branco(std::string_view t) {
-  for (size_t i = 0; i < t.size();) {
-    unsigned char b = static_cast<unsigned char>(t[i]);
-    if (b < 0x80 ? (++i, !espaco_ascii(b)) : !eh_espaco(proximo_codigo(t, i))) return false;
-  }
-  return true;
-}
+bool em_branco(std::string_view t) { return fim_do_espaco(t, 0) == t.size(); }
 
 // Authors repeat across a corpus: each distinct value of the range is hashed once.
 void anonimizar_identidades(const Column& coluna, size_t inicio, size_t fim, std::vector<Value>& out) {
@@ -129,7 +195,7 @@ const char* flag(bool b) { return b ? "True" : "False"; }
 std::string motivos(std::string_view original, bool remover_urls, bool anonimizar) {
   std::vector<std::string_view> lista;
   if (remover_urls && pode_ter_link(original) && padrao_link().search(original)) lista.push_back("URL");
-  if (pode_ter_arroba(original) && padrao_email().search(original)) lista.push_back("e-mail");
+  if (pode_ter_email(original) && padrao_email().search(original)) lista.push_back("e-mail");
   if (anonimizar && pode_ter_arroba(original) && padrao_mencao().search(original)) lista.push_back("usuário");
   if (lista.empty()) return "normalização de espaços";
   std::string out;
@@ -152,16 +218,20 @@ std::string limpar_texto(const Value& valor, bool remover_urls, bool anonimizar)
   std::string texto = normalizar_espacos(texto_celula(valor, reserva));
   const bool link = remover_urls && pode_ter_link(texto);
   const bool arroba = pode_ter_arroba(texto);
-  const bool digito = anonimizar && tem_digito(texto);
+  // Replacing never joins what surrounded a match into a telephone: the
+  // marks hold letters.
+  const bool telefone = anonimizar && pode_ter_telefone(texto);
   // Most comments hold nothing to replace and are already normalised.
-  if (!link && !arroba && !digito) return texto;
-  if (link) texto = substituir(padrao_link(), texto, " [URL_REMOVIDA] ");
+  if (!link && !arroba && !telefone) return texto;
+  bool trocou = link && substituir(padrao_link(), texto, " [URL_REMOVIDA] ");
   // E-mail addresses go before mentions, so no domain is ever taken for a mention.
-  if (arroba) texto = substituir(padrao_email(), texto, " [EMAIL_REMOVIDO] ");
+  if (arroba && pode_ter_email(texto)) trocou |= substituir(padrao_email(), texto, " [EMAIL_REMOVIDO] ");
   if (anonimizar && arroba && pode_ter_arroba(texto))
-    texto = substituir(padrao_mencao(), texto, " [USUARIO_REMOVIDO] ");
-  if (digito) texto = substituir(padrao_telefone(), texto, " [TELEFONE_POSSIVEL_REMOVIDO] ");
-  return normalizar_espacos(texto);
+    trocou |= substituir(padrao_mencao(), texto, " [USUARIO_REMOVIDO] ");
+  if (telefone && pode_ter_telefone(texto))
+    trocou |= substituir(padrao_telefone(), texto, " [TELEFONE_POSSIVEL_REMOVIDO] ");
+  // The marks bring their own spaces; a text left as it was is already normal.
+  return trocou ? normalizar_espacos(texto) : texto;
 }
 
 RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool anonimizar,
