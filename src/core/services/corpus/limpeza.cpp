@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -57,23 +59,34 @@ bool pode_ter_email(std::string_view t) {
   return false;
 }
 
+// 1 for the characters a telephone is made of (ASCII digits, space,
+// parentheses, hyphen), 2 for the lead bytes from C4 on, which may start a
+// decimal digit of another script (below U+0100 there is none).
+constexpr std::array<uint8_t, 256> CLASSE_TELEFONE = [] {
+  std::array<uint8_t, 256> c{};
+  for (unsigned char b : std::string_view("0123456789 ()-")) c[b] = 1;
+  for (unsigned b = 0xC4; b < 0x100; ++b) c[b] = 2;
+  return c;
+}();
+
 // A possible telephone needs nine code points in a row that are decimal
 // digits, spaces, parentheses or hyphens.
 bool pode_ter_telefone(std::string_view t) {
+  bool algum_digito = false;
+  for (char c : t) {
+    const auto b = static_cast<unsigned char>(c);
+    algum_digito |= (b >= '0' && b <= '9') || b >= 0xC4;
+  }
+  if (!algum_digito) return false;
   size_t seguidos = 0;
   for (size_t i = 0; i < t.size();) {
-    const unsigned char b = static_cast<unsigned char>(t[i]);
-    bool conta;
-    if (b < 0x80) {
-      conta = (b >= '0' && b <= '9') || b == ' ' || b == '(' || b == ')' || b == '-';
-      ++i;
-    } else if (b < 0xC4) {
-      // Up to U+00FF (or a stray byte) there is no decimal digit; trailing
-      // bytes skipped one by one never start a code point.
-      conta = false;
-      ++i;
-    } else {
+    const uint8_t classe = CLASSE_TELEFONE[static_cast<unsigned char>(t[i])];
+    bool conta = classe == 1;
+    if (classe == 2) {
       conta = eh_digito_decimal(proximo_codigo(t, i));
+    } else {
+      // Other bytes, trailing ones included, never start a digit.
+      ++i;
     }
     seguidos = conta ? seguidos + 1 : 0;
     if (seguidos >= 9) return true;
@@ -97,6 +110,34 @@ constexpr std::array<uint8_t, 256> CLASSE_ESPACO = [] {
 
 uint8_t classe_espaco(char b) { return CLASSE_ESPACO[static_cast<unsigned char>(b)]; }
 
+// Bytes below 0x21 and the bytes C2 and E0..E3: every byte of class 1 or 2
+// is among them, and most text is not.
+bool especial(unsigned char b) { return b < 0x21 || b == 0xC2 || (b & 0xFC) == 0xE0; }
+
+constexpr uint64_t UNS = 0x0101010101010101ULL;
+constexpr uint64_t ALTOS = 0x8080808080808080ULL;
+
+// The high bit of every zero byte of `x` and maybe of bytes above one; the
+// lowest flag is always a zero byte.
+uint64_t bytes_zero(uint64_t x) { return (x - UNS) & ~x & ALTOS; }
+
+// The same for the special bytes of eight bytes read at once.
+uint64_t especiais(uint64_t x) {
+  return ((x - UNS * 0x21) & ~x & ALTOS) | bytes_zero(x ^ (UNS * 0xC2)) | bytes_zero((x & (UNS * 0xFC)) ^ (UNS * 0xE0));
+}
+
+// The first special byte from `i` on, or the end of the text.
+size_t proximo_especial(std::string_view s, size_t i) {
+  static_assert(std::endian::native == std::endian::little);
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t x;
+    std::memcpy(&x, s.data() + i, 8);
+    if (const uint64_t m = especiais(x)) return i + static_cast<size_t>(std::countr_zero(m)) / 8;
+  }
+  while (i < s.size() && !especial(static_cast<unsigned char>(s[i]))) ++i;
+  return i;
+}
+
 // The end of the white space that starts at `i` (`i` itself when there is none).
 size_t fim_do_espaco(std::string_view s, size_t i) {
   while (i < s.size()) {
@@ -112,7 +153,7 @@ size_t fim_do_espaco(std::string_view s, size_t i) {
 // The end of the text from `i` (not white space) that is already normal:
 // words separated by single ASCII spaces.
 size_t fim_do_trecho(std::string_view s, size_t i) {
-  while (i < s.size()) {
+  while ((i = proximo_especial(s, i)) < s.size()) {
     const uint8_t classe = classe_espaco(s[i]);
     if (classe == 0) {
       ++i;
