@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -42,7 +43,8 @@ const Regex& padrao_telefone() {
 }
 
 // The patterns are run only on texts that could hold a match: most comments
-// have no link, no at sign and no digit, and the scans below are much cheaper.
+// have no link, no at sign and no run of digits, and the scans below are much
+// cheaper.
 bool pode_ter_link(std::string_view t) {
   return t.find("http") != std::string_view::npos || t.find("www.") != std::string_view::npos;
 }
@@ -211,9 +213,14 @@ std::string codigo_anonimo(std::string_view texto) { return "anon_" + sha256_hex
 
 bool em_branco(std::string_view t) { return fim_do_espaco(t, 0) == t.size(); }
 
+struct HashTexto {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // Authors repeat across a corpus: each distinct value of the range is hashed once.
 void anonimizar_identidades(const Column& coluna, size_t inicio, size_t fim, std::vector<Value>& out) {
-  std::unordered_map<std::string, std::string> codigos;
+  std::unordered_map<std::string, std::string, HashTexto, std::equal_to<>> codigos;
   std::string reserva;
   for (size_t i = inicio; i < fim; ++i) {
     std::string_view texto = texto_celula(coluna.cells[i], reserva);
@@ -221,8 +228,8 @@ void anonimizar_identidades(const Column& coluna, size_t inicio, size_t fim, std
       out[i] = std::string();
       continue;
     }
-    auto [pos, novo] = codigos.try_emplace(std::string(texto));
-    if (novo) pos->second = codigo_anonimo(texto);
+    auto pos = codigos.find(texto);
+    if (pos == codigos.end()) pos = codigos.emplace(texto, codigo_anonimo(texto)).first;
     out[i] = pos->second;
   }
 }
