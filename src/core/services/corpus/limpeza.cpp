@@ -172,35 +172,32 @@ size_t fim_do_trecho(std::string_view s, size_t i) {
   return i;
 }
 
-// Every run of white space becomes one space, and the ends are trimmed. The
-// parts already normal are copied whole.
-std::string normalizar_espacos(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
+// Writes the text into `out` with every run of white space made one space and
+// the ends trimmed. The parts already normal are copied whole.
+void normalizar_espacos(std::string_view s, std::string& out) {
+  out.clear();
   for (size_t i = fim_do_espaco(s, 0); i < s.size();) {
     const size_t j = fim_do_trecho(s, i);
     out.append(s.substr(i, j - i));
     i = fim_do_espaco(s, j);
     if (i < s.size()) out += ' ';
   }
-  return out;
 }
 
-// Replaces every match by `marca`; false, with the text left as it is, when
-// nothing matches. None of the patterns matches an empty text.
-bool substituir(const Regex& padrao, std::string& texto, std::string_view marca) {
+// Writes the text into `out` with every match replaced by `marca`; false,
+// with `out` untouched, when nothing matches. None of the patterns matches an
+// empty text.
+bool substituir(const Regex& padrao, std::string_view texto, std::string_view marca, std::string& out) {
   RegexMatch m;
   if (!padrao.search(texto, &m)) return false;
-  std::string out;
-  out.reserve(texto.size() + marca.size());
+  out.clear();
   size_t ultimo = 0;
   do {
-    out.append(texto, ultimo, m.inicio - ultimo);
+    out.append(texto.substr(ultimo, m.inicio - ultimo));
     out += marca;
     ultimo = m.fim;
   } while (padrao.search(texto, &m, ultimo));
-  out.append(texto, ultimo);
-  texto = std::move(out);
+  out.append(texto.substr(ultimo));
   return true;
 }
 
@@ -262,24 +259,33 @@ std::string _anonimizar_valor(const Value& valor) {
 }
 
 std::string limpar_texto(const Value& valor, bool remover_urls, bool anonimizar) {
+  // Buffers that keep their capacity from text to text, so that a cleaned
+  // text costs one allocation: its own.
+  thread_local std::string atual, outro;
   std::string reserva;
-  std::string texto = normalizar_espacos(texto_celula(valor, reserva));
-  const bool link = remover_urls && pode_ter_link(texto);
-  const bool arroba = pode_ter_arroba(texto);
+  normalizar_espacos(texto_celula(valor, reserva), atual);
+  const bool link = remover_urls && pode_ter_link(atual);
+  const bool arroba = pode_ter_arroba(atual);
   // Replacing never joins what surrounded a match into a telephone: the
   // marks hold letters.
-  const bool telefone = anonimizar && pode_ter_telefone(texto);
+  const bool telefone = anonimizar && pode_ter_telefone(atual);
   // Most comments hold nothing to replace and are already normalised.
-  if (!link && !arroba && !telefone) return texto;
-  bool trocou = link && substituir(padrao_link(), texto, " [URL_REMOVIDA] ");
+  if (!link && !arroba && !telefone) return atual;
+  bool trocou = false;
+  auto aplicar = [&](const Regex& padrao, std::string_view marca) {
+    if (!substituir(padrao, atual, marca, outro)) return;
+    std::swap(atual, outro);
+    trocou = true;
+  };
+  if (link) aplicar(padrao_link(), " [URL_REMOVIDA] ");
   // E-mail addresses go before mentions, so no domain is ever taken for a mention.
-  if (arroba && pode_ter_email(texto)) trocou |= substituir(padrao_email(), texto, " [EMAIL_REMOVIDO] ");
-  if (anonimizar && arroba && pode_ter_arroba(texto))
-    trocou |= substituir(padrao_mencao(), texto, " [USUARIO_REMOVIDO] ");
-  if (telefone && pode_ter_telefone(texto))
-    trocou |= substituir(padrao_telefone(), texto, " [TELEFONE_POSSIVEL_REMOVIDO] ");
+  if (arroba && pode_ter_email(atual)) aplicar(padrao_email(), " [EMAIL_REMOVIDO] ");
+  if (anonimizar && arroba && pode_ter_arroba(atual)) aplicar(padrao_mencao(), " [USUARIO_REMOVIDO] ");
+  if (telefone && pode_ter_telefone(atual)) aplicar(padrao_telefone(), " [TELEFONE_POSSIVEL_REMOVIDO] ");
   // The marks bring their own spaces; a text left as it was is already normal.
-  return trocou ? normalizar_espacos(texto) : texto;
+  if (!trocou) return atual;
+  normalizar_espacos(atual, outro);
+  return outro;
 }
 
 RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool anonimizar,
