@@ -163,7 +163,12 @@ void BM_ExploratorioVocabularioAmplo(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Limpeza)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Classificacao)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Exploratorio)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ExploratorioVocabularioAmplo)->Unit(benchmark::kMillisecond)->Iterations(2);
+// The services use every core: CPU is the whole process's, time is wall time.
+BENCHMARK(BM_Limpeza)->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Classificacao)->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_Exploratorio)->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ExploratorioVocabularioAmplo)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
