@@ -108,6 +108,7 @@ void ProjectStore::_abrir_sqlite() {
 void ProjectStore::_configurar_journal() {
   try {
     db_.exec("PRAGMA journal_mode = WAL");
+    checkpoint_.assumir(db_, database_path_);
   } catch (const SqliteError&) {
     db_.exec("PRAGMA journal_mode = DELETE");
   }
@@ -172,6 +173,7 @@ void ProjectStore::close() {
   auto trava = travar();
   if (!db_.is_open()) return;
   if (db_.in_transaction()) db_.exec("COMMIT");
+  checkpoint_.aguardar();
   db_.close();
 }
 
