@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "common/errors.h"
 #include "common/tempo.h"
@@ -192,6 +193,14 @@ class Leitor {
     return v;
   }
 
+  void documento_objeto(const std::function<void(std::string&&, Value&&)>& membro) {
+    espacos();
+    if (p_ >= t_.size() || t_[p_] != '{') falhar();
+    membros(0, membro);
+    espacos();
+    if (p_ != t_.size()) falhar();
+  }
+
   Value inicio(size_t pos, size_t& fim) {
     p_ = pos;
     Value v = valor(0);
@@ -358,13 +367,14 @@ class Leitor {
     return Value(std::move(l));
   }
 
-  Value objeto(int profundidade) {
+  // Reads an object's members in document order, handing each to `membro`.
+  template <typename F>
+  void membros(int profundidade, F&& membro) {
     ++p_;
-    Object o;
     espacos();
     if (p_ < t_.size() && t_[p_] == '}') {
       ++p_;
-      return Value(std::move(o));
+      return;
     }
     while (true) {
       espacos();
@@ -373,13 +383,18 @@ class Leitor {
       espacos();
       if (p_ >= t_.size() || t_[p_] != ':') falhar();
       ++p_;
-      o.set(std::move(chave), valor(profundidade + 1));
+      membro(std::move(chave), valor(profundidade + 1));
       espacos();
       if (p_ >= t_.size()) falhar();
       if (t_[p_] == ',') { ++p_; continue; }
       if (t_[p_] == '}') { ++p_; break; }
       falhar();
     }
+  }
+
+  Value objeto(int profundidade) {
+    Object o;
+    membros(profundidade, [&](std::string&& chave, Value&& v) { o.set(std::move(chave), std::move(v)); });
     return Value(std::move(o));
   }
 };
@@ -387,6 +402,10 @@ class Leitor {
 }  // namespace
 
 Value ler_json(std::string_view texto) { return Leitor(texto).documento(); }
+
+void ler_membros_json(std::string_view texto, const std::function<void(std::string&&, Value&&)>& membro) {
+  Leitor(texto).documento_objeto(membro);
+}
 
 Value ler_json_em(std::string_view texto, size_t inicio, size_t& fim) { return Leitor(texto).inicio(inicio, fim); }
 

@@ -6,6 +6,7 @@
 //  - sorted form: the stored form with object members sorted by name.
 // Values JSON cannot hold (date-times) are written as their plain text form;
 // non-finite reals as Infinity, -Infinity and NaN.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ void anexar_texto_json(std::string& out, std::string_view s);
 // Parses JSON text (NaN, Infinity and -Infinity accepted) into a Value with
 // object members in document order. Throws ValueError on malformed input.
 Value ler_json(std::string_view texto);
+// Reads a JSON object member by member, in document order, without building
+// it (hot paths that turn records into columns). Throws ValueError when the
+// text is not one JSON object.
+void ler_membros_json(std::string_view texto, const std::function<void(std::string&& chave, Value&& valor)>& membro);
 // Reads one JSON value starting at `inicio` (leading white space allowed) and
 // ignores whatever follows it; `fim` receives the position after the value.
 // Throws ValueError when no value can be read there.

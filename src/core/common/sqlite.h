@@ -36,6 +36,9 @@ class Statement {
   Statement& bind(int i, std::string_view v);
   Statement& bind(int i, const char* v) { return bind(i, std::string_view(v)); }
   Statement& bind(int i, const std::string& v) { return bind(i, std::string_view(v)); }
+  // Binds without a copy: `v` must stay alive and unchanged until the statement
+  // has run and been reset (hot insert loops of large records).
+  Statement& bind_sem_copia(int i, std::string_view v);
   // Null, integers, reals and text bind as themselves; booleans as 0/1; others as their text.
   Statement& bind(int i, const Value& v);
 

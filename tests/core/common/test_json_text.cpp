@@ -76,6 +76,19 @@ TEST(JsonText, JsonMalformadoRecusado) {
     EXPECT_THROW(ler_json(ruim), ValueError) << ruim;
 }
 
+TEST(JsonText, MembrosDeUmObjetoEmOrdem) {
+  std::vector<std::pair<std::string, Value>> vistos;
+  ler_membros_json(R"( {"b": [1, {"x": null}], "a": "\u00e9", "b": NaN} )",
+                   [&](std::string&& k, Value&& v) { vistos.emplace_back(std::move(k), std::move(v)); });
+  ASSERT_EQ(vistos.size(), 3u);
+  EXPECT_EQ(vistos[0].first, "b");
+  EXPECT_EQ(json_armazenado(vistos[0].second), "[1, {\"x\": null}]");
+  EXPECT_EQ(vistos[1].second, Value("é"));
+  EXPECT_TRUE(std::isnan(vistos[2].second.as_real()));
+  for (const char* ruim : {"[1]", "\"texto\"", "{\"a\": 1} x", "{\"a\" 1}", ""})
+    EXPECT_THROW(ler_membros_json(ruim, [](std::string&&, Value&&) {}), ValueError) << ruim;
+}
+
 TEST(Celula, TextoEValorJson) {
   EXPECT_EQ(_texto(Value()), "");
   EXPECT_EQ(_texto(Value(true)), "True");

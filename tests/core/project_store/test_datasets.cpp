@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <cstdio>
+#include <set>
+#include <thread>
 
 #include "apoio_store.h"
 #include "common/arquivos.h"
@@ -135,6 +138,41 @@ TEST(Importacao, HashGuardadoDuasVezesEConferidoPorFora) {
   EXPECT_EQ(coluna_dataset(*store, v, "schema_json"),
             "[{\"name\": \"texto\", \"dtype\": \"object\"}, {\"name\": \"autor\", \"dtype\": \"object\"}]");
   EXPECT_EQ(coluna_dataset(*store, v, "record_count"), "0");
+}
+
+TEST(Importacao, CorpusDeMuitosLotesMantemOrdemIdsEHash) {
+  // Large enough for several write batches and for the log to be copied back
+  // into the database file while the project stays open.
+  auto store = novo_projeto("Lotes");
+  std::string projeto = store->info().project_id;
+  std::vector<std::string> textos;
+  for (int i = 0; i < 20000; ++i) textos.push_back("comentário " + std::to_string(i) + " " + std::string(600, 'x'));
+  RecordTable t = comentarios(textos);
+  std::vector<Value> ids = t.column("comment_id").cells;
+  ids[9000] = Value("c5");  // a repeated comment far from its first occurrence, in another batch
+  t.set_column("comment_id", std::move(ids));
+  std::string id = store->importar_dataframe(t, "Corpus");
+
+  auto gravados = ids_gravados(*store, id);
+  ASSERT_EQ(gravados.size(), 20000u);
+  EXPECT_EQ(gravados[5], uuid5_url(projeto + ":c5"));
+  EXPECT_EQ(gravados[9000], uuid5_url(projeto + ":c5:9000"));
+  EXPECT_EQ(std::set<std::string>(gravados.begin(), gravados.end()).size(), 20000u);
+  Sha256 esperado;
+  Database db = conexao_externa(*store);
+  Statement s = db.prepare("SELECT payload_json, row_order FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
+  s.bind(1, id);
+  for (int64_t n = 0; s.step(); ++n) {
+    ASSERT_EQ(s.column_int(1), n);
+    esperado.update(s.column_view(0));
+  }
+  EXPECT_EQ(coluna_dataset(*store, id, "content_hash"), esperado.hex_digest());
+  EXPECT_EQ(store->carregar_dataset(id).at(19999, "texto").as_text(), textos[19999]);
+
+  auto tamanho = [&] { return fs::file_size(store->database_path()); };
+  for (int espera = 0; espera < 300 && tamanho() < 10'000'000; ++espera)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_GE(tamanho(), 10'000'000u) << "o log não voltou ao arquivo do projeto";
 }
 
 TEST(Importacao, VersoesFontesEDatasetAtivo) {

@@ -18,14 +18,33 @@ size_t MontadorTabela::coluna(const std::string& nome) {
   return c;
 }
 
-void MontadorTabela::adicionar(Object registro) {
+void MontadorTabela::guardar(size_t coluna, Value valor) {
+  auto& cells = colunas_[coluna];
+  if (cells.size() > linhas_)
+    cells.back() = std::move(valor);  // a repeated member: the last one wins
+  else
+    cells.push_back(std::move(valor));
+}
+
+void MontadorTabela::adicionar_registro(std::string_view payload, std::string_view record_id,
+                                        std::string_view source_record_id) {
   size_t i = 0;
-  for (auto& [nome, valor] : registro) {
-    // Records of one dataset almost always share their member order.
-    size_t c = i < nomes_.size() && nomes_[i] == nome ? i : coluna(nome);
-    colunas_[c].push_back(std::move(valor));
-    ++i;
+  bool tem_id = false, tem_origem = false;
+  try {
+    ler_membros_json(payload, [&](std::string&& nome, Value&& valor) {
+      tem_id = tem_id || nome == "record_id";
+      tem_origem = tem_origem || nome == "source_record_id";
+      // Records of one dataset almost always share their member order.
+      size_t c = i < nomes_.size() && nomes_[i] == nome ? i : coluna(nome);
+      guardar(c, std::move(valor));
+      ++i;
+    });
+  } catch (const ValueError&) {
+    for (auto& cells : colunas_) cells.resize(linhas_);
+    throw ValueError("registro não é um objeto JSON");
   }
+  if (!tem_id) guardar(coluna("record_id"), Value(std::string(record_id)));
+  if (!tem_origem) guardar(coluna("source_record_id"), Value(std::string(source_record_id)));
   ++linhas_;
   for (auto& cells : colunas_)
     if (cells.size() < linhas_) cells.emplace_back();
@@ -35,15 +54,6 @@ RecordTable MontadorTabela::tabela() && {
   RecordTable t;
   for (size_t c = 0; c < nomes_.size(); ++c) t.set_column(nomes_[c], std::move(colunas_[c]));
   return t;
-}
-
-Object reconstruir_registro(std::string_view payload, std::string_view record_id, std::string_view source_record_id) {
-  Value v = ler_json(payload);
-  if (!v.is_object()) throw ValueError("registro não é um objeto");
-  Object registro = std::move(v.as_object());
-  if (!registro.contains("record_id")) registro.set("record_id", std::string(record_id));
-  if (!registro.contains("source_record_id")) registro.set("source_record_id", std::string(source_record_id));
-  return registro;
 }
 
 }  // namespace corvela::store_interno

@@ -14,22 +14,21 @@ class MontadorTabela {
  public:
   // Room for this many records in every column to come.
   void reservar(size_t registros) { reserva_ = registros; }
-  void adicionar(Object registro);
+  // Adds the stored record: its payload's members plus record_id and
+  // source_record_id from the row where the payload lacks them. Throws
+  // ValueError, adding nothing, when the payload is not a JSON object.
+  void adicionar_registro(std::string_view payload, std::string_view record_id, std::string_view source_record_id);
   size_t linhas() const { return linhas_; }
   RecordTable tabela() &&;
 
  private:
   size_t coluna(const std::string& nome);
+  void guardar(size_t coluna, Value valor);
   std::vector<std::string> nomes_;
   std::unordered_map<std::string, size_t> indice_;
   std::vector<std::vector<Value>> colunas_;
   size_t linhas_ = 0;
   size_t reserva_ = 0;
 };
-
-// The stored record as an object: its payload plus record_id and
-// source_record_id from the row where the payload lacks them.
-// Throws ValueError when the payload is not a JSON object.
-Object reconstruir_registro(std::string_view payload, std::string_view record_id, std::string_view source_record_id);
 
 }  // namespace corvela::store_interno

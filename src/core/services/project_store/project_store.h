@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/checkpoint_wal.h"
 #include "common/record_table.h"
 #include "common/sqlite.h"
 #include "common/value.h"
@@ -197,6 +198,8 @@ class ProjectStore {
 
   void _abrir_sqlite();
   void _configurar_journal();
+  std::string _inserir_registros(const RecordTable& frame, const std::string& dataset_id,
+                                 const std::string& metadata_json);
   void _inicializar_schema(const Object& metadata);
   void _garantir_schema_compativel();
   void _migrar_schema(int64_t versao);
@@ -217,6 +220,7 @@ class ProjectStore {
   std::filesystem::path root_;
   std::filesystem::path database_path_;
   mutable Database db_;
+  CheckpointEmSegundoPlano checkpoint_;
   mutable std::recursive_mutex trava_;
   std::map<std::string, Marcador, std::less<>> hashes_validados_;
   // The last summary, answered while a long write holds the lock.

@@ -80,17 +80,17 @@ void preencher_colunas(const LeitorLinhas& leitor, size_t linha, LinhaRegistro& 
 
 void inserir_registro(Statement& s, const std::string& dataset_id, const std::string& metadata_json,
                       const LinhaRegistro& r) {
-  s.bind(1, dataset_id)
-      .bind(2, r.record_id)
-      .bind(3, r.source_record_id)
+  s.bind_sem_copia(1, dataset_id)
+      .bind_sem_copia(2, r.record_id)
+      .bind_sem_copia(3, r.source_record_id)
       .bind(4, r.row_order)
-      .bind(5, r.comment_id)
-      .bind(6, r.video_id)
-      .bind(7, r.text_value)
-      .bind(8, r.text_original)
-      .bind(9, r.author_value)
-      .bind(10, metadata_json)
-      .bind(11, r.payload);
+      .bind_sem_copia(5, r.comment_id)
+      .bind_sem_copia(6, r.video_id)
+      .bind_sem_copia(7, r.text_value)
+      .bind_sem_copia(8, r.text_original)
+      .bind_sem_copia(9, r.author_value)
+      .bind_sem_copia(10, metadata_json)
+      .bind_sem_copia(11, r.payload);
   s.run();
   s.reset();
 }

@@ -1,6 +1,8 @@
 // Writing datasets: imports of tables and auxiliary files, the record format,
 // and the active dataset.
-#include <unordered_set>
+#include <algorithm>
+#include <future>
+#include <vector>
 
 #include "common/arquivos.h"
 #include "common/errors.h"
@@ -9,7 +11,7 @@
 #include "common/tempo.h"
 #include "common/uuid.h"
 #include "services/project_store/project_store.h"
-#include "services/project_store/registros_dataset.h"
+#include "services/project_store/preparo_registros.h"
 #include "services/project_store/store_interno.h"
 
 namespace fs = std::filesystem;
@@ -19,25 +21,6 @@ namespace corvela {
 using namespace store_interno;
 
 namespace {
-
-// The record id of row `n`, unique within the dataset (stable across imports).
-std::string identificador(const LeitorLinhas& leitor, size_t n, const std::string& projeto,
-                          const std::unordered_set<std::string>& usados) {
-  std::string dado = leitor.texto(n, leitor.col_record_id);
-  std::string comentario = leitor.texto(n, leitor.col_comment_id);
-  std::string base = !dado.empty()         ? dado
-                     : !comentario.empty() ? comentario
-                                           : leitor.impressao(n) + ":" + std::to_string(n);
-  std::string candidato = !dado.empty() ? dado : uuid5_url(projeto + ":" + base);
-  if (!usados.count(candidato)) return candidato;
-  std::string posicao = ":" + std::to_string(n);
-  candidato = uuid5_url(projeto + ":" + base + posicao);
-  while (usados.count(candidato)) {
-    candidato = uuid5_url(projeto + ":" + base + posicao + ":repetido");
-    base += ":repetido";
-  }
-  return candidato;
-}
 
 struct CopiaFonte {
   fs::path copia;        // the file made for this import, removed if it fails
@@ -75,38 +58,17 @@ std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_v
   auto trava = travar();
   std::optional<TransacaoProjeto> t;
   if (commit) t.emplace(transaction());
-  // The records go in before their dataset row, which needs their hash.
-  db_.exec("PRAGMA defer_foreign_keys = ON");
   std::string dataset_id = uuid4();
   Statement v = db_.prepare("SELECT COALESCE(MAX(version), 0) + 1 FROM datasets WHERE name = ?");
   v.bind(1, name);
   v.step();
   int64_t versao = v.column_int(0);
 
-  const std::string projeto = info().project_id;
-  const std::string metadata_json = json_armazenado(Object{{"source", std::string(origin)}});
-  LeitorLinhas leitor(frame);
-  std::unordered_set<std::string> usados;
-  usados.reserve(frame.rows());
-  Sha256 hash;
-  Statement inserir = db_.prepare(INSERIR_REGISTRO);
-  LinhaRegistro r;
-  for (size_t n = 0; n < frame.rows(); ++n) {
-    leitor.payload(n, r.payload);
-    hash.update(r.payload);
-    r.record_id = identificador(leitor, n, projeto, usados);
-    usados.insert(r.record_id);
-    r.row_order = static_cast<int64_t>(n);
-    preencher_colunas(leitor, n, r);
-    inserir_registro(inserir, dataset_id, metadata_json, r);
-  }
-  std::string content_hash = hash.hex_digest();
-  Object parametros = parameters;
-  parametros.set("_content_hash", content_hash);
-
+  // The dataset row goes in first so that every record's reference to it is
+  // satisfied at once; its hash is filled in once the records are written.
   Statement d = db_.prepare(
       "INSERT INTO datasets(dataset_id, name, stage, version, source_id, record_count, schema_json, parameters_json, "
-      "origin, content_hash, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      "origin, content_hash, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, '{}', ?, '', ?)");
   d.bind(1, dataset_id).bind(2, name).bind(3, stage).bind(4, versao);
   if (source_id)
     d.bind(5, *source_id);
@@ -114,16 +76,45 @@ std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_v
     d.bind(5, nullptr);
   d.bind(6, static_cast<int64_t>(frame.rows()))
       .bind(7, json_armazenado(contrato_da_tabela(frame)))
-      .bind(8, json_armazenado(_sanitizar_evento(parametros)))
-      .bind(9, origin)
-      .bind(10, content_hash)
-      .bind(11, agora_iso());
+      .bind(8, origin)
+      .bind(9, agora_iso());
   d.run();
+
+  std::string content_hash = _inserir_registros(frame, dataset_id, json_armazenado(Object{{"source", std::string(origin)}}));
+  Object parametros = parameters;
+  parametros.set("_content_hash", content_hash);
+  Statement h = db_.prepare("UPDATE datasets SET parameters_json = ?, content_hash = ? WHERE dataset_id = ?");
+  h.bind(1, json_armazenado(_sanitizar_evento(parametros))).bind(2, content_hash).bind(3, dataset_id);
+  h.run();
   if (t) {
     t->commit();
     hashes_validados_[dataset_id] = marcador_mudancas();
   }
   return dataset_id;
+}
+
+// Writes every row of `frame` as a record of the dataset and returns the
+// content hash. While one batch is inserted the next is prepared on another
+// thread; the insert statement is prepared once and reused for every record.
+std::string ProjectStore::_inserir_registros(const RecordTable& frame, const std::string& dataset_id,
+                                             const std::string& metadata_json) {
+  constexpr size_t LOTE = 4096;
+  const size_t total = frame.rows();
+  PreparoRegistros preparo(frame, info().project_id);
+  Statement inserir = db_.prepare(INSERIR_REGISTRO);
+  std::vector<LinhaRegistro> atual, seguinte;
+  preparo.preparar(0, std::min(LOTE, total), atual);
+  for (size_t inicio = 0; inicio < total; inicio += LOTE) {
+    size_t proximo = inicio + LOTE;
+    std::future<void> preparando;
+    if (proximo < total)
+      preparando = std::async(std::launch::async,
+                              [&] { preparo.preparar(proximo, std::min(proximo + LOTE, total), seguinte); });
+    for (const LinhaRegistro& r : atual) inserir_registro(inserir, dataset_id, metadata_json, r);
+    if (preparando.valid()) preparando.get();
+    std::swap(atual, seguinte);
+  }
+  return preparo.content_hash();
 }
 
 std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::string_view name,

@@ -64,9 +64,6 @@ std::unique_ptr<ProjectStore> ProjectStore::create(const fs::path& local, std::s
 
   std::unique_ptr<ProjectStore> store(new ProjectStore(pasta));
   store->_abrir_sqlite();
-  // Larger pages make the record tables of big corpora shallower and cheaper
-  // to write; it only takes effect on a new, empty file.
-  store->db_.exec("PRAGMA page_size = 16384");
   store->_configurar_journal();
   store->_inicializar_schema(metadata);
   store->registrar_evento("Projeto criado", Object{{"project_id", metadata.get("project_id")}, {"name", nome}});
@@ -100,6 +97,10 @@ void ProjectStore::_abrir_sqlite() {
   db_ = Database(database_path_, 30000);
   db_.exec("PRAGMA foreign_keys = ON");
   db_.exec("PRAGMA busy_timeout = 30000");
+  // Larger pages make the record tables of big corpora shallower and cheaper
+  // to write. This only takes effect on a new, empty file, and it must come
+  // before the cache size, which SQLite turns into a number of pages.
+  db_.exec("PRAGMA page_size = 16384");
   // Room for the indexes of a dataset of millions of records while it is
   // written: with the default cache their pages are spilled and read back.
   db_.exec("PRAGMA cache_size = -262144");
@@ -108,6 +109,7 @@ void ProjectStore::_abrir_sqlite() {
 void ProjectStore::_configurar_journal() {
   try {
     db_.exec("PRAGMA journal_mode = WAL");
+    checkpoint_.assumir(db_, database_path_);
   } catch (const SqliteError&) {
     db_.exec("PRAGMA journal_mode = DELETE");
   }
@@ -172,6 +174,7 @@ void ProjectStore::close() {
   auto trava = travar();
   if (!db_.is_open()) return;
   if (db_.in_transaction()) db_.exec("COMMIT");
+  checkpoint_.aguardar();
   db_.close();
 }
 

@@ -5,7 +5,7 @@
 #include "common/errors.h"
 #include "common/hashing.h"
 #include "common/json_text.h"
-#include "services/project_store/montador_tabela.h"
+#include "services/project_store/montagem_em_lotes.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
 
@@ -102,22 +102,21 @@ RecordTable ProjectStore::carregar_dataset(std::string_view dataset_id) {
   Sha256 hash;
   MontadorTabela montador;
   montador.reservar(static_cast<size_t>(contar_registros(id)));
-  bool corrompido = false;
   Statement s = db_.prepare(
       "SELECT record_id, source_record_id, payload_json FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
   s.bind(1, id);
-  while (s.step()) {
-    std::string_view payload = s.column_view(2);
-    if (validar) hash.update(payload);
-    if (corrompido) continue;
-    try {
-      montador.adicionar(reconstruir_registro(payload, s.column_view(0), s.column_view(1)));
-    } catch (const ValueError&) {
-      corrompido = true;
+  bool inteiro;
+  {
+    MontagemEmLotes montagem(montador);
+    while (s.step()) {
+      std::string_view payload = s.column_view(2);
+      if (validar) hash.update(payload);
+      montagem.adicionar(payload, s.column_view(0), s.column_view(1));
     }
+    inteiro = montagem.concluir();
   }
   if (validar) confirmar_hash(id, esperado, hash.hex_digest());
-  if (corrompido) throw ValueError(msg_registro_corrompido(id));
+  if (!inteiro) throw ValueError(msg_registro_corrompido(id));
   List contrato = contrato_dataset(id);
   if (montador.linhas() == 0) {
     std::vector<std::string> nomes = nomes_do_contrato(contrato);

@@ -134,7 +134,7 @@ RecordTable ProjectStore::carregar_dataset_pagina(const ConsultaPagina& consulta
   MontadorTabela montador;
   while (s.step()) {
     try {
-      montador.adicionar(reconstruir_registro(s.column_view(2), s.column_view(0), s.column_view(1)));
+      montador.adicionar_registro(s.column_view(2), s.column_view(0), s.column_view(1));
     } catch (const ValueError&) {
       throw ValueError("O dataset " + id + " contém um registro corrompido e não pode ser reconstruído.");
     }

@@ -1,0 +1,63 @@
+#include "common/checkpoint_wal.h"
+
+#include <sqlite3.h>
+
+namespace corvela {
+
+namespace {
+
+// SQLite's own threshold for an automatic checkpoint.
+constexpr int PAGINAS_PARA_COPIAR = 1000;
+
+}  // namespace
+
+void CheckpointEmSegundoPlano::assumir(Database& db, const std::filesystem::path& arquivo) {
+  aguardar();
+  arquivo_ = arquivo;
+  sqlite3_wal_hook(db.handle(), &CheckpointEmSegundoPlano::depois_do_commit, this);
+}
+
+int CheckpointEmSegundoPlano::depois_do_commit(void* self, sqlite3*, const char*, int paginas_no_log) {
+  if (paginas_no_log >= PAGINAS_PARA_COPIAR) static_cast<CheckpointEmSegundoPlano*>(self)->solicitar();
+  return SQLITE_OK;
+}
+
+void CheckpointEmSegundoPlano::solicitar() {
+  std::lock_guard<std::mutex> t(trava_);
+  if (rodando_) {
+    pendente_ = true;
+    return;
+  }
+  if (copia_.joinable()) copia_.join();
+  rodando_ = true;
+  copia_ = std::thread([this] { copiar(); });
+}
+
+void CheckpointEmSegundoPlano::copiar() {
+  for (;;) {
+    // A passive copy never waits for readers or writers; what it cannot copy
+    // now is copied by the next one or when the project closes.
+    try {
+      Database(arquivo_, 0, false).exec("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const SqliteError&) {
+    }
+    std::lock_guard<std::mutex> t(trava_);
+    if (!pendente_) {
+      rodando_ = false;
+      return;
+    }
+    pendente_ = false;
+  }
+}
+
+void CheckpointEmSegundoPlano::aguardar() {
+  std::thread copia;
+  {
+    std::lock_guard<std::mutex> t(trava_);
+    pendente_ = false;
+    copia = std::move(copia_);
+  }
+  if (copia.joinable()) copia.join();
+}
+
+}  // namespace corvela
