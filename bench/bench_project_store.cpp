@@ -122,8 +122,12 @@ void BM_Anexar1000(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Importar)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_CarregarComValidacao)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Importar)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_CarregarComValidacao)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_PaginaSemFiltro)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaginaComBusca)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Anexar1000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -5,7 +5,6 @@
 // 6,000-word Zipf vocabulary, whose many distinct n-grams and word pairs are
 // the hard case for its counting.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <clocale>
@@ -16,6 +15,7 @@
 
 #include "common/record_table.h"
 #include "gerador_corpus.h"
+#include "memoria.h"
 #include "services/corpus/exploratory.h"
 #include "services/corpus/lexical.h"
 #include "services/corpus/limpeza.h"
@@ -121,12 +121,6 @@ RecordTable dicionario_mil() {
     d.append_row(std::vector<Value>{"categoria_" + std::to_string(i % 40), termo});
   }
   return d;
-}
-
-double pico_memoria_mb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
 void BM_Limpeza(benchmark::State& state) {
