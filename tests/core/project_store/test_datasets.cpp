@@ -167,7 +167,17 @@ TEST(Importacao, CorpusDeMuitosLotesMantemOrdemIdsEHash) {
     esperado.update(s.column_view(0));
   }
   EXPECT_EQ(coluna_dataset(*store, id, "content_hash"), esperado.hex_digest());
-  EXPECT_EQ(store->carregar_dataset(id).at(19999, "texto").as_text(), textos[19999]);
+  RecordTable novos = comentarios({"novo a", "novo b"}, "n");
+  novos.set_column("extra", {Value("e0"), Value(int64_t{7})});
+  ASSERT_EQ(store->anexar_dataframe_dataset(id, novos), 2);
+  RecordTable lido = store->carregar_dataset(id);
+  ASSERT_EQ(lido.rows(), 20002u);
+  EXPECT_EQ(lido.at(19999, "texto").as_text(), textos[19999]);
+  EXPECT_EQ(lido.at(9000, "comment_id").as_text(), "c5");
+  EXPECT_EQ(lido.column_names().back(), "extra");  // a member first seen in the last batch
+  EXPECT_TRUE(lido.at(19999, "extra").is_null());
+  EXPECT_EQ(lido.at(20000, "extra").as_text(), "e0");
+  EXPECT_EQ(lido.at(20001, "texto").as_text(), "novo b");
 
   auto tamanho = [&] { return fs::file_size(store->database_path()); };
   for (int espera = 0; espera < 300 && tamanho() < 10'000'000; ++espera)

@@ -1,6 +1,7 @@
 #include "services/project_store/montador_tabela.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/errors.h"
 #include "common/json_text.h"
@@ -48,6 +49,15 @@ void MontadorTabela::adicionar_registro(std::string_view payload, std::string_vi
   ++linhas_;
   for (auto& cells : colunas_)
     if (cells.size() < linhas_) cells.emplace_back();
+}
+
+void MontadorTabela::absorver(MontadorTabela&& parte) {
+  for (size_t p = 0; p < parte.nomes_.size(); ++p) {
+    auto& cells = colunas_[coluna(parte.nomes_[p])];
+    std::move(parte.colunas_[p].begin(), parte.colunas_[p].end(), std::back_inserter(cells));
+  }
+  linhas_ += parte.linhas_;
+  for (auto& cells : colunas_) cells.resize(linhas_);
 }
 
 RecordTable MontadorTabela::tabela() && {

@@ -18,6 +18,9 @@ class MontadorTabela {
   // source_record_id from the row where the payload lacks them. Throws
   // ValueError, adding nothing, when the payload is not a JSON object.
   void adicionar_registro(std::string_view payload, std::string_view record_id, std::string_view source_record_id);
+  // Appends the records of `parte` after these, columns new to this table
+  // joining in their order of appearance there.
+  void absorver(MontadorTabela&& parte);
   size_t linhas() const { return linhas_; }
   RecordTable tabela() &&;
 

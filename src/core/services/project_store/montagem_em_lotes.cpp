@@ -7,50 +7,71 @@ namespace corvela::store_interno {
 namespace {
 
 constexpr size_t LOTE = 4096;
+// Batches being built at once: enough to keep two cores busy while the
+// reading thread joins finished ones.
+constexpr size_t EM_MONTAGEM = 2;
 
 }  // namespace
 
-MontagemEmLotes::MontagemEmLotes(MontadorTabela& montador) : montador_(montador), lendo_(LOTE), montando_(LOTE) {}
+MontagemEmLotes::MontagemEmLotes(MontadorTabela& montador) : montador_(montador) {}
 
 MontagemEmLotes::~MontagemEmLotes() {
-  if (montagem_.valid()) montagem_.wait();
+  for (auto& p : pendentes_) p.montagem.wait();
 }
 
 void MontagemEmLotes::adicionar(std::string_view payload, std::string_view record_id,
                                 std::string_view source_record_id) {
-  Linha& l = lendo_[n_lendo_++];
+  if (!lendo_) {
+    if (livres_.empty()) {
+      lendo_ = std::make_unique<Lote>();
+      lendo_->linhas.resize(LOTE);
+    } else {
+      lendo_ = std::move(livres_.back());
+      livres_.pop_back();
+    }
+  }
+  Linha& l = lendo_->linhas[lendo_->usadas++];
   l.payload.assign(payload);
   l.record_id.assign(record_id);
   l.source_record_id.assign(source_record_id);
-  if (n_lendo_ == LOTE) entregar();
+  if (lendo_->usadas == LOTE) despachar();
 }
 
-// Hands the batch read so far to the builder thread, once it is free.
-void MontagemEmLotes::entregar() {
-  if (montagem_.valid()) montagem_.get();
-  std::swap(lendo_, montando_);
-  n_montando_ = n_lendo_;
-  n_lendo_ = 0;
-  montagem_ = std::async(std::launch::async, [this] { montar(); });
-}
-
-void MontagemEmLotes::montar() {
-  for (size_t i = 0; i < n_montando_ && !corrompido_; ++i) {
-    const Linha& l = montando_[i];
+void MontagemEmLotes::Lote::montar() {
+  parte.reservar(usadas);
+  for (size_t i = 0; i < usadas; ++i) {
+    const Linha& l = linhas[i];
     try {
-      montador_.adicionar_registro(l.payload, l.record_id, l.source_record_id);
+      parte.adicionar_registro(l.payload, l.record_id, l.source_record_id);
     } catch (const ValueError&) {
-      corrompido_ = true;
+      corrompido = true;
+      return;
     }
   }
 }
 
+void MontagemEmLotes::despachar() {
+  Lote* lote = lendo_.get();
+  pendentes_.push_back({std::move(lendo_), std::async(std::launch::async, [lote] { lote->montar(); })});
+  while (pendentes_.size() > EM_MONTAGEM) juntar_o_mais_antigo();
+}
+
+// Joins the oldest batch into the table, in row order, and keeps its buffers.
+void MontagemEmLotes::juntar_o_mais_antigo() {
+  Pendente p = std::move(pendentes_.front());
+  pendentes_.pop_front();
+  p.montagem.get();
+  corrompido_ = corrompido_ || p.lote->corrompido;
+  if (!corrompido_) montador_.absorver(std::move(p.lote->parte));
+  p.lote->parte = MontadorTabela();
+  p.lote->usadas = 0;
+  p.lote->corrompido = false;
+  livres_.push_back(std::move(p.lote));
+}
+
 bool MontagemEmLotes::concluir() {
-  if (montagem_.valid()) montagem_.get();
-  std::swap(lendo_, montando_);
-  n_montando_ = n_lendo_;
-  n_lendo_ = 0;
-  montar();
+  if (lendo_ && lendo_->usadas > 0) despachar();
+  while (!pendentes_.empty()) juntar_o_mais_antigo();
   return !corrompido_;
 }
 

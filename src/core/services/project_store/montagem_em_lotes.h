@@ -1,8 +1,11 @@
 #pragma once
-// Builds a table from stored records on a second thread, a batch at a time,
-// while the caller keeps reading rows (and hashing them) from the database:
-// loading a dataset of a million records keeps both cores busy.
+// Builds a table from stored records while the caller keeps reading rows (and
+// hashing them) from the database: each batch of records becomes a partial
+// table on a thread of its own, and the partial tables are joined in row
+// order, so loading a dataset of a million records keeps every core busy.
+#include <deque>
 #include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,14 +30,25 @@ class MontagemEmLotes {
   struct Linha {
     std::string payload, record_id, source_record_id;
   };
-  void entregar();
-  void montar();
+  struct Lote {
+    std::vector<Linha> linhas;
+    size_t usadas = 0;
+    MontadorTabela parte;
+    bool corrompido = false;
+    void montar();
+  };
+  struct Pendente {
+    std::unique_ptr<Lote> lote;
+    std::future<void> montagem;
+  };
+  void despachar();
+  void juntar_o_mais_antigo();
 
   MontadorTabela& montador_;
-  std::vector<Linha> lendo_, montando_;
-  size_t n_lendo_ = 0, n_montando_ = 0;
+  std::unique_ptr<Lote> lendo_;
+  std::vector<std::unique_ptr<Lote>> livres_;
+  std::deque<Pendente> pendentes_;
   bool corrompido_ = false;
-  std::future<void> montagem_;
 };
 
 }  // namespace corvela::store_interno
