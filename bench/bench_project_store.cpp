@@ -45,6 +45,10 @@ struct Contexto {
     if (!store) {
       store = ProjectStore::create(pasta, "Base");
       dataset_id = store->importar_dataframe(corpus, "Coleta", {.stage = "coleta"});
+      // Reopened at rest: the copy of the import's log is over before anything is timed.
+      fs::path raiz = store->root();
+      store.reset();
+      store = ProjectStore::open(raiz);
     }
     return *store;
   }
@@ -81,6 +85,10 @@ void BM_CarregarComValidacao(benchmark::State& state) {
     state.ResumeTiming();
     RecordTable t = store->carregar_dataset(c.dataset_id);
     benchmark::DoNotOptimize(t.rows());
+    state.PauseTiming();  // freeing the table and closing are not part of loading
+    t = RecordTable();
+    store.reset();
+    state.ResumeTiming();
   }
 }
 
