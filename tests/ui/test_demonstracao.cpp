@@ -7,6 +7,7 @@
 #include "ambiente_ui.h"
 #include "dialogos_roteiro.h"
 #include "main_window/corvela_lab_app.h"
+#include "navegacao.h"
 #include "project_manager/project_manager_app.h"
 #include "projetos_teste.h"
 #include "services/demo_project.h"
@@ -43,14 +44,6 @@ bool registrado(const fs::path& pasta) {
 std::string id_da_demonstracao() {
   auto demo = ProjectStore::open(DEMO_ROOT());
   return demo->info().project_id;
-}
-
-void voltar(ProjectManagerApp& launcher, DialogosRoteiro& roteiro) {
-  QPointer<CorvelaLabApp> janela = launcher.janela_principal();
-  QVERIFY(janela);
-  roteiro.respostas_sim_nao.push_back(true);
-  janela->trocar_projeto();
-  QTRY_VERIFY(!janela);
 }
 
 void clicar(ProjectManagerApp& launcher, const char* texto) {

@@ -8,6 +8,7 @@
 #include "components/modulo_base.h"
 #include "dialogos_roteiro.h"
 #include "main_window/corvela_lab_app.h"
+#include "navegacao.h"
 #include "project_manager/formulario_criacao.h"
 #include "project_manager/project_manager_app.h"
 #include "projetos_teste.h"
@@ -35,15 +36,6 @@ fs::path registrar_projeto(const std::string& nome, int registros = 0) {
   const fs::path pasta = projeto->root();
   projeto->close();
   return pasta;
-}
-
-// Returns to the launcher through "Trocar projeto" and waits for the main window to go.
-void voltar(ProjectManagerApp& launcher, DialogosRoteiro& roteiro) {
-  QPointer<CorvelaLabApp> janela = launcher.janela_principal();
-  QVERIFY(janela);
-  roteiro.respostas_sim_nao.push_back(true);
-  janela->trocar_projeto();
-  QTRY_VERIFY(!janela);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "apoio_ia.h"
 #include "common/arquivos.h"
 #include "common/json_text.h"
 #include "common/unicode.h"
@@ -18,16 +19,7 @@ namespace fs = std::filesystem;
 namespace corvela {
 namespace {
 
-template <typename F>
-AIProviderError falha_de(F&& chamada) {
-  try {
-    chamada();
-  } catch (const AIProviderError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "nenhuma falha";
-  return AIProviderError("");
-}
+using teste::falha_de;
 
 std::string resposta(const std::string& categoria = "Elogio") { return teste::resposta_analise_json(categoria); }
 

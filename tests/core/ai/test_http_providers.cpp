@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "apoio_ia.h"
 #include "common/json_text.h"
 #include "fake_ai.h"
 #include "services/ai/ai_providers.h"
@@ -15,16 +16,7 @@ using teste::RespostaFalsa;
 
 const char* const CHAVE = "sk-or-v1-chave-de-teste-123";
 
-template <typename F>
-AIProviderError falha_de(F&& chamada) {
-  try {
-    chamada();
-  } catch (const AIProviderError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "nenhuma falha";
-  return AIProviderError("");
-}
+using teste::falha_de;
 
 TEST(MapeamentoHttp, TabelaDeRegras) {
   struct Caso {
