@@ -115,6 +115,9 @@ class ProjectStore {
   void _garantir_editavel() const;
   void close();
   bool is_open() const { return db_.is_open(); }
+  // The database and its journal files, project.json, and anything under
+  // sources/ or backups/: files an export or a report must never overwrite.
+  bool arquivo_do_projeto(const std::filesystem::path& caminho) const;
 
   // Journal.
   TransacaoProjeto transaction();

@@ -10,6 +10,7 @@
 #include "common/arquivos.h"
 #include "common/errors.h"
 #include "common/tempo.h"
+#include "common/unicode.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
 
@@ -47,7 +48,7 @@ class PacoteTarGz {
     archive_entry_free(e);
     verificar(rc);
     if (!pasta) {
-      copiar_conteudo(origem);
+      copiar_conteudo(origem, static_cast<uintmax_t>(st.st_size));
       return;
     }
     std::vector<fs::path> filhos;
@@ -60,14 +61,19 @@ class PacoteTarGz {
   void fechar() { verificar(archive_write_close(a_)); }
 
  private:
-  void copiar_conteudo(const fs::path& origem) {
+  // A member shorter than its header says would be padded with zeros by the
+  // archive: a read that stops early fails the package instead.
+  void copiar_conteudo(const fs::path& origem, uintmax_t tamanho) {
     std::ifstream in(origem, std::ios::binary);
     std::vector<char> bloco(1 << 20);
+    uintmax_t copiados = 0;
     while (in) {
       in.read(bloco.data(), static_cast<std::streamsize>(bloco.size()));
       std::streamsize n = in.gcount();
       if (n > 0 && archive_write_data(a_, bloco.data(), static_cast<size_t>(n)) < 0) verificar(ARCHIVE_FATAL);
+      copiados += static_cast<uintmax_t>(n);
     }
+    if (in.bad() || copiados != tamanho) throw FileError("Não foi possível ler por completo " + origem.string());
   }
   void verificar(int rc) {
     if (rc < ARCHIVE_WARN) {
@@ -78,12 +84,21 @@ class PacoteTarGz {
   archive* a_;
 };
 
-// Retires the oldest backups beyond `retencao`, counted in .sqlite copies.
+// A backup counts once its package is complete: a copy left by a failure
+// before this version never pushes a good backup out of the retention.
+bool backup_completo(const fs::path& copia) {
+  fs::path pacote = copia;
+  pacote.replace_extension(".tar.gz");
+  std::error_code ec;
+  return fs::is_regular_file(pacote, ec);
+}
+
+// Retires the oldest complete backups beyond `retencao`, counted in .sqlite copies.
 void aplicar_retencao(const fs::path& pasta, int retencao) {
   std::vector<std::pair<fs::file_time_type, fs::path>> copias;
   for (const auto& e : fs::directory_iterator(pasta)) {
     std::string nome = e.path().filename().string();
-    if (e.is_regular_file() && nome.starts_with("backup_") && nome.ends_with(".sqlite"))
+    if (e.is_regular_file() && nome.starts_with("backup_") && nome.ends_with(".sqlite") && backup_completo(e.path()))
       copias.emplace_back(e.last_write_time(), e.path());
   }
   std::sort(copias.begin(), copias.end(), [](const auto& a, const auto& b) {
@@ -97,45 +112,84 @@ void aplicar_retencao(const fs::path& pasta, int retencao) {
   }
 }
 
+// The reason is a label: only its letters, digits, "-" and "_" reach the file
+// name, so no text can point the copy elsewhere or break the name.
+std::string motivo_no_nome(std::string_view motivo) {
+  if (aparar(motivo).empty()) return "manual";
+  return prefixo(slug_do_projeto(motivo), 40);
+}
+
+// Files are written under a temporary name and renamed only when the whole
+// backup is written and its copy verified: a failure (a full disk) leaves
+// nothing that looks like a backup.
+struct ArquivosDoBackup {
+  explicit ArquivosDoBackup(const fs::path& pasta, const std::string& stem)
+      : copia(pasta / (stem + ".sqlite")), json(pasta / (stem + ".json")), pacote(pasta / (stem + ".tar.gz")),
+        manifesto(pasta / ("manifesto_" + stem + ".json")) {}
+
+  static fs::path parcial(const fs::path& final) { return fs::path(final.string() + ".parcial"); }
+
+  void remover_parciais() const {
+    std::error_code ec;
+    for (const fs::path& f : {copia, json, pacote}) fs::remove(parcial(f), ec);
+    fs::remove(manifesto, ec);
+  }
+
+  // The copy goes last: a .sqlite in `backups` always has its package.
+  void publicar(bool tem_json) const {
+    if (tem_json) fs::rename(parcial(json), json);
+    fs::rename(parcial(pacote), pacote);
+    fs::rename(parcial(copia), copia);
+  }
+
+  fs::path copia, json, pacote, manifesto;
+};
+
+void verificar_copia(const fs::path& copia) {
+  Database banco(copia, 0, false);
+  Value resultado = banco.scalar("PRAGMA quick_check");
+  if (!resultado.is_text() || resultado.as_text() != "ok")
+    throw FileError("A cópia do banco para o backup ficou inconsistente e foi descartada.");
+}
+
 }  // namespace
 
 fs::path ProjectStore::criar_backup(std::string_view motivo, int retencao) {
   auto trava = travar();
   fs::path pasta = root_ / "backups";
   fs::create_directories(pasta);
-  std::string stem = "backup_" + carimbo_arquivo() + "_" + std::string(motivo);
-  fs::path copia = pasta / (stem + ".sqlite");
-  db_.backup_to(copia);
-  fs::path json = pasta / (stem + ".json");
+  ArquivosDoBackup arquivos(pasta, "backup_" + carimbo_arquivo() + "_" + motivo_no_nome(motivo));
   bool tem_json = fs::exists(root_ / "project.json");
-  if (tem_json) store_interno::copiar_com_datas(root_ / "project.json", json);
-
-  fs::path manifesto = pasta / ("manifesto_" + stem + ".json");
-  store_interno::escrever_json_legivel(
-      manifesto, Object{{"aplicativo", APP_NAME},
-                        {"versao_aplicativo", APP_VERSION},
-                        {"schema_version", SCHEMA_VERSION},
-                        {"criado_em", agora_iso()},
-                        {"projeto", info().name},
-                        {"observacao", "Backup local; confira a anonimização antes de compartilhar."}});
   try {
-    PacoteTarGz pacote(pasta / (stem + ".tar.gz"));
-    pacote.adicionar(copia, "project.sqlite");
-    if (tem_json) pacote.adicionar(json, "project.json");
+    db_.backup_to(ArquivosDoBackup::parcial(arquivos.copia));
+    verificar_copia(ArquivosDoBackup::parcial(arquivos.copia));
+    if (tem_json) store_interno::copiar_com_datas(root_ / "project.json", ArquivosDoBackup::parcial(arquivos.json));
+    store_interno::escrever_json_legivel(
+        arquivos.manifesto, Object{{"aplicativo", APP_NAME},
+                                   {"versao_aplicativo", APP_VERSION},
+                                   {"schema_version", SCHEMA_VERSION},
+                                   {"criado_em", agora_iso()},
+                                   {"projeto", info().name},
+                                   {"observacao", "Backup local; confira a anonimização antes de compartilhar."},
+                                   {"motivo", std::string(motivo)}});
+    PacoteTarGz pacote(ArquivosDoBackup::parcial(arquivos.pacote));
+    pacote.adicionar(ArquivosDoBackup::parcial(arquivos.copia), "project.sqlite");
+    if (tem_json) pacote.adicionar(ArquivosDoBackup::parcial(arquivos.json), "project.json");
     for (const char* sub : {"sources", "exports", "reports"})
       if (fs::is_directory(root_ / sub)) pacote.adicionar(root_ / sub, sub);
-    pacote.adicionar(manifesto, "backup_manifest.json");
+    pacote.adicionar(arquivos.manifesto, "backup_manifest.json");
     pacote.fechar();
+    arquivos.publicar(tem_json);
   } catch (...) {
-    std::error_code ec;
-    fs::remove(manifesto, ec);
+    arquivos.remover_parciais();
     throw;
   }
-  fs::remove(manifesto);
+  std::error_code ec;
+  fs::remove(arquivos.manifesto, ec);
   aplicar_retencao(pasta, retencao);
   registrar_evento("backup criado",
-                   Object{{"motivo", std::string(motivo)}, {"path", fs::relative(copia, root_).string()}});
-  return copia;
+                   Object{{"motivo", std::string(motivo)}, {"path", fs::relative(arquivos.copia, root_).string()}});
+  return arquivos.copia;
 }
 
 }  // namespace corvela

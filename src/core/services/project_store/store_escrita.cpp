@@ -246,11 +246,11 @@ void ProjectStore::set_active_dataset(std::string_view dataset_id, const std::op
     TransacaoProjeto t = transaction();
     _definir_meta("active_dataset_id", std::string(dataset_id));
     _definir_meta("current_stage", etapa);
+    if (registrar && !demo_read_only())
+      _inserir_evento("troca de dataset", Object{{"dataset_id", std::string(dataset_id)}, {"stage", etapa}},
+                      std::string(dataset_id));
     t.commit();
   }
-  if (registrar && !demo_read_only())
-    registrar_evento("troca de dataset", Object{{"dataset_id", std::string(dataset_id)}, {"stage", etapa}},
-                     std::string(dataset_id));
 }
 
 }  // namespace corvela

@@ -63,18 +63,17 @@ void ProjectStore::salvar_configuracao_ia(const Object& configuracao) {
     if (std::find(CONFIG_IA_CHAVES.begin(), CONFIG_IA_CHAVES.end(), chave) != CONFIG_IA_CHAVES.end())
       filtrado.set(chave, aparar(_texto(valor)));
   Object limpo = _sanitizar_evento(filtrado).as_object();
-  {
-    TransacaoProjeto t = transaction();
-    _definir_meta("ia_configuracao", json_armazenado(limpo));
-    t.commit();
-  }
-  registrar_evento("configuração de IA atualizada",
-                   Object{{"provedor_principal", texto_de(limpo, "provedor_principal", "")},
-                          {"provedor_reserva", texto_de(limpo, "provedor_reserva", "Nenhum")},
-                          {"modelo_principal", texto_de(limpo, "modelo_principal", "")},
-                          {"modelo_reserva", texto_de(limpo, "modelo_reserva", "")},
-                          {"politica_fallback", texto_de(limpo, "politica_fallback", "")},
-                          {"modo_analise", texto_de(limpo, "modo_analise", "")}});
+  TransacaoProjeto t = transaction();
+  _definir_meta("ia_configuracao", json_armazenado(limpo));
+  _inserir_evento("configuração de IA atualizada",
+                  Object{{"provedor_principal", texto_de(limpo, "provedor_principal", "")},
+                         {"provedor_reserva", texto_de(limpo, "provedor_reserva", "Nenhum")},
+                         {"modelo_principal", texto_de(limpo, "modelo_principal", "")},
+                         {"modelo_reserva", texto_de(limpo, "modelo_reserva", "")},
+                         {"politica_fallback", texto_de(limpo, "politica_fallback", "")},
+                         {"modo_analise", texto_de(limpo, "modo_analise", "")}},
+                  std::nullopt);
+  t.commit();
 }
 
 std::string ProjectStore::salvar_checkpoint_coleta(const Object& checkpoint) {

@@ -116,10 +116,10 @@ void ProjectStore::registrar_exportacao(std::string_view dataset_id, std::string
     s.bind(1, uuid4()).bind(2, dataset_id).bind(3, formato).bind(4, path_relative).bind(5, hash);
     s.bind(6, json_armazenado(_sanitizar_evento(parametros))).bind(7, agora_iso());
     s.run();
+    _inserir_evento("exportação", Object{{"format", std::string(formato)}, {"path", path_relative}},
+                    std::string(dataset_id));
     t.commit();
   }
-  registrar_evento("exportação", Object{{"format", std::string(formato)}, {"path", path_relative}},
-                   std::string(dataset_id));
 }
 
 std::string ProjectStore::salvar_dicionario(const RecordTable& frame, std::string_view name) {
@@ -155,12 +155,13 @@ std::string ProjectStore::salvar_dicionario(const RecordTable& frame, std::strin
       termo.reset();
     }
     _definir_meta("active_dictionary_id", id);
+    _inserir_evento("dicionário salvo", Object{{"name", std::string(name)},
+                                               {"version", versao},
+                                               {"terms", static_cast<int64_t>(termos.size())},
+                                               {"hash", hash}},
+                    std::nullopt);
     t.commit();
   }
-  registrar_evento("dicionário salvo", Object{{"name", std::string(name)},
-                                              {"version", versao},
-                                              {"terms", static_cast<int64_t>(termos.size())},
-                                              {"hash", hash}});
   return id;
 }
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "services/stage_actions/acao_limpeza.h"
+#include "services/stage_actions/resultado_etapa.h"
 
 namespace corvela {
 

@@ -5,6 +5,7 @@
 #include "services/corpus/corpus.h"
 #include "services/corpus/lexical.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/gravacao_etapa.h"
 #include "services/stage_actions/importacao.h"
 
 namespace corvela {
@@ -36,23 +37,32 @@ ResultadoEtapa classificar_e_registrar(ProjectStore* store, const RecordTable& c
                                        DicionarioDaClassificacao& dicionario) {
   ResultadoEtapa r;
   r.tabela = classificar_lexical(corpus, dicionario.tabela, "texto");
+  GravacaoDaEtapa gravacao(store);
   Object info = store ? store->dicionario_ativo_info() : Object{};
-  if (store && dicionario.origem_pendente) {
-    dicionario.fonte = store->registrar_fonte_auxiliar(*dicionario.origem_pendente, "dicionário temático");
+  Object fonte = dicionario.fonte;
+  bool registra_dicionario = store && dicionario.origem_pendente;
+  if (registra_dicionario) {
+    fonte = store->registrar_fonte_auxiliar(*dicionario.origem_pendente, "dicionário temático");
     store->salvar_dicionario(dicionario.tabela,
                              "Dicionário importado — " + dicionario.origem_pendente->filename().string());
     info = store->dicionario_ativo_info();
-    dicionario.origem_pendente.reset();
   }
   Object parametros{{"dicionario_linhas", static_cast<int64_t>(dicionario.tabela.rows())},
                     {"dicionario_id", membro_ou_vazio(info, "dictionary_id")},
                     {"dicionario_versao", membro_ou_vazio(info, "version")},
                     {"dicionario_hash", membro_ou_vazio(info, "dictionary_hash")},
-                    {"dicionario_origem", membro_ou_vazio(dicionario.fonte, "name")},
-                    {"dicionario_fonte_id", membro_ou_vazio(dicionario.fonte, "source_id")},
-                    {"dicionario_fonte_hash", membro_ou_vazio(dicionario.fonte, "hash")}};
+                    {"dicionario_origem", membro_ou_vazio(fonte, "name")},
+                    {"dicionario_fonte_id", membro_ou_vazio(fonte, "source_id")},
+                    {"dicionario_fonte_hash", membro_ou_vazio(fonte, "hash")}};
   r.dataset_id = criar_derivado(store, r.tabela, "Classificação lexical", "classificação lexical", parametros, "",
                                 origem_id);
+  gravacao.concluir();
+  // Only a committed registration ends the outside dictionary's wait: a failed
+  // run registers it again next time.
+  if (registra_dicionario) {
+    dicionario.fonte = std::move(fonte);
+    dicionario.origem_pendente.reset();
+  }
   return r;
 }
 

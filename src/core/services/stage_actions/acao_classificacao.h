@@ -8,7 +8,7 @@
 
 #include "common/record_table.h"
 #include "common/value.h"
-#include "services/stage_actions/acao_limpeza.h"
+#include "services/stage_actions/resultado_etapa.h"
 
 namespace corvela {
 

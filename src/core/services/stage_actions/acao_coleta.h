@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "services/stage_actions/acao_limpeza.h"
+#include "services/stage_actions/resultado_etapa.h"
 
 namespace corvela {
 

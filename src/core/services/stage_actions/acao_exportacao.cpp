@@ -6,6 +6,7 @@
 #include "common/unicode.h"
 #include "services/corpus/exportacao.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/saida_da_etapa.h"
 
 namespace corvela {
 
@@ -64,6 +65,7 @@ std::filesystem::path exportar_e_registrar(ProjectStore* store, const RecordTabl
                                            const std::optional<std::string>& origem_id, std::string_view formato,
                                            const std::filesystem::path& destino) {
   extensao_do_formato(formato);
+  recusar_saida_do_projeto(store, destino, "exports");
   std::filesystem::path escrito = exportar_corpus(corpus, destino, formato, "texto");
   if (store && origem_id) store->registrar_exportacao(*origem_id, formato, escrito);
   return escrito;

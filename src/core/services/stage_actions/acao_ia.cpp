@@ -8,6 +8,7 @@
 #include "common/unicode.h"
 #include "services/ai/ai_security.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/gravacao_etapa.h"
 #include "services/stage_actions/importacao.h"
 
 namespace corvela {
@@ -83,9 +84,11 @@ std::optional<std::string> armazenar_resultado_ia(ProjectStore* store, const std
                     {"provedor", pedido.provedor},
                     {"modelo", pedido.modelo},
                     {"coluna_texto", pedido.coluna}};
+  GravacaoDaEtapa gravacao(store);
   auto id = criar_derivado(store, resultado.dataframe, "Análise contextual por IA", "análise por IA", parametros, "",
                            fonte_id);
   if (id) store->registrar_analises_ia(*id, resultado.dataframe);
+  gravacao.concluir();
   return id;
 }
 

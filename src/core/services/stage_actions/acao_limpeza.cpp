@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "services/corpus/limpeza.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/gravacao_etapa.h"
 #include "services/stage_actions/importacao.h"
 
 namespace corvela {
@@ -49,6 +50,7 @@ ResultadoEtapa processar_limpeza(ProjectStore* store, const RecordTable& corpus,
                     {"remover_emails", true},
                     {"anonimizar", anonimizar},
                     {"revisao_sugestoes", sugestoes != nullptr}};
+  GravacaoDaEtapa gravacao(store);
   r.dataset_id = criar_derivado(store, r.tabela, "Limpeza e anonimização", "limpeza e anonimização", parametros, "",
                                 origem_id);
   if (!store) return r;
@@ -61,6 +63,7 @@ ResultadoEtapa processar_limpeza(ProjectStore* store, const RecordTable& corpus,
                                       "confirmada",
                                       "Confirmação explícita do processamento determinístico pelo botão Processar corpus.");
   }
+  gravacao.concluir();
   return r;
 }
 

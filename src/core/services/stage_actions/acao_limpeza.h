@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/record_table.h"
+#include "services/stage_actions/resultado_etapa.h"
 
 namespace corvela {
 
@@ -15,11 +16,6 @@ class ProjectStore;
 size_t contar_pendentes_limpeza(const RecordTable& sugestoes);
 // Accepts every pending suggestion; rows already rejected or edited keep their decision.
 RecordTable aceitar_pendentes_limpeza(const RecordTable& sugestoes);
-
-struct ResultadoEtapa {
-  RecordTable tabela;
-  std::optional<std::string> dataset_id;  // absent without a project
-};
 
 // `sugestoes` (already decided) are consolidated when given; otherwise the
 // corpus is cleaned directly with the two options.

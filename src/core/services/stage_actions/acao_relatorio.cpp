@@ -3,6 +3,7 @@
 #include "common/celula.h"
 #include "services/corpus/exportacao.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/saida_da_etapa.h"
 
 namespace corvela {
 
@@ -74,6 +75,7 @@ SecoesRelatorio secoes_relatorio(ProjectStore* store, const std::string& titulo,
 
 std::filesystem::path gerar_relatorio_e_registrar(ProjectStore* store, const std::filesystem::path& destino,
                                                   const SecoesRelatorio& secoes) {
+  recusar_saida_do_projeto(store, destino, "reports");
   std::filesystem::path escrito = gerar_relatorio_docx(destino, secoes);
   if (store && !store->active_dataset_id().empty())
     store->registrar_exportacao(store->active_dataset_id(), "DOCX", escrito);

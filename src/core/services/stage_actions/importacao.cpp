@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/errors.h"
 #include "services/corpus/corpus.h"
 #include "services/project_store/project_store.h"
 
@@ -39,6 +40,10 @@ std::string formato_da_fonte(const std::filesystem::path& caminho) {
 std::optional<std::string> importar_externo(ProjectStore* store, RecordTable& frame,
                                             const std::filesystem::path& caminho, std::string_view etapa) {
   if (!store) return std::nullopt;
+  // An empty dataset would become the active one and leave every stage with nothing to analyse.
+  if (frame.rows() == 0)
+    throw ValueError("O arquivo " + caminho.filename().string() +
+                     " não tem nenhum registro (está vazio ou só tem o cabeçalho); nada foi importado.");
   if (!frame.has_column("record_id")) {
     RecordTable com_id;
     com_id.set_column("record_id", identificadores_de_importacao(frame.rows()), "object");

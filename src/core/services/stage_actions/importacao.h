@@ -23,7 +23,7 @@ std::string formato_da_fonte(const std::filesystem::path& caminho);
 // Stores an outside file's table as a new dataset. Adds a first column
 // `record_id` ("import_00000001", …) to `frame` itself when it has none; the
 // source format is the extension in upper case ("arquivo" without one).
-// Absent without a store.
+// Absent without a store; ValueError for a table without rows.
 std::optional<std::string> importar_externo(ProjectStore* store, RecordTable& frame,
                                             const std::filesystem::path& caminho,
                                             std::string_view etapa = "importação externa");

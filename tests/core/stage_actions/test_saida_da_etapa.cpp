@@ -1,0 +1,62 @@
+// An export or a report never overwrites a file the project owns.
+#include <gtest/gtest.h>
+
+#include "common/arquivos.h"
+#include "common/errors.h"
+#include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_exportacao.h"
+#include "services/stage_actions/acao_relatorio.h"
+#include "test_env.h"
+
+using namespace corvela;
+namespace fs = std::filesystem;
+
+namespace {
+
+RecordTable corpus() {
+  RecordTable t;
+  t.set_column("comment_id", {Value("c1")});
+  t.set_column("texto", {Value("A ciclovia nova")});
+  return t;
+}
+
+std::string conteudo_ou_vazio(const fs::path& p) { return fs::exists(p) ? ler_arquivo(p) : ""; }
+
+}  // namespace
+
+TEST(SaidaDaEtapa, RecusaEscreverSobreArquivosDoProjeto) {
+  auto store = ProjectStore::create(teste::nova_pasta("proj"), "Estudo", "", "Ana");
+  std::string origem = store->importar_dataframe(corpus(), "corpus");
+  store->criar_backup();
+  const fs::path raiz = store->root();
+  fs::path backup;
+  for (const auto& e : fs::directory_iterator(raiz / "backups")) backup = e.path();
+  fs::path fora = teste::nova_pasta("fora");
+  fs::create_symlink(raiz / "project.sqlite", fora / "atalho.csv");
+  fs::create_hard_link(raiz / "project.json", fora / "vinculo.json");
+  fs::create_directories(raiz / "sources");
+  escrever_arquivo(raiz / "sources" / "copia.csv", "original");
+
+  for (const fs::path& alvo :
+       {raiz / "project.sqlite", raiz / "project.sqlite-wal", raiz / "project.sqlite-journal", raiz / "project.json",
+        raiz / "exports" / ".." / "project.sqlite", raiz / "sources" / "copia.csv", raiz / "sources" / "novo.csv",
+        backup, fora / "atalho.csv", fora / "vinculo.json"}) {
+    std::string antes = conteudo_ou_vazio(alvo);
+    try {
+      exportar_e_registrar(store.get(), corpus(), origem, "CSV", alvo);
+      ADD_FAILURE() << "exportação aceita sobre " << alvo;
+    } catch (const ValueError& e) {
+      EXPECT_NE(std::string(e.what()).find("pertence ao próprio projeto"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(gerar_relatorio_e_registrar(store.get(), alvo, {{"Título do estudo", "T"}}), ValueError) << alvo;
+    EXPECT_EQ(conteudo_ou_vazio(alvo), antes) << alvo;
+  }
+  EXPECT_EQ(store->carregar_dataset(origem).rows(), 1u);
+  EXPECT_EQ(ler_arquivo(raiz / "sources" / "copia.csv"), "original");
+
+  // The project's own output folders and any folder outside stay open.
+  for (const fs::path& alvo : {raiz / "exports" / "corpus.csv", fora / "corpus.csv", raiz / "project_copia.sqlite"})
+    EXPECT_EQ(exportar_e_registrar(store.get(), corpus(), origem, "CSV", alvo), alvo);
+  EXPECT_EQ(gerar_relatorio_e_registrar(store.get(), raiz / "reports" / "r.docx", {{"Título do estudo", "T"}}),
+            raiz / "reports" / "r.docx");
+}
