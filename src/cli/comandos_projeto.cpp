@@ -86,7 +86,7 @@ int verificar(const Argumentos& a, Saida& s) {
     std::string id = d.get("dataset_id").as_text();
     std::string situacao = "íntegro";
     try {
-      store->_validar_hash_dataset(id);
+      store->verificar_dataset(id);
     } catch (const ValueError& e) {
       situacao = e.what();
       falhou = true;
@@ -95,7 +95,7 @@ int verificar(const Argumentos& a, Saida& s) {
     else s.out << id << " | " << d.get("name").as_text() << " | " << situacao << "\n";
   }
   if (a.json()) imprimir_json(s, Value(std::move(resultado)));
-  if (falhou) s.err << "Há datasets com hash de conteúdo divergente.\n";
+  if (falhou) s.err << "Há datasets cujo conteúdo armazenado não confere com o registrado.\n";
   return falhou ? 2 : 0;
 }
 
@@ -146,7 +146,9 @@ void registrar_comandos_projeto(std::vector<DefinicaoComando>& l) {
                  {"ordenacao", "CAMPO", "row_order, texto, video_id, data_publicacao ou status_revisao"},
                  {"desc", "", "ordem decrescente"}}},
                pagina});
-  l.push_back({{"verificar", "PROJETO", "Abre o projeto e valida o hash de conteúdo de cada dataset.", {"PROJETO"}, 1,
+  l.push_back({{"verificar", "PROJETO",
+                "Abre o projeto e confere cada dataset: hash de conteúdo, número de registros e colunas de busca.",
+                {"PROJETO"}, 1,
                 {}},
                verificar});
   l.push_back({{"diario", "PROJETO", "Mostra os eventos do diário metodológico, do mais antigo ao mais recente.",

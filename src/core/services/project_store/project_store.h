@@ -148,6 +148,9 @@ class ProjectStore {
   ClausulaPaginada _consulta_paginada(std::string_view dataset_id, std::string_view busca, const Object& filtros,
                                       std::string_view ordenacao, std::string_view direcao) const;
   void _validar_hash_dataset(std::string_view dataset_id);
+  // The content hash recomputed, the record count and every column that pages
+  // and searches read checked against the payloads; ValueError on any difference.
+  void verificar_dataset(std::string_view dataset_id);
   static RecordTable _restaurar_tipos(RecordTable resultado, const List& contrato);
   int64_t anexar_dataframe_dataset(std::string_view dataset_id, const RecordTable& frame);
 
