@@ -80,6 +80,11 @@ int pagina(const Argumentos& a, Saida& s) {
 
 int verificar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
+  try {
+    store->remover_copias_orfas();
+  } catch (const Error&) {
+    // A project that cannot be written (a read-only folder) is still verified.
+  }
   bool falhou = false;
   List resultado;
   for (const Object& d : store->datasets()) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "common/arquivos.h"
@@ -92,4 +93,35 @@ TEST(Interrupcao, LimpezaMortaEmQualquerPontoNaoDeixaVersaoSemDecisoes) {
   }
   EXPECT_GE(total_versoes, 1);
   EXPECT_EQ(esperar(iniciar_cli({"verificar", projeto.string()})), 0);
+}
+
+TEST(Interrupcao, CopiasDeImportacoesMortasSaoRemovidasSemTocarAsRegistradas) {
+  fs::path base = teste::nova_pasta("importacoes");
+  escrever_arquivo(base / "corpus.csv", corpus_csv(20000));
+  ASSERT_EQ(esperar(iniciar_cli({"criar-projeto", base.string(), "Copias"})), 0);
+  fs::path projeto = base / "Copias";
+  auto inicio = std::chrono::steady_clock::now();
+  ASSERT_EQ(esperar(iniciar_cli({"importar", projeto.string(), (base / "corpus.csv").string()})), 0);
+  auto duracao = std::chrono::steady_clock::now() - inicio;
+  // A file of the researcher's own in sources/ is never a copy to sweep.
+  escrever_arquivo(projeto / "sources" / "notas.txt", "minhas notas");
+
+  int mortas = 0;
+  for (int k = 2; k <= 9; ++k) {
+    pid_t pid = iniciar_cli({"importar", projeto.string(), (base / "corpus.csv").string()});
+    std::this_thread::sleep_for(duracao * k / 10);
+    kill(pid, SIGKILL);
+    mortas += WIFSIGNALED(esperar(pid));
+  }
+  ASSERT_GT(mortas, 0);
+  EXPECT_EQ(esperar(iniciar_cli({"verificar", projeto.string()})), 0);
+
+  Database db(projeto / "project.sqlite");
+  std::set<std::string> registrados;
+  Statement s = db.prepare("SELECT path FROM sources WHERE path <> ''");
+  while (s.step()) registrados.insert(fs::path(s.column_text(0)).filename().string());
+  std::set<std::string> presentes;
+  for (const auto& e : fs::directory_iterator(projeto / "sources")) presentes.insert(e.path().filename().string());
+  registrados.insert("notas.txt");
+  EXPECT_EQ(presentes, registrados);
 }

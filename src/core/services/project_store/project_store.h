@@ -118,6 +118,9 @@ class ProjectStore {
   // The database and its journal files, project.json, and anything under
   // sources/ or backups/: files an export or a report must never overwrite.
   bool arquivo_do_projeto(const std::filesystem::path& caminho) const;
+  // Removes from sources/ the copies that no source record refers to (left by
+  // imports that were stopped) and journals them; returns how many.
+  size_t remover_copias_orfas();
 
   // Journal.
   TransacaoProjeto transaction();

@@ -1,5 +1,9 @@
-// The files a project owns, which no export or report may overwrite.
+// The files a project owns: none may be overwritten by an export or a report,
+// and copies of sources that no record explains are swept away.
 #include <sys/stat.h>
+
+#include <cctype>
+#include <set>
 
 #include "common/arquivos.h"
 #include "services/project_store/project_store.h"
@@ -28,7 +32,40 @@ fs::path resolvido(const fs::path& caminho) {
   return ec ? fs::absolute(caminho).lexically_normal() : r;
 }
 
+// The name the store gives a source copy: a UUID and the original extension.
+bool nome_de_copia(const fs::path& arquivo) {
+  std::string base = arquivo.stem().string();
+  if (base.size() != 36) return false;
+  for (size_t i = 0; i < base.size(); ++i) {
+    bool traco = i == 8 || i == 13 || i == 18 || i == 23;
+    if (traco != (base[i] == '-') || (!traco && !std::isxdigit(static_cast<unsigned char>(base[i])))) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+size_t ProjectStore::remover_copias_orfas() {
+  if (demo_read_only() || !fs::is_directory(root_ / "sources")) return 0;
+  // Copies are made inside the write transaction that records them: holding
+  // it, a copy without its record was left by an import that never finished.
+  TransacaoProjeto t = transaction();
+  // Compared by file name, whatever form a record's path has.
+  std::set<std::string> registrados;
+  Statement s = db_.prepare("SELECT path FROM sources");
+  while (s.step()) registrados.insert(fs::path(s.column_text(0)).filename().string());
+  List removidas;
+  for (const auto& e : fs::directory_iterator(root_ / "sources")) {
+    fs::path relativo = fs::path("sources") / e.path().filename();
+    if (!e.is_regular_file() || !nome_de_copia(relativo) || registrados.count(relativo.filename().string())) continue;
+    std::error_code ec;
+    if (fs::remove(e.path(), ec)) removidas.push_back(relativo.string());
+  }
+  if (!removidas.empty())
+    _inserir_evento("cópias órfãs removidas", Object{{"arquivos", removidas}}, std::nullopt);
+  t.commit();
+  return removidas.size();
+}
 
 bool ProjectStore::arquivo_do_projeto(const fs::path& caminho) const {
   fs::path alvo = resolvido(caminho);

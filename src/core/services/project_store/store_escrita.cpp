@@ -122,6 +122,10 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
   _garantir_editavel();
   auto trava = travar();
   std::string source_id = uuid4();
+  // The copy is made inside the write transaction, so that a copy without its
+  // record can only be left by a stopped import, never by one still running.
+  std::optional<TransacaoProjeto> t(transaction());
+  remover_copias_orfas();
   CopiaFonte fonte;
   std::string nome_original;
   if (opcoes.source_path) {
@@ -137,7 +141,6 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
   Object mapping{{"colunas_originais", std::move(colunas)}, {"mapeamento_semantico", std::move(mapeamento)}};
   std::string dataset_id;
   try {
-    TransacaoProjeto t = transaction();
     Statement s = db_.prepare(
         "INSERT INTO sources(source_id, kind, name, path, format, source_hash, imported_at, metadata_json, "
         "mapping_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -158,8 +161,9 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
                     {"records", static_cast<int64_t>(frame.rows())},
                     {"name", std::string(name)}};
     _inserir_evento(opcoes.source_path ? "fonte adicionada" : "dataset criado", detalhes, dataset_id);
-    t.commit();
+    t->commit();
   } catch (...) {
+    t.reset();
     remover_copia(fonte.copia);
     throw;
   }
@@ -175,16 +179,17 @@ Object ProjectStore::registrar_fonte_auxiliar(const fs::path& caminho, std::stri
     throw FileNotFoundError("Arquivo auxiliar não encontrado: " + origem.filename().string());
   std::string source_id = uuid4();
   std::string nome = origem.filename().string();
-  fs::create_directories(root_ / "sources");
-  fs::path destino = root_ / "sources" / (source_id + extensao_minuscula(origem));
-  copiar_com_datas(origem, destino);
-  std::string relativo = fs::relative(destino, root_).string();
   std::string formato = origem.extension().string();
   if (!formato.empty()) formato.erase(0, 1);
   for (auto& c : formato) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  fs::path destino = root_ / "sources" / (source_id + extensao_minuscula(origem));
+  std::string relativo = fs::relative(destino, root_).string();
+  // Copied inside the write transaction, as an import's copy is.
+  std::optional<TransacaoProjeto> t(transaction());
   try {
+    fs::create_directories(root_ / "sources");
+    copiar_com_datas(origem, destino);
     std::string hash = hash_arquivo(origem);
-    TransacaoProjeto t = transaction();
     Statement s = db_.prepare(
         "INSERT INTO sources(source_id, kind, name, path, format, source_hash, imported_at, metadata_json, "
         "mapping_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '[]')");
@@ -194,9 +199,10 @@ Object ProjectStore::registrar_fonte_auxiliar(const fs::path& caminho, std::stri
     _inserir_evento("fonte auxiliar registrada",
                     Object{{"source_id", source_id}, {"kind", std::string(kind)}, {"name", nome}, {"hash", hash}},
                     std::nullopt);
-    t.commit();
+    t->commit();
     return Object{{"source_id", source_id}, {"name", nome}, {"path", relativo}, {"hash", hash}};
   } catch (...) {
+    t.reset();
     remover_copia(destino);
     throw;
   }
