@@ -7,9 +7,9 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev
   libgl-dev
-  libsqlite3-dev sqlite3 libcurl4-openssl-dev nlohmann-json3-dev libyaml-cpp-dev
+  libsqlite3-dev sqlite3 libcurl4-openssl-dev libyaml-cpp-dev
   libxlsxwriter-dev libarchive-dev libpugixml-dev libfreexl-dev libsecret-1-dev
-  libpcre2-dev libicu-dev libssl-dev libfmt-dev libcpp-httplib-dev
+  libpcre2-dev libicu-dev libssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth gnome-keyring dbus-x11 dbus libsecret-tools
   python3-docx python3-openpyxl python3-pandas fonts-dejavu

@@ -73,11 +73,14 @@ class TesteDialogosInformacao : public QObject {
     QVERIFY(texto.contains(QString::fromUtf8("Linguagem e bibliotecas principais:")));
     for (const char* papel : {"interface gráfica", "organização de dados tabulares",
                               "comunicação HTTP preparada para a API", "variáveis de ambiente",
-                              "configuração do projeto", "leitura e escrita de Excel", "geração de relatórios DOCX"})
+                              "configuração do projeto", "leitura e escrita de Excel", "geração de relatórios DOCX",
+                              "leitura e escrita de JSON"})
       QVERIFY2(texto.contains(QString::fromUtf8(" — ") + QString::fromUtf8(papel)), papel);
     for (const char* biblioteca : {"Qt 6", "SQLite", "libcurl", "OpenSSL", "ICU", "PCRE2", "yaml-cpp", "libarchive",
-                                   "pugixml", "libxlsxwriter", "FreeXL", "libsecret", "nlohmann/json", "GoogleTest"})
+                                   "pugixml", "libxlsxwriter", "FreeXL", "libsecret", "GoogleTest", "cpp-httplib"})
       QVERIFY2(texto.contains(QString::fromUtf8(biblioteca)), biblioteca);
+    // Libraries the program does not use are not named.
+    for (const char* ausente : {"nlohmann", "fmt"}) QVERIFY2(!texto.contains(QString::fromUtf8(ausente)), ausente);
     QVERIFY(texto.contains(QString::fromUtf8("equipe do projeto Corvela Lab")));
     QVERIFY(texto.trimmed().endsWith(QString::fromUtf8("antes da automação completa.")));
   }

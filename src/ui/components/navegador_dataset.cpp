@@ -15,6 +15,7 @@
 #include "common/errors.h"
 #include "components/estilo.h"
 #include "components/tabela.h"
+#include "services/corpus/review.h"
 #include "services/project_store/project_store.h"
 #include "tarefas/em_segundo_plano.h"
 
@@ -31,6 +32,13 @@ QComboBox* escolha(const QStringList& valores, const QString& objeto) {
   caixa->setInsertPolicy(QComboBox::NoInsert);
   caixa->addItems(valores);
   return caixa;
+}
+
+// "Todos" and then the review states, in the review module's order.
+QStringList filtros_de_status() {
+  QStringList valores{"Todos"};
+  for (const auto& estado : ESTADOS_REVISAO) valores << QString::fromStdString(estado);
+  return valores;
 }
 
 QPushButton* botao_navegacao(const char* texto) {
@@ -85,9 +93,7 @@ void NavegadorDataset::montar_controles() {
   video_filtro_ = new QLineEdit;
   video_filtro_->setObjectName("video_filtro");
   video_filtro_->setPlaceholderText(QString::fromUtf8("Filtrar vídeo"));
-  status_filtro_ = escolha({"Todos", "Não analisado", "Sugerido", "Em revisão", "Aceito", "Editado", "Rejeitado",
-                            "Confirmado"},
-                           "status_filtro");
+  status_filtro_ = escolha(filtros_de_status(), "status_filtro");
   ordenacao_ = escolha({"row_order", "texto", "video_id", "data_publicacao", "status_revisao"}, "ordenacao");
   limite_ = escolha({"50", "100", "250", "500"}, "limite");
   limite_->setCurrentIndex(1);

@@ -70,8 +70,8 @@ Linguagem e bibliotecas principais:
 • OpenSSL — resumos SHA-256 de conjuntos de dados e arquivos
 • ICU e PCRE2 — texto Unicode e expressões regulares
 • libsecret — armazenamento seguro das chaves de IA
-• nlohmann/json — leitura de JSON
-• GoogleTest e Qt Test — testes automatizados
+• código próprio — leitura e escrita de JSON
+• GoogleTest, Qt Test e cpp-httplib — testes automatizados com servidores locais
 
 A lógica da API do YouTube e das análises avançadas permanece modular e provisória nesta versão, para que as decisões metodológicas sejam definidas antes da automação completa.
 )";

@@ -7,6 +7,7 @@
 #include "common/celula.h"
 #include "common/json_text.h"
 #include "fake_ai.h"
+#include "mensagem_de_erro.h"
 #include "platform/csv.h"
 #include "platform/xlsx_reader.h"
 #include "provedor_roteirizado.h"
@@ -82,18 +83,15 @@ TEST(LoteDeIA, ColunasIdentificadoresEModoManual) {
   com_ambos.set_column("record_id", {Value("r-0")});
   EXPECT_EQ(coluna(analisar_lote(com_ambos, nullptr, "Manual", {}, "texto", opcoes).dataframe, "id_texto")[0], "r-0");
 
-  try {
-    analisar_lote(entrada, nullptr, "Manual", {}, "comentario", opcoes);
-    ADD_FAILURE();
-  } catch (const ValueError& e) {
-    EXPECT_STREQ(e.what(), "A coluna de texto 'comentario' não foi encontrada.");
-  }
-  try {
-    analisar_lote(entrada, nullptr, "Assistido", {}, "texto", opcoes);
-    ADD_FAILURE();
-  } catch (const ValueError& e) {
-    EXPECT_STREQ(e.what(), "Selecione um provedor de IA ou use o modo Manual.");
-  }
+  struct Recusa {
+    const char* modo;
+    const char* coluna;
+    const char* mensagem;
+  } recusas[] = {{"Manual", "comentario", "A coluna de texto 'comentario' não foi encontrada."},
+                 {"Assistido", "texto", "Selecione um provedor de IA ou use o modo Manual."}};
+  for (const Recusa& r : recusas)
+    EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { analisar_lote(entrada, nullptr, r.modo, {}, r.coluna, opcoes); }),
+              r.mensagem);
 }
 
 TEST(LoteDeIA, RespostasFalhasRegistrosETokens) {
@@ -259,12 +257,8 @@ TEST(LoteDeIA, ExportacaoNosTresFormatos) {
             Value(Object{{"formato", "excel"}, {"arquivo", "ia.xlsx"}, {"quantidade_textos", 2}}));
 
   fs::path outra = teste::nova_pasta("exportacao") / "nao_criada";
-  try {
-    exportar_resultado_ia(resultado, outra / "ia.txt", "txt");
-    ADD_FAILURE();
-  } catch (const ValueError& e) {
-    EXPECT_STREQ(e.what(), "Formato de exportação de IA não suportado.");
-  }
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { exportar_resultado_ia(resultado, outra / "ia.txt", "txt"); }),
+            "Formato de exportação de IA não suportado.");
   EXPECT_FALSE(fs::exists(outra));
   EXPECT_EQ(diario::ler_eventos().size(), antes + 3);
 }

@@ -7,6 +7,7 @@
 #include "common/arquivos.h"
 #include "config/config.h"
 #include "fake_ai.h"
+#include "mensagem_de_erro.h"
 #include "platform/processo.h"
 #include "platform/secret_store.h"
 #include "services/ai/ai_security.h"
@@ -46,12 +47,8 @@ TEST_F(ChavesDeIA, MemoriaAntesDoArquivoEDoAmbiente) {
   definir_chave_ia("codex", "so-na-memoria");
   EXPECT_EQ(obter_chave_ia(" CODEX"), "so-na-memoria");
   for (auto [provedor, chave] : {std::pair{"", "k"}, std::pair{"openrouter", "  "}}) {
-    try {
-      definir_chave_ia(provedor, chave);
-      ADD_FAILURE();
-    } catch (const ValueError& e) {
-      EXPECT_STREQ(e.what(), "Informe o provedor e a chave de IA.");
-    }
+    EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { definir_chave_ia(provedor, chave); }),
+              "Informe o provedor e a chave de IA.");
   }
 }
 
@@ -166,12 +163,8 @@ TEST(PreferenciasDeIA, ValidacaoDerivacaoEProjeto) {
     EXPECT_EQ(definir_configuracao_ia(p).get("timeout_cli"), Value(c.esperado)) << c.timeout;
   }
   p.timeout_cli = "dois minutos";
-  try {
-    definir_configuracao_ia(p);
-    ADD_FAILURE();
-  } catch (const ValueError& e) {
-    EXPECT_STREQ(e.what(), "O tempo limite dos aplicativos locais deve ser um número entre 30 e 900 segundos.");
-  }
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { definir_configuracao_ia(p); }),
+            "O tempo limite dos aplicativos locais deve ser um número entre 30 e 900 segundos.");
   p.timeout_cli = "120";
   p.provedor_principal = p.provedor_reserva = "OpenRouter";
   EXPECT_THROW(definir_configuracao_ia(p), ValueError);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "apoio_ia.h"
+#include "mensagem_de_erro.h"
 #include "provedor_roteirizado.h"
 #include "services/ai/cli_providers.h"
 #include "services/ai/provider_manager.h"
@@ -24,13 +26,7 @@ std::unique_ptr<ProvedorRoteirizado> provedor(const std::string& nome, const std
 }
 
 AIProviderError falha_ao_analisar(AIProvider& p) {
-  try {
-    p.analyze_text("t", {}, Value());
-  } catch (const AIProviderError& e) {
-    return e;
-  }
-  ADD_FAILURE() << "nenhuma falha";
-  return AIProviderError("");
+  return teste::falha_de([&] { p.analyze_text("t", {}, Value()); });
 }
 
 std::string codigo_da_causa(const AIProviderError& e) {
@@ -170,12 +166,8 @@ TEST(FabricaDeProvedores, NomesEHorarios) {
   ASSERT_TRUE(dynamic_cast<ClaudeCodeCLIProvider*>(claude.get()));
   EXPECT_EQ(claude->timeout, 300);
   EXPECT_TRUE(dynamic_cast<ClaudeCodeCLIProvider*>(criar_provedor("CLAUDE", "", "").get()));
-  try {
-    criar_provedor("ChatBot", "k", "m");
-    ADD_FAILURE();
-  } catch (const ValueError& e) {
-    EXPECT_STREQ(e.what(), "Provedor de IA não reconhecido.");
-  }
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { criar_provedor("ChatBot", "k", "m"); }),
+            "Provedor de IA não reconhecido.");
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "common/json_text.h"
 #include "common/sqlite.h"
 #include "services/project_store/project_store.h"
-#include "fake_youtube.h"
 #include "test_env.h"
+#include "youtube_falso_teste.h"
 
 using namespace corvela;
 namespace fs = std::filesystem;
@@ -173,22 +173,30 @@ TEST(Cli, PaginaEAjuda) {
   EXPECT_NE(r.out.find("coletar"), std::string::npos);
 }
 
-TEST(Cli, ColetaDeVideosComAChaveDoAmbiente) {
-  teste::FakeYoutube youtube;
-  youtube.gerar_video(teste::id_video("v1"), 3, 1);
-  youtube.gerar_video(teste::id_video("v2"), 2);
-  youtube.iniciar();
+// The commands that call the YouTube Data API, against its fake.
+class CliComYoutube : public teste::ComYoutubeFalso {
+ protected:
+  // Runs the command with the fake's key in the environment, and only then.
+  Execucao com_chave(const std::vector<std::string>& args) {
+    setenv("YOUTUBE_API_KEY", teste::FakeYoutube::CHAVE_VALIDA, 1);
+    Execucao r = cli(args);
+    unsetenv("YOUTUBE_API_KEY");
+    return r;
+  }
+};
+
+TEST_F(CliComYoutube, ColetaDeVideosComAChaveDoAmbiente) {
+  api_.gerar_video(teste::id_video("v1"), 3, 1);
+  api_.gerar_video(teste::id_video("v2"), 2);
   fs::path base = teste::nova_pasta("cli");
   std::string projeto = linha(cli({"criar-projeto", base.string(), "Coleta"}).out);
 
   Execucao r = cli({"coletar", projeto, "--video", teste::id_video("v1")});
   EXPECT_EQ(r.status, 2);  // no key anywhere: refused before any request
-  EXPECT_TRUE(youtube.pedidos().empty());
+  EXPECT_TRUE(api_.pedidos().empty());
 
-  setenv("YOUTUBE_API_KEY", teste::FakeYoutube::CHAVE_VALIDA, 1);
-  r = cli({"coletar", projeto, "--video", teste::id_video("v1"), "--video", teste::id_video("v2"), "--limite", "10",
-           "--json"});
-  unsetenv("YOUTUBE_API_KEY");
+  r = com_chave({"coletar", projeto, "--video", teste::id_video("v1"), "--video", teste::id_video("v2"), "--limite",
+                 "10", "--json"});
   ASSERT_EQ(r.status, 0) << r.err;
   Value doc = ler_json(r.out);
   EXPECT_EQ(doc["registros"].as_int(), 8);  // 3 threads + 3 replies, then 2 threads
@@ -200,17 +208,13 @@ TEST(Cli, ColetaDeVideosComAChaveDoAmbiente) {
   EXPECT_TRUE(ativo->get("name").as_text().starts_with("Coleta YouTube "));
 }
 
-TEST(Cli, ColetaDePlaylistComCheckpoint) {
-  teste::FakeYoutube youtube;
-  youtube.gerar_video(teste::id_video("p1"), 2);
-  youtube.gerar_video(teste::id_video("p2"), 3);
-  youtube.adicionar_playlist("PLcli", {teste::id_video("p1"), teste::id_video("p2")});
-  youtube.iniciar();
+TEST_F(CliComYoutube, ColetaDePlaylistComCheckpoint) {
+  api_.gerar_video(teste::id_video("p1"), 2);
+  api_.gerar_video(teste::id_video("p2"), 3);
+  api_.adicionar_playlist("PLcli", {teste::id_video("p1"), teste::id_video("p2")});
   fs::path base = teste::nova_pasta("cli");
   std::string projeto = linha(cli({"criar-projeto", base.string(), "Playlist"}).out);
-  setenv("YOUTUBE_API_KEY", teste::FakeYoutube::CHAVE_VALIDA, 1);
-  Execucao r = cli({"coletar", projeto, "--playlist", "PLcli", "--json"});
-  unsetenv("YOUTUBE_API_KEY");
+  Execucao r = com_chave({"coletar", projeto, "--playlist", "PLcli", "--json"});
   ASSERT_EQ(r.status, 0) << r.err;
   Value checkpoint = ler_json(r.out);
   EXPECT_EQ(checkpoint["estado"].as_text(), "concluida");
@@ -218,14 +222,10 @@ TEST(Cli, ColetaDePlaylistComCheckpoint) {
   EXPECT_EQ(store->contar_registros(checkpoint["dataset_id"].as_text()), 5);
 }
 
-TEST(Cli, EnsaioMetodologicoEscreveOsQuinzeArquivos) {
-  teste::FakeYoutube youtube;
-  youtube.gerar_video(teste::id_video("e1"), 4, 1);
-  youtube.iniciar();
+TEST_F(CliComYoutube, EnsaioMetodologicoEscreveOsQuinzeArquivos) {
+  api_.gerar_video(teste::id_video("e1"), 4, 1);
   fs::path saida = teste::nova_pasta("ensaio");
-  setenv("YOUTUBE_API_KEY", teste::FakeYoutube::CHAVE_VALIDA, 1);
-  Execucao r = cli({"ensaio", teste::id_video("e1"), "--saida", saida.string(), "--json"});
-  unsetenv("YOUTUBE_API_KEY");
+  Execucao r = com_chave({"ensaio", teste::id_video("e1"), "--saida", saida.string(), "--json"});
   ASSERT_EQ(r.status, 0) << r.err;
   Value doc = ler_json(r.out);
   EXPECT_EQ(doc["arquivos"].as_object().size(), 15u);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "common/errors.h"
-#include "fake_youtube.h"
+#include "mensagem_de_erro.h"
 #include "services/collection/collection_manager.h"
-#include "services/collection/youtube.h"
+#include "services/corpus_colunas.h"
 #include "services/project_store/project_store.h"
-#include "test_env.h"
+#include "youtube_falso_teste.h"
 
 namespace corvela {
 namespace {
@@ -19,10 +19,10 @@ const std::string PLAYLIST = "PLcolecaoDeTeste01";
 
 List textos(std::initializer_list<std::string> itens) { return List(itens.begin(), itens.end()); }
 
-class PlaylistCheckpointTest : public ::testing::Test {
+class PlaylistCheckpointTest : public teste::ComYoutubeFalso {
  protected:
   void SetUp() override {
-    api_.iniciar();
+    ComYoutubeFalso::SetUp();
     projeto_ = ProjectStore::create(teste::nova_pasta("proj") / "coleta", "Coleta de teste");
   }
 
@@ -54,7 +54,6 @@ class PlaylistCheckpointTest : public ::testing::Test {
   }
 
   const std::string V1 = id_video("v1"), V2 = id_video("v2"), V3 = id_video("v3");
-  FakeYoutube api_;
   std::unique_ptr<ProjectStore> projeto_;
   std::vector<Object> eventos_;
 };
@@ -175,12 +174,7 @@ TEST_F(PlaylistCheckpointTest, FalhaNoSegundoVideoGuardaOPrimeiroERetomaNoSegund
   api_.injetar(FalhaFalsa::http("commentThreads", 403, "quotaExceeded").quando("videoId", V2));
   const std::string mensagem = "A cota diária foi excedida durante coletar comentários do vídeo " + V2 +
                                ". Verifique o projeto associado à chave e tente novamente mais tarde.";
-  try {
-    coletar(100);
-    ADD_FAILURE() << "a falha do vídeo deveria ser repassada";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(std::string(e.what()), mensagem);
-  }
+  EXPECT_EQ(teste::mensagem_de_erro<RuntimeError>([&] { coletar(100); }), mensagem);
   ASSERT_FALSE(eventos_.empty());
   EXPECT_EQ(eventos_.back().get("estado"), Value("erro"));
   EXPECT_EQ(eventos_.back().get("erro"), Value(mensagem));
@@ -225,18 +219,10 @@ TEST_F(PlaylistCheckpointTest, RecusasAntesDeQualquerMudanca) {
   Value carimbo = projeto_->obter_checkpoint_coleta(id)->get("atualizado_em");
   api_.limpar_pedidos();
 
-  try {
-    coletar(10, 10000, id);
-    ADD_FAILURE();
-  } catch (const ValueError& e) {
-    EXPECT_EQ(std::string(e.what()), "O checkpoint selecionado pertence a outra playlist.");
-  }
-  try {
-    coletar_playlist_com_checkpoint(*projeto_, "   ", CHAVE, 10);
-    ADD_FAILURE();
-  } catch (const ValueError& e) {
-    EXPECT_EQ(std::string(e.what()), "Informe o identificador da playlist.");
-  }
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { coletar(10, 10000, id); }),
+            "O checkpoint selecionado pertence a outra playlist.");
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { coletar_playlist_com_checkpoint(*projeto_, "   ", CHAVE, 10); }),
+            "Informe o identificador da playlist.");
   EXPECT_EQ(projeto_->obter_checkpoint_coleta(id)->get("atualizado_em"), carimbo);
   EXPECT_TRUE(api_.pedidos().empty());
 

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 
 #include "common/arquivos.h"
 #include "common/errors.h"
-#include "fake_youtube.h"
+#include "mensagem_de_erro.h"
 #include "servidor_local.h"
 #include "services/auditoria.h"
-#include "test_env.h"
 #include "services/collection/youtube.h"
+#include "youtube_falso_teste.h"
 
 namespace corvela {
 namespace {
@@ -28,26 +27,8 @@ std::string log_de_operacoes() {
   }
 }
 
-template <typename Erro>
-std::string mensagem_de(const std::function<void()>& chamada) {
-  try {
-    chamada();
-  } catch (const Erro& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "nenhum erro";
-  return "";
-}
-
-class ColetaTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // The operations log must be this test program's own.
-    ASSERT_EQ(obter_logger().arquivo().string().rfind(teste::pasta_teste().string(), 0), 0u);
-    api_.iniciar();
-  }
-  FakeYoutube api_;
-};
+using teste::mensagem_de_erro;
+using ColetaTest = teste::ComYoutubeFalso;
 
 TEST_F(ColetaTest, LinhasNaOrdemDaColetaComAsColunasDoCorpus) {
   const std::string V = id_video("v1");
@@ -135,7 +116,7 @@ TEST_F(ColetaTest, GuardasRecusamAntesDeQualquerPedido) {
        "de vídeos."},
   };
   for (const auto& c : casos) {
-    EXPECT_EQ(mensagem_de<ValueError>([&] {
+    EXPECT_EQ(mensagem_de_erro<ValueError>([&] {
                 coletar_comentarios(c.videos, c.limite, c.chave, true, 30, c.max_videos, c.max_total);
               }),
               c.mensagem);
@@ -245,7 +226,7 @@ TEST_F(ColetaTest, FalhasDaApiViramMensagensSemChaveNemEndereco) {
   for (const auto& c : casos) {
     api_.limpar_falhas();
     if (c.falha) api_.injetar(*c.falha);
-    std::string msg = mensagem_de<RuntimeError>([&] { coletar_comentarios(c.videos, 150, CHAVE, true, 0.4); });
+    std::string msg = mensagem_de_erro<RuntimeError>([&] { coletar_comentarios(c.videos, 150, CHAVE, true, 0.4); });
     EXPECT_EQ(msg, c.mensagem);
     EXPECT_EQ(msg.find(CHAVE), std::string::npos);
   }
@@ -273,13 +254,13 @@ TEST_F(ColetaTest, RespostasPaginadas) {
 
   const std::string ctx = "coletar respostas do comentário " + pai;
   api_.injetar(FalhaFalsa::erro_em_sucesso("comments"));
-  EXPECT_EQ(mensagem_de<RuntimeError>([&] { _listar_respostas_paginadas(pai, CHAVE, 5); }),
+  EXPECT_EQ(mensagem_de_erro<RuntimeError>([&] { _listar_respostas_paginadas(pai, CHAVE, 5); }),
             "Não foi possível " + ctx + ". A API respondeu com status HTTP 200.");
   api_.injetar(FalhaFalsa::http("comments", 403, "forbidden"));
-  EXPECT_EQ(mensagem_de<RuntimeError>([&] { _listar_respostas_paginadas(pai, CHAVE, 5); }),
+  EXPECT_EQ(mensagem_de_erro<RuntimeError>([&] { _listar_respostas_paginadas(pai, CHAVE, 5); }),
             "A API não autorizou " + ctx + ". Verifique a chave, a API habilitada e as permissões do projeto.");
   api_.injetar(FalhaFalsa::atraso("comments", 1500));
-  EXPECT_EQ(mensagem_de<RuntimeError>([&] { _listar_respostas_paginadas(pai, CHAVE, 5, 0.3); }),
+  EXPECT_EQ(mensagem_de_erro<RuntimeError>([&] { _listar_respostas_paginadas(pai, CHAVE, 5, 0.3); }),
             "Falha de comunicação ao coletar respostas do comentário " + pai + ".");
 }
 
@@ -319,24 +300,24 @@ TEST_F(PlaylistTest, EntradasDistintasNaOrdemAteOLimite) {
 
 TEST_F(PlaylistTest, RecusasEFalhas) {
   api_.adicionar_playlist("PLteste0001", {id_video("a")});
-  EXPECT_EQ(mensagem_de<ValueError>([&] { listar_videos_playlist(" ", CHAVE); }),
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { listar_videos_playlist(" ", CHAVE); }),
             "Informe a playlist e configure a chave da YouTube Data API v3.");
-  EXPECT_EQ(mensagem_de<ValueError>([&] { listar_videos_playlist("PLteste0001", ""); }),
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { listar_videos_playlist("PLteste0001", ""); }),
             "Informe a playlist e configure a chave da YouTube Data API v3.");
-  EXPECT_EQ(mensagem_de<ValueError>([&] { listar_videos_playlist("PLteste0001", CHAVE, 30, 0); }),
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { listar_videos_playlist("PLteste0001", CHAVE, 30, 0); }),
             "O limite de vídeos da playlist deve ser maior que zero.");
   EXPECT_TRUE(api_.pedidos().empty());
 
-  EXPECT_EQ(mensagem_de<RuntimeError>([&] { listar_videos_playlist("PLnaoexiste", CHAVE); }),
+  EXPECT_EQ(mensagem_de_erro<RuntimeError>([&] { listar_videos_playlist("PLnaoexiste", CHAVE); }),
             "O recurso solicitado não foi encontrado durante consultar a playlist.");
   api_.injetar(FalhaFalsa::erro_em_sucesso("playlistItems", "Detalhe da API"));
-  EXPECT_EQ(mensagem_de<RuntimeError>([&] { listar_videos_playlist("PLteste0001", CHAVE); }),
+  EXPECT_EQ(mensagem_de_erro<RuntimeError>([&] { listar_videos_playlist("PLteste0001", CHAVE); }),
             "A API recusou a consulta da playlist: Detalhe da API");
   api_.injetar(FalhaFalsa::atraso("playlistItems", 1500));
-  EXPECT_EQ(mensagem_de<RuntimeError>([&] { listar_videos_playlist("PLteste0001", CHAVE, 0.3); }),
+  EXPECT_EQ(mensagem_de_erro<RuntimeError>([&] { listar_videos_playlist("PLteste0001", CHAVE, 0.3); }),
             "Falha de comunicação ao consultar a playlist: tempo esgotado.");
   setenv("CORVELALAB_YOUTUBE_API_BASE", ("http://127.0.0.1:" + std::to_string(teste::porta_livre())).c_str(), 1);
-  EXPECT_EQ(mensagem_de<RuntimeError>([&] { listar_videos_playlist("PLteste0001", CHAVE); }),
+  EXPECT_EQ(mensagem_de_erro<RuntimeError>([&] { listar_videos_playlist("PLteste0001", CHAVE); }),
             "Falha de comunicação ao consultar a playlist: conexão recusada.");
 }
 

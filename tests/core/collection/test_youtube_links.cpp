@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/json_text.h"
+#include "mensagem_de_erro.h"
 #include "services/collection/youtube.h"
 
 namespace corvela {
@@ -48,12 +49,7 @@ TEST(InterpretarUrlYoutube, RecusaComAMensagemCerta) {
       {"https://m.youtube.com/shorts/", "Não foi encontrado um ID de vídeo ou playlist válido."},
   };
   for (const auto& [entrada, mensagem] : casos) {
-    try {
-      interpretar_url_youtube(entrada);
-      ADD_FAILURE() << "aceitou " << entrada;
-    } catch (const ValueError& e) {
-      EXPECT_EQ(std::string(e.what()), mensagem) << entrada;
-    }
+    EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { interpretar_url_youtube(entrada); }), mensagem) << entrada;
   }
 }
 

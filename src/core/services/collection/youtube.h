@@ -12,11 +12,9 @@
 #include "common/record_table.h"
 #include "common/value.h"
 #include "platform/http_client.h"
+#include "services/corpus_colunas.h"
 
 namespace corvela {
-
-// The columns of every collected table, in this order.
-extern const std::vector<std::string> COLUNAS_CORPUS;
 
 // The hosts the link parser recognises (after a leading "www." is removed).
 inline constexpr std::string_view HOST_YOUTUBE_CURTO = "youtu.be";

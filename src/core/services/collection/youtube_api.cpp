@@ -1,18 +1,12 @@
 // Requests to the YouTube Data API v3, its error messages and the key test.
-#include <cstdlib>
-
 #include "common/errors.h"
 #include "common/json_text.h"
 #include "common/unicode.h"
-#include "services/auditoria.h"
 #include "platform/endereco_servico.h"
+#include "services/auditoria.h"
 #include "services/collection/youtube.h"
 
 namespace corvela {
-
-const std::vector<std::string> COLUNAS_CORPUS = {
-    "comment_id", "video_id", "texto", "texto_original", "autor", "autor_channel_id",
-    "data_publicacao", "data_atualizacao", "curtidas", "respostas", "tipo"};
 
 std::string youtube_api_base() {
   return endereco_de_servico("CORVELALAB_YOUTUBE_API_BASE", std::string(YOUTUBE_API_BASE_PADRAO).c_str());

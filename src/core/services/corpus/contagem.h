@@ -20,6 +20,10 @@ inline uint64_t misturar(uint64_t x) {
   return x ^ (x >> 33);
 }
 
+struct HashU64 {
+  size_t operator()(uint64_t k) const { return misturar(k); }
+};
+
 template <typename K, typename Hash>
 class Contagem {
  public:

@@ -9,10 +9,6 @@ namespace corvela {
 
 namespace {
 
-struct HashU64 {
-  size_t operator()(uint64_t k) const { return misturar(k); }
-};
-
 // Every document's distinct words, in code-point order.
 Documentos distintos_por_documento(const Documentos& docs, const std::vector<uint32_t>& posto) {
   Documentos out;

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "common/errors.h"
+#include "common/hash_texto.h"
 #include "services/corpus/contagem.h"
 #include "services/corpus/coocorrencias.h"
 #include "services/corpus/documentos.h"
@@ -22,10 +23,6 @@ namespace corvela {
 
 namespace {
 
-struct HashTexto {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 using ConjuntoTexto = std::unordered_set<std::string, HashTexto, std::equal_to<>>;
 using ContagemTexto = Contagem<std::string, HashTexto>;
 

@@ -3,20 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <string>
-#include <string_view>
 
+#include "common/hash_texto.h"
 #include "services/corpus/contagem.h"
 
 namespace corvela {
 
 namespace {
-
-struct HashU64 {
-  size_t operator()(uint64_t k) const { return misturar(k); }
-};
-struct HashTexto {
-  size_t operator()(const std::string& s) const { return std::hash<std::string_view>{}(s); }
-};
 
 // N-grams packed into 64 bits when the word numbers are small enough.
 struct Empacotado {

@@ -2,6 +2,7 @@
 
 #include "apoio_texto.h"
 #include "common/errors.h"
+#include "mensagem_de_erro.h"
 #include "services/corpus/limpeza.h"
 
 using namespace corvela;
@@ -69,16 +70,8 @@ TEST(Limpeza, TabelaIdentidadesERegistro) {
   EXPECT_EQ(sem_anon.column("autor").cells, corpus.column("autor").cells);
   EXPECT_EQ(teste::fim_da_linha(teste::ultima_linha_do_log()), "limpeza | linhas=4, urls=True, anonimização=True");
 
-  EXPECT_THROW(
-      {
-        try {
-          limpar_anonimizar(corpus, true, true, "comentario");
-        } catch (const ValueError& e) {
-          EXPECT_STREQ(e.what(), "A coluna de texto 'comentario' não foi encontrada.");
-          throw;
-        }
-      },
-      ValueError);
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { limpar_anonimizar(corpus, true, true, "comentario"); }),
+            "A coluna de texto 'comentario' não foi encontrada.");
   EXPECT_THROW(sugerir_limpeza(corpus, true, true, "comentario"), ValueError);
 }
 
@@ -147,18 +140,15 @@ TEST(Limpeza, ConsolidacaoDasSugestoes) {
   EXPECT_EQ(r2.column_names(), std::vector<std::string>{"texto"});
   EXPECT_EQ(r2.column("texto").cells, (std::vector<Value>{"A", "B", "c", "d"}));
 
-  try {
-    aplicar_sugestoes_limpeza(s.select({"texto", "texto_sugerido"}));
-    FAIL();
-  } catch (const ValueError& e) {
-    EXPECT_STREQ(e.what(), "As sugestões precisam conter texto, texto_sugerido e limpeza_status.");
-  }
+  const RecordTable sem_status = s.select({"texto", "texto_sugerido"});
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { aplicar_sugestoes_limpeza(sem_status); }),
+            "As sugestões precisam conter texto, texto_sugerido e limpeza_status.");
 }
 
 // The committed corpus against the independent reading of the same rules.
 TEST(Limpeza, CorpusDeReferencia) {
-  RecordTable corpus = teste::tabela_jsonl("text/corpus.jsonl");
-  auto esperado = teste::ler_jsonl("text/esperado_limpeza.jsonl");
+  RecordTable corpus = teste::tabela_jsonl("corpus/corpus.jsonl");
+  auto esperado = teste::ler_jsonl("corpus/esperado_limpeza.jsonl");
   ASSERT_EQ(esperado.size(), corpus.rows());
   struct Opcao {
     std::string nome;

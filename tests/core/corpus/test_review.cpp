@@ -2,6 +2,7 @@
 
 #include "apoio_texto.h"
 #include "common/errors.h"
+#include "mensagem_de_erro.h"
 #include "services/corpus/lexical.h"
 #include "services/corpus/limpeza.h"
 #include "services/corpus/review.h"
@@ -98,11 +99,7 @@ TEST(Revisao, AplicarDecisao) {
   EXPECT_EQ(igual.column_names(), t.column_names());
 
   for (const char* invalida : {"Sugerido", "aceito", "Não analisado"}) {
-    try {
-      aplicar_decisao(t, {0}, invalida);
-      FAIL() << invalida;
-    } catch (const ValueError& e) {
-      EXPECT_STREQ(e.what(), "A decisão precisa ser Aceito, Editado, Rejeitado ou Confirmado.");
-    }
+    EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { aplicar_decisao(t, {0}, invalida); }),
+              "A decisão precisa ser Aceito, Editado, Rejeitado ou Confirmado.") << invalida;
   }
 }

@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/json_text.h"
 #include "common/tempo.h"
+#include "mensagem_de_erro.h"
 #include "services/corpus/corpus.h"
 #include "tabelas.h"
 #include "test_env.h"
@@ -77,12 +78,9 @@ TEST(LerCsv, MalformedFilesAreRefusedWithTheLine) {
       {"a\n\xE7\xE3o\n", "O CSV não está em UTF-8 (linha 2)."},
   };
   for (const auto& c : casos) {
-    try {
-      ler_texto("ruim.csv", c.conteudo);
-      ADD_FAILURE() << "accepted: " << c.conteudo;
-    } catch (const ValueError& e) {
-      EXPECT_EQ(std::string(e.what()), c.trecho);
-    }
+    EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { ler_texto("ruim.csv", c.conteudo); }),
+              c.trecho)
+        << c.conteudo;
   }
 }
 
@@ -122,12 +120,7 @@ TEST(LerCorpus, RefusedFiles) {
       {"linhas.jsonl", "{\"a\": 1}\n[2]\n", "Linha 2 do arquivo JSONL não é um objeto JSON."},
   };
   for (const auto& c : casos) {
-    try {
-      ler_texto(c.nome, c.conteudo);
-      ADD_FAILURE() << c.nome;
-    } catch (const ValueError& e) {
-      EXPECT_EQ(std::string(e.what()), c.mensagem) << c.nome;
-    }
+    EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { ler_texto(c.nome, c.conteudo); }), c.mensagem) << c.nome;
   }
   EXPECT_THROW(ler_texto("quebrado.jsonl", "{\"a\": 1}\n{\"a\": \n"), ValueError);
   EXPECT_THROW(ler_corpus(teste::nova_pasta() / "ausente.csv"), FileNotFoundError);

@@ -6,6 +6,7 @@
 
 #include "common/errors.h"
 #include "common/json_text.h"
+#include "mensagem_de_erro.h"
 #include "services/corpus/corpus.h"
 #include "services/corpus/exportacao.h"
 #include "tabelas.h"
@@ -119,12 +120,9 @@ TEST(ExportarCorpus, IramuteqWithoutIdentifierColumnsAndAnotherTextColumn) {
 TEST(ExportarCorpus, UnknownFormatIsRefusedAfterTheFolderExists) {
   fs::path pasta = teste::nova_pasta() / "nova" / "funda";
   for (const char* formato : {"pdf", "PDF"}) {
-    try {
-      exportar_corpus(teste::corpus_coletado(), pasta / "x.pdf", formato);
-      ADD_FAILURE();
-    } catch (const ValueError& e) {
-      EXPECT_EQ(std::string(e.what()), "Formato de exportação não suportado: pdf");
-    }
+    EXPECT_EQ(
+        teste::mensagem_de_erro<ValueError>([&] { exportar_corpus(teste::corpus_coletado(), pasta / "x.pdf", formato); }),
+        "Formato de exportação não suportado: pdf");
   }
   EXPECT_TRUE(fs::is_directory(pasta));
   EXPECT_FALSE(fs::exists(pasta / "x.pdf"));

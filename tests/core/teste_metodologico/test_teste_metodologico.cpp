@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
+#include <optional>
 #include <set>
 
 #include "common/arquivos.h"
@@ -11,11 +11,11 @@
 #include "common/errors.h"
 #include "common/json_text.h"
 #include "config/config.h"
-#include "fake_youtube.h"
+#include "mensagem_de_erro.h"
 #include "platform/csv.h"
 #include "services/auditoria.h"
 #include "services/teste_metodologico.h"
-#include "test_env.h"
+#include "youtube_falso_teste.h"
 
 namespace fs = std::filesystem;
 
@@ -61,11 +61,10 @@ std::vector<std::string> arquivos_da_pasta(const fs::path& pasta) {
   return nomes;
 }
 
-class EnsaioTest : public ::testing::Test {
+class EnsaioTest : public teste::ComYoutubeFalso {
  protected:
   void SetUp() override {
-    ASSERT_EQ(obter_logger().arquivo().string().rfind(teste::pasta_teste().string(), 0), 0u);
-    api_.iniciar();
+    ComYoutubeFalso::SetUp();
     configurar("");
     saida_ = teste::nova_pasta("saida");
   }
@@ -83,13 +82,7 @@ class EnsaioTest : public ::testing::Test {
   }
 
   std::string falha_de(const std::string& video, const std::optional<std::string>& chave = CHAVE) {
-    try {
-      executar_teste_metodologico(video, chave, {}, saida_);
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    ADD_FAILURE() << "o ensaio não falhou";
-    return "";
+    return teste::mensagem_de_erro([&] { executar_teste_metodologico(video, chave, {}, saida_); });
   }
 
   // The only run folder under the output root.
@@ -123,7 +116,6 @@ class EnsaioTest : public ::testing::Test {
     return V;
   }
 
-  FakeYoutube api_;
   fs::path saida_;
 };
 

@@ -3,6 +3,7 @@
 #include "apoio_texto.h"
 #include "common/errors.h"
 #include "common/json_text.h"
+#include "mensagem_de_erro.h"
 #include "services/corpus/exploratory.h"
 
 using namespace corvela;
@@ -106,22 +107,15 @@ TEST(Exploratorio, VazioDescritivosEParametros) {
 
 TEST(Exploratorio, ErrosDeParametros) {
   RecordTable corpus = coluna_unica("texto", {"a"});
-  try {
-    analisar_exploratorio(corpus, ParametrosExploratorio{.coluna_texto = "corpo"});
-    FAIL();
-  } catch (const ValueError& e) {
-    EXPECT_STREQ(e.what(), "A coluna de texto 'corpo' não existe no corpus.");
-  }
+  const ParametrosExploratorio outra_coluna{.coluna_texto = "corpo"};
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { analisar_exploratorio(corpus, outra_coluna); }),
+            "A coluna de texto 'corpo' não existe no corpus.");
   for (int campo = 0; campo < 5; ++campo) {
     ParametrosExploratorio p;
     int64_t* limites[] = {&p.min_token_len, &p.ngram_n, &p.max_terms, &p.max_coocorrencias, &p.frequencia_minima};
     *limites[campo] = 0;
-    try {
-      analisar_exploratorio(corpus, p);
-      FAIL() << campo;
-    } catch (const ValueError& e) {
-      EXPECT_STREQ(e.what(), "Os limites da análise devem ser positivos.");
-    }
+    EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { analisar_exploratorio(corpus, p); }),
+              "Os limites da análise devem ser positivos.") << campo;
   }
 }
 
@@ -145,8 +139,8 @@ TEST(Exploratorio, SuperficiesNGramasEEntidades) {
 
 // The committed corpus against the independent reading of the analysis.
 TEST(Exploratorio, CorpusDeReferencia) {
-  RecordTable corpus = teste::tabela_jsonl("text/corpus.jsonl");
-  Value esperado = ler_json(teste::dado_teste("text/esperado_exploratorio.json"));
+  RecordTable corpus = teste::tabela_jsonl("corpus/corpus.jsonl");
+  Value esperado = ler_json(teste::dado_teste("corpus/esperado_exploratorio.json"));
   for (const auto& [nome, caso] : esperado.as_object()) {
     ParametrosExploratorio p;
     const Value& cfg = caso["parametros_chamada"];

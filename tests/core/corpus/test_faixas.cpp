@@ -22,7 +22,7 @@ static_assert(LINHAS >= 2 * LINHAS_POR_NUCLEO_MINIMO && FATIA < 2 * LINHAS_POR_N
 // The committed corpus repeated, each copy changed by its row number so that
 // texts, mentions, telephones and authors differ from copy to copy.
 RecordTable corpus_grande() {
-  const RecordTable base = teste::tabela_jsonl("text/corpus.jsonl");
+  const RecordTable base = teste::tabela_jsonl("corpus/corpus.jsonl");
   std::vector<size_t> linhas(LINHAS);
   for (size_t i = 0; i < LINHAS; ++i) linhas[i] = i % base.rows();
   RecordTable t = base.take(linhas);
@@ -72,7 +72,7 @@ void esperar_iguais(const RecordTable& inteira, const RecordTable& fatiada, cons
 TEST(Faixas, LimpezaSugestoesEClassificacaoIguaisAsDeFatias) {
   const RecordTable corpus = corpus_grande();
   const RecordTable original = corpus;
-  const RecordTable dic = teste::tabela_jsonl("text/dicionario.jsonl");
+  const RecordTable dic = teste::tabela_jsonl("corpus/dicionario.jsonl");
 
   auto limpar = [](const RecordTable& t) { return limpar_anonimizar(t, true, true, "texto", false); };
   auto sugerir = [](const RecordTable& t) { return sugerir_limpeza(t, true, true); };

@@ -1,6 +1,6 @@
 #pragma once
 // Fixtures of the text services: the committed corpus, dictionary and the
-// expectations computed by tests/data/text/gerar_esperados.py.
+// expectations computed by tests/data/corpus/gerar_esperados.py.
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>

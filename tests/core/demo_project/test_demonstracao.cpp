@@ -1,7 +1,6 @@
 // Building, protecting, reopening, resetting and copying the demonstration.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <set>
 
 #include "common/arquivos.h"
@@ -9,6 +8,7 @@
 #include "common/hashing.h"
 #include "common/json_text.h"
 #include "common/sqlite.h"
+#include "mensagem_de_erro.h"
 #include "services/demo_project.h"
 #include "services/project_store/project_store.h"
 #include "test_env.h"
@@ -46,16 +46,6 @@ std::vector<fs::path> arquivos_em(const fs::path& pasta) {
   std::vector<fs::path> nomes;
   for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename());
   return nomes;
-}
-
-template <class Erro>
-std::string recusa(const std::function<void()>& acao) {
-  try {
-    acao();
-  } catch (const Erro& e) {
-    return e.what();
-  }
-  return "(sem erro)";
 }
 
 // Every file of a folder with its content hash: "untouched" means equal snapshots.
@@ -180,7 +170,8 @@ TEST_F(DemonstracaoConstruida, SomenteLeituraComHashesValidos) {
   EXPECT_TRUE(store->is_demo());
   EXPECT_TRUE(store->demo_read_only());
   const int64_t eventos = contar(*store, "SELECT COUNT(*) FROM methodological_events");
-  EXPECT_EQ(recusa<PermissionError>([&] { store->importar_dataframe(dados_sinteticos(), "Outro"); }), MSG_SOMENTE_LEITURA);
+  EXPECT_EQ(mensagem_de_erro<PermissionError>([&] { store->importar_dataframe(dados_sinteticos(), "Outro"); }),
+            MSG_SOMENTE_LEITURA);
   EXPECT_EQ(store->registrar_evento("anotação"), "");
   EXPECT_EQ(contar(*store, "SELECT COUNT(*) FROM methodological_events"), eventos);
   EXPECT_EQ(contar(*store, "SELECT COUNT(*) FROM datasets"), 5);
@@ -220,23 +211,21 @@ TEST(ReinicioDaDemonstracao, SubstituiUmaDemonstracaoAnterior) {
 TEST(ReinicioDaDemonstracao, RecusaProjetoDePesquisaEOutrosArquivosSemTocarNeles) {
   const fs::path pesquisa = projeto_de_pesquisa(nova_pasta("pesquisa"), "demo");
   const auto antes = retrato(pesquisa);
-  EXPECT_EQ(recusa<ValueError>([&] { criar_ou_reiniciar_demonstracao(pesquisa); }),
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { criar_ou_reiniciar_demonstracao(pesquisa); }),
             "A localização escolhida já contém um projeto que não é a demonstração.");
   EXPECT_EQ(retrato(pesquisa), antes);
   auto reaberto = ProjectStore::open(pesquisa);
   EXPECT_FALSE(reaberto->is_demo());
 
-  const fs::path outros = nova_pasta("outros") / "demo";
-  escrever_arquivo(outros / "notas.txt", "rascunho");
-  EXPECT_EQ(recusa<ValueError>([&] { criar_ou_reiniciar_demonstracao(outros); }),
-            "A localização da demonstração contém arquivos que não serão removidos.");
-  EXPECT_EQ(ler_arquivo(outros / "notas.txt"), "rascunho");
-
-  const fs::path arquivo = nova_pasta("arquivo") / "demo";
-  escrever_arquivo(arquivo, "não é pasta");
-  EXPECT_EQ(recusa<ValueError>([&] { criar_ou_reiniciar_demonstracao(arquivo); }),
-            "A localização da demonstração contém arquivos que não serão removidos.");
-  EXPECT_EQ(ler_arquivo(arquivo), "não é pasta");
+  // A folder holding another file, and a file where the folder would be.
+  const fs::path outros = nova_pasta("outros") / "demo", arquivo = nova_pasta("arquivo") / "demo";
+  for (const auto& [local, conteudo] : {std::pair{outros, outros / "notas.txt"}, std::pair{arquivo, arquivo}}) {
+    escrever_arquivo(conteudo, "rascunho");
+    EXPECT_EQ(mensagem_de_erro<ValueError>([&] { criar_ou_reiniciar_demonstracao(local); }),
+              "A localização da demonstração contém arquivos que não serão removidos.")
+        << local;
+    EXPECT_EQ(ler_arquivo(conteudo), "rascunho");
+  }
 }
 
 // These use the reserved location inside the test HOME; each starts without it.
@@ -267,7 +256,7 @@ TEST_F(LocalReservado, AbrirRecusaProjetoAlheioEBaseDanificada) {
   const fs::path pesquisa = projeto_de_pesquisa(DEMO_ROOT().parent_path(), "demo");
   ASSERT_EQ(pesquisa, fs::weakly_canonical(DEMO_ROOT()));
   const auto antes = retrato(pesquisa);
-  EXPECT_EQ(recusa<ValueError>([] { abrir_ou_criar_demonstracao(); }),
+  EXPECT_EQ(mensagem_de_erro<ValueError>([] { abrir_ou_criar_demonstracao(); }),
             "A localização reservada da demonstração não contém a demonstração esperada.");
   EXPECT_EQ(retrato(pesquisa), antes);
 
@@ -304,7 +293,7 @@ TEST_F(LocalReservado, CopiaEditavelComOProprioDiario) {
 TEST_F(LocalReservado, CopiaRecusaDestinoOcupadoEAPastaDaDemonstracao) {
   const fs::path destino = nova_pasta("ocupado");
   escrever_arquivo(destino / "Demonstração_editável" / "notas.txt", "meu");
-  EXPECT_EQ(recusa<FileExistsError>([&] { copiar_demonstracao(destino); }),
+  EXPECT_EQ(mensagem_de_erro<FileExistsError>([&] { copiar_demonstracao(destino); }),
             "Já existe conteúdo na pasta escolhida para a cópia editável.");
   EXPECT_EQ(arquivos_em(destino / "Demonstração_editável"), std::vector<fs::path>{"notas.txt"});
 
@@ -313,7 +302,7 @@ TEST_F(LocalReservado, CopiaRecusaDestinoOcupadoEAPastaDaDemonstracao) {
   EXPECT_EQ(copiar_demonstracao(destino, "Outra cópia")->root(), fs::weakly_canonical(destino / "Outra_cópia"));
 
   // A copy inside the demonstration would vanish with its next reset.
-  EXPECT_EQ(recusa<ValueError>([] { copiar_demonstracao(DEMO_ROOT()); }),
+  EXPECT_EQ(mensagem_de_erro<ValueError>([] { copiar_demonstracao(DEMO_ROOT()); }),
             "A cópia editável não pode ficar dentro da pasta da demonstração.");
   EXPECT_FALSE(fs::exists(DEMO_ROOT() / "Demonstração_editável"));
 }

@@ -5,6 +5,7 @@
 #include "apoio_texto.h"
 #include "common/errors.h"
 #include "common/json_text.h"
+#include "mensagem_de_erro.h"
 #include "services/corpus/amostragem.h"
 #include "services/corpus/lexical.h"
 #include "services/corpus/palavras.h"
@@ -97,18 +98,10 @@ TEST(Classificacao, RegrasOrdemColunasERegistro) {
   EXPECT_EQ(sem_regras.at(0, "categorias_lexicais"), Value("não classificado"));
   EXPECT_EQ(teste::fim_da_linha(teste::ultima_linha_do_log()), "classificação | linhas=3, regras=0");
 
-  try {
-    classificar_lexical(corpus, coluna_unica("categoria", {"x"}));
-    FAIL();
-  } catch (const ValueError& e) {
-    EXPECT_STREQ(e.what(), "O dicionário precisa das colunas 'categoria' e 'termo'.");
-  }
-  try {
-    classificar_lexical(corpus, dic, "comentario");
-    FAIL();
-  } catch (const ValueError& e) {
-    EXPECT_STREQ(e.what(), "A coluna de texto 'comentario' não foi encontrada.");
-  }
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { classificar_lexical(corpus, coluna_unica("categoria", {"x"})); }),
+            "O dicionário precisa das colunas 'categoria' e 'termo'.");
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { classificar_lexical(corpus, dic, "comentario"); }),
+            "A coluna de texto 'comentario' não foi encontrada.");
 }
 
 // Overlapping and nested terms must all be found in the single pass.
@@ -121,9 +114,9 @@ TEST(Classificacao, TermosSobrepostos) {
 }
 
 TEST(Classificacao, CorpusDeReferencia) {
-  RecordTable corpus = teste::tabela_jsonl("text/corpus.jsonl");
-  RecordTable dic = teste::tabela_jsonl("text/dicionario.jsonl");
-  auto esperado = teste::ler_jsonl("text/esperado_classificacao.jsonl");
+  RecordTable corpus = teste::tabela_jsonl("corpus/corpus.jsonl");
+  RecordTable dic = teste::tabela_jsonl("corpus/dicionario.jsonl");
+  auto esperado = teste::ler_jsonl("corpus/esperado_classificacao.jsonl");
   RecordTable r = classificar_lexical(corpus, dic);
   ASSERT_EQ(esperado.size(), r.rows());
   size_t classificados = 0;
@@ -173,25 +166,17 @@ TEST(Amostragem, VazioEErros) {
   EXPECT_EQ(a.rows(), 0u);
   EXPECT_EQ(a.column_names(), vazio.column_names());
   EXPECT_EQ(teste::ultima_linha_do_log(), antes);
-  try {
-    amostrar(vazio, "outra", 3, 1);
-    FAIL();
-  } catch (const ValueError& e) {
-    EXPECT_STREQ(e.what(), "A coluna de estratificação 'outra' não foi encontrada.");
-  }
-  try {
-    amostrar(vazio, "estrato", 0, 1);
-    FAIL();
-  } catch (const ValueError& e) {
-    EXPECT_STREQ(e.what(), "O tamanho por estrato deve ser maior que zero.");
-  }
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { amostrar(vazio, "outra", 3, 1); }),
+            "A coluna de estratificação 'outra' não foi encontrada.");
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { amostrar(vazio, "estrato", 0, 1); }),
+            "O tamanho por estrato deve ser maior que zero.");
 }
 
 // The permutation generator is our own, so the sample is fixed for every
 // platform; an independent implementation of it computed these samples.
 TEST(Amostragem, CorpusDeReferencia) {
-  RecordTable corpus = teste::tabela_jsonl("text/corpus.jsonl");
-  Value esperado = ler_json(teste::dado_teste("text/esperado_amostras.json"));
+  RecordTable corpus = teste::tabela_jsonl("corpus/corpus.jsonl");
+  Value esperado = ler_json(teste::dado_teste("corpus/esperado_amostras.json"));
   struct Caso {
     std::string chave, coluna;
     int64_t tamanho, semente;

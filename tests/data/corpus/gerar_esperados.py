@@ -5,7 +5,7 @@ exploratory analysis must give for them (Python's re and str.casefold carry the
 same Unicode semantics). Run once; its outputs are committed as data and the
 tests never call Python.
 
-    python3 tests/data/text/gerar_esperados.py
+    python3 tests/data/corpus/gerar_esperados.py
 """
 import hashlib
 import json
