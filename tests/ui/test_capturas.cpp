@@ -5,10 +5,10 @@
 #include <QSignalSpy>
 
 #include "ambiente_ui.h"
-#include "components/modulo_base.h"
 #include "components/navegador_dataset.h"
 #include "dialogos_roteiro.h"
 #include "main_window/corvela_lab_app.h"
+#include "modules/modulo_base.h"
 #include "project_manager/project_manager_app.h"
 #include "projetos_teste.h"
 #include "services/project_store/project_registry.h"
@@ -71,7 +71,7 @@ class TesteCapturas : public QObject {
     qInfo("captura: %s", visao.c_str());
 
     janela.mostrar("Coleta");
-    auto* navegador = janela.instancia("Coleta")->navegador_dataset;
+    auto* navegador = janela.instancia("Coleta")->findChild<NavegadorDataset*>();
     QSignalSpy lido(navegador, &NavegadorDataset::leitura_concluida);
     botao_com_texto(navegador, "Atualizar")->click();
     QVERIFY(lido.wait(10000));

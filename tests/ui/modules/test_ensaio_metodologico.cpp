@@ -58,7 +58,7 @@ class TesteEnsaioMetodologico : public QObject {
     QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("Iniciando teste...\nErro: ") + mensagem);
     QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("Teste metodológico"));
     QCOMPARE(roteiro->ultima("erro").texto, mensagem);
-    QCOMPARE(tela.status->text(), QString::fromUtf8("⚠ Teste não concluído"));
+    QCOMPARE(tela.findChild<QLabel*>("status")->text(), QString::fromUtf8("⚠ Teste não concluído"));
     QVERIFY(tela.botao_executar->isEnabled());
   }
 
@@ -80,7 +80,7 @@ class TesteEnsaioMetodologico : public QObject {
     QCOMPARE(roteiro->quantas("erro"), 0);
     QVERIFY(botao_com_texto(&tela, QString::fromUtf8("Abrir pasta dos resultados")));
     QVERIFY(tem_rotulo(&tela, "15 arquivos gerados"));
-    QCOMPARE(tela.status->text(), QString::fromUtf8("✓ Teste metodológico concluído"));
+    QCOMPARE(tela.findChild<QLabel*>("status")->text(), QString::fromUtf8("✓ Teste metodológico concluído"));
     QVERIFY(tela.pasta_resultados);
     QCOMPARE(tela.pasta_resultados->parent_path(), projeto->root() / "outputs");
     QVERIFY(std::filesystem::is_regular_file(*tela.pasta_resultados / "manifesto_execucao.json"));
