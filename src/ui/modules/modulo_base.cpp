@@ -80,7 +80,7 @@ ContextoEtapa ModuloBase::iniciar_etapa(OpcoesEtapa opcoes) {
   cancelamento_ = novo_cancel_event();
 
   // The reporter outlives nothing it touches: it reaches the screen only through the guard.
-  QPointer<ModuloBase> tela(this);
+  QPointer<QObject> tela(this);
   auto relatar = [tela, this](const std::string& mensagem, double fracao) {
     entregar_se_vivo(tela, [this, texto = qtexto(mensagem), fracao] { mostrar_progresso_etapa(texto, fracao); });
   };
