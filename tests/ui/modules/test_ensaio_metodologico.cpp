@@ -39,7 +39,7 @@ class TesteEnsaioMetodologico : public QObject {
       tela.botao_executar->click();
       QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("ID inválido"));
       QVERIFY(tela.botao_executar->isEnabled());
-      QVERIFY(!tela.operacao_ativa);
+      QVERIFY(!tela.operacao_ativa());
     }
     QCOMPARE(roteiro->quantas("erro"), 3);
     QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("Os resultados da etapa aparecerão aqui."));
@@ -51,8 +51,8 @@ class TesteEnsaioMetodologico : public QObject {
     EnsaioMetodologico tela(nullptr, nullptr);
     tela.video_id->setText("abc123def45");
     tela.botao_executar->click();
-    QVERIFY(tela.operacao_ativa);
-    QTRY_VERIFY_WITH_TIMEOUT(!tela.operacao_ativa, 10000);
+    QVERIFY(tela.operacao_ativa());
+    QTRY_VERIFY_WITH_TIMEOUT(!tela.operacao_ativa(), 10000);
     const QString mensagem =
         QString::fromUtf8("Chave da YouTube Data API v3 ausente. Configure-a em Configurações da API.");
     QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("Iniciando teste...\nErro: ") + mensagem);
@@ -74,7 +74,7 @@ class TesteEnsaioMetodologico : public QObject {
     tela.video_id->setText(QString::fromStdString(" " + video + " "));
     tela.botao_executar->click();
     QVERIFY(!tela.botao_executar->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!tela.operacao_ativa, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tela.operacao_ativa(), 60000);
     ::unsetenv("YOUTUBE_API_KEY");
 
     QCOMPARE(roteiro->quantas("erro"), 0);

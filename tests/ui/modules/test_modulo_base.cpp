@@ -12,6 +12,7 @@
 
 #include "ambiente_ui.h"
 #include "common/errors.h"
+#include "components/estilo.h"
 #include "components/navegador_dataset.h"
 #include "dialogos_roteiro.h"
 #include "modules/modulo_base.h"
