@@ -1,14 +1,15 @@
-// Pictures of the launcher and the main window, saved under the build folder
-// (capturas/*.png) so that their legibility can be checked by eye.
+// Pictures of the launcher, the main window and a stage screen, saved under
+// the build folder (capturas/*.png) so that their legibility can be checked by eye.
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
 #include "ambiente_ui.h"
-#include "components/modulo_base.h"
 #include "components/navegador_dataset.h"
 #include "dialogos_roteiro.h"
 #include "main_window/corvela_lab_app.h"
+#include "modules/modulo_base.h"
+#include "navegacao.h"
 #include "project_manager/project_manager_app.h"
 #include "projetos_teste.h"
 #include "services/project_store/project_registry.h"
@@ -71,7 +72,7 @@ class TesteCapturas : public QObject {
     qInfo("captura: %s", visao.c_str());
 
     janela.mostrar("Coleta");
-    auto* navegador = janela.instancia("Coleta")->navegador_dataset;
+    auto* navegador = janela.instancia("Coleta")->findChild<NavegadorDataset*>();
     QSignalSpy lido(navegador, &NavegadorDataset::leitura_concluida);
     botao_com_texto(navegador, "Atualizar")->click();
     QVERIFY(lido.wait(10000));
@@ -101,6 +102,18 @@ class TesteCapturas : public QObject {
     conferir_imagem(escuro, {1280, 800});
     qInfo("captura: %s", escuro.c_str());
     QApplication::setPalette(clara);
+  }
+
+  void ensaio_metodologico_depois_de_uma_falha() {
+    CorvelaLabApp janela(nullptr, criar_projeto("Ensaio"));
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    ModuloBase* ensaio = ocupar_com_ensaio(janela);
+    QTRY_VERIFY(!ensaio->operacao_ativa());
+    QTest::qWait(50);
+    const fs::path arquivo = capturar(&janela, "janela_ensaio_metodologico");
+    conferir_imagem(arquivo, {1280, 800});
+    qInfo("captura: %s", arquivo.c_str());
   }
 };
 

@@ -4,8 +4,8 @@
 
 #include "common/errors.h"
 #include "components/estilo.h"
-#include "dialogos/dialogos.h"
 #include "dialogs/configuracao_api.h"
+#include "dialogs/dialogos.h"
 #include "main_window/corvela_lab_app.h"
 #include "services/project_store/project_store.h"
 #include "tarefas/em_segundo_plano.h"

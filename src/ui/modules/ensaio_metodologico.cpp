@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QUrl>
@@ -12,9 +11,8 @@
 
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
-#include "dialogos/dialogos.h"
+#include "dialogs/dialogos.h"
 #include "services/project_store/project_store.h"
-#include "tarefas/em_segundo_plano.h"
 
 namespace corvela {
 
@@ -55,25 +53,22 @@ void EnsaioMetodologico::executar() {
                     QString::fromUtf8("Informe somente o ID do vídeo, sem parâmetros de playlist ou URL completa."));
     return;
   }
-  operacao_ativa = true;
-  botao_executar->setEnabled(false);
-  definir_progresso(0);
   caixa->setPlainText(QString::fromUtf8("Iniciando teste..."));
-
-  std::optional<std::filesystem::path> saida;
-  if (projeto) saida = projeto->root() / "outputs";
-  QPointer<QObject> guarda(this);
-  ProgressoTeste progresso = [this, guarda](const std::string& mensagem, double fracao) {
-    const QString texto = qtexto(mensagem);
-    detalhe::entregar(guarda, [this, texto, fracao] { _atualizar_progresso(texto, fracao); });
-  };
-  executar_em_segundo_plano(
-      this,
-      [video = texto_std(id), saida, progresso] {
-        return executar_teste_metodologico(video, std::nullopt, progresso, saida);
+  OpcoesEtapa opcoes;
+  opcoes.titulo = QString::fromUtf8("Teste metodológico");
+  opcoes.gatilhos = {botao_executar};
+  opcoes.progresso = ModoProgresso::Fracoes;
+  opcoes.resumo_falha = QString::fromUtf8("Teste não concluído");
+  opcoes.ao_progresso = [this](const QString& mensagem, double) { _atualizar_progresso(mensagem); };
+  opcoes.ao_falhar = [this](const QString& mensagem) { anexar(QString::fromUtf8("Erro: ") + mensagem); };
+  executar_etapa(
+      std::move(opcoes),
+      [video = texto_std(id)](const ContextoEtapa& contexto) {
+        std::optional<std::filesystem::path> saida;
+        if (contexto.projeto) saida = contexto.projeto->root() / "outputs";
+        return executar_teste_metodologico(video, std::nullopt, contexto.progresso, saida);
       },
-      [this](ArquivosTeste arquivos) { _teste_concluido(arquivos); },
-      [this](const QString& mensagem) { _teste_falhou(mensagem); });
+      [this](const ArquivosTeste& arquivos) { _teste_concluido(arquivos); });
 }
 
 void EnsaioMetodologico::abrir_pasta() {
@@ -81,16 +76,13 @@ void EnsaioMetodologico::abrir_pasta() {
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(pasta_resultados->string())));
 }
 
-void EnsaioMetodologico::_atualizar_progresso(const QString& mensagem, double fracao) {
-  definir_progresso(fracao);
-  status->setStyleSheet(QString("color: %1;").arg(COR_PROGRESSO));
-  status->setText(mensagem);
+void EnsaioMetodologico::_atualizar_progresso(const QString& mensagem) {
+  status()->setStyleSheet(QString("color: %1;").arg(COR_PROGRESSO));
+  status()->setText(mensagem);
   anexar(mensagem);
 }
 
 void EnsaioMetodologico::_teste_concluido(const ArquivosTeste& arquivos) {
-  operacao_ativa = false;
-  botao_executar->setEnabled(true);
   if (!arquivos.empty()) pasta_resultados = arquivos.front().second.parent_path();
   const QString pasta = pasta_resultados ? QString::fromStdString(pasta_resultados->string()) : QString();
   sucesso(QString::fromUtf8("Teste metodológico concluído"));
@@ -106,15 +98,6 @@ void EnsaioMetodologico::_teste_concluido(const ArquivosTeste& arquivos) {
   connect(abrir, &QPushButton::clicked, this, [this] { abrir_pasta(); });
   layout->addWidget(abrir);
   layout->addWidget(rotulo_discreto(QString("%1 arquivos gerados").arg(arquivos.size())));
-}
-
-void EnsaioMetodologico::_teste_falhou(const QString& mensagem) {
-  operacao_ativa = false;
-  botao_executar->setEnabled(true);
-  status->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
-  status->setText(QString::fromUtf8("⚠ Teste não concluído"));
-  anexar(QString::fromUtf8("Erro: ") + mensagem);
-  dialogos().erro(window(), QString::fromUtf8("Teste metodológico"), mensagem);
 }
 
 void EnsaioMetodologico::anexar(const QString& linha) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "components/modulo_base.h"
+#include "modules/modulo_base.h"
 #include "services/teste_metodologico.h"
 
 class QLineEdit;
@@ -31,9 +31,8 @@ class EnsaioMetodologico : public ModuloBase {
   std::optional<std::filesystem::path> pasta_resultados;
 
  private:
-  void _atualizar_progresso(const QString& mensagem, double fracao);
+  void _atualizar_progresso(const QString& mensagem);
   void _teste_concluido(const ArquivosTeste& arquivos);
-  void _teste_falhou(const QString& mensagem);
   void anexar(const QString& linha);
 
   QWidget* area_resultados_ = nullptr;

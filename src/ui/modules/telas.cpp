@@ -1,15 +1,22 @@
 #include "modules/telas.h"
 
-#include "components/modulo_base.h"
 #include "modules/ensaio_metodologico.h"
+#include "modules/modulo_base.h"
 
 namespace corvela {
 
 namespace {
 
+// A stage whose own screen is not built yet: the common layout, nothing to run.
+class TelaEmPreparo : public ModuloBase {
+ public:
+  using ModuloBase::ModuloBase;
+  void executar() override {}
+};
+
 FabricaTela tela_base(const char* titulo, const char* descricao) {
-  return [titulo, descricao](QWidget* parent, std::shared_ptr<ProjectStore> projeto) {
-    return new ModuloBase(parent, QString::fromUtf8(titulo), QString::fromUtf8(descricao), std::move(projeto));
+  return [titulo, descricao](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
+    return new TelaEmPreparo(parent, QString::fromUtf8(titulo), QString::fromUtf8(descricao), std::move(projeto));
   };
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The stage screens the main window can show: sidebar label, class name and
 // how to build each one. Stages whose own screen is not built yet appear as a
-// plain ModuloBase with their title, description and dataset browser.
+// placeholder with their title, description and dataset browser.
 #include <QString>
 #include <functional>
 #include <memory>

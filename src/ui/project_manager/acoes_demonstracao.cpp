@@ -3,7 +3,7 @@
 // thread: it is small and takes well under a second.
 #include "common/errors.h"
 #include "components/estilo.h"
-#include "dialogos/dialogos.h"
+#include "dialogs/dialogos.h"
 #include "project_manager/project_manager_app.h"
 #include "services/demo_project.h"
 #include "services/project_store/project_store.h"

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "components/estilo.h"
-#include "dialogos/dialogos.h"
+#include "dialogs/dialogos.h"
 
 namespace corvela {
 

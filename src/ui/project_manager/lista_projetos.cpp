@@ -11,7 +11,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "components/estilo.h"
-#include "dialogos/dialogos.h"
+#include "dialogs/dialogos.h"
 #include "dialogs/janela_modal.h"
 #include "main_window/corvela_lab_app.h"
 #include "project_manager/formulario_criacao.h"

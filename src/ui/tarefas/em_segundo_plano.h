@@ -21,15 +21,14 @@ void iniciar_no_trabalhador(std::function<void()> tarefa);
 // Blocks until every worker started here has finished (before a project is closed).
 void aguardar_trabalhos();
 
-namespace detalhe {
-inline void entregar(QPointer<QObject> alvo, std::function<void()> entrega) {
+// Runs `entrega` on the UI thread if `alvo` still exists then; callable from any thread.
+inline void entregar_se_vivo(QPointer<QObject> alvo, std::function<void()> entrega) {
   QMetaObject::invokeMethod(
       QCoreApplication::instance(), [alvo, entrega = std::move(entrega)] {
         if (alvo) entrega();
       },
       Qt::QueuedConnection);
 }
-}  // namespace detalhe
 
 // `ao_concluir(resultado)` (or `ao_concluir()` for work without a result) and
 // `ao_falhar(mensagem)` run on the UI thread, only while `alvo` lives.
@@ -42,14 +41,14 @@ void executar_em_segundo_plano(QObject* alvo, Trabalho trabalho, AoConcluir ao_c
     try {
       if constexpr (std::is_void_v<Resultado>) {
         trabalho();
-        detalhe::entregar(guarda, [ao_concluir] { ao_concluir(); });
+        entregar_se_vivo(guarda, [ao_concluir] { ao_concluir(); });
       } else {
         auto resultado = std::make_shared<Resultado>(trabalho());
-        detalhe::entregar(guarda, [ao_concluir, resultado] { ao_concluir(std::move(*resultado)); });
+        entregar_se_vivo(guarda, [ao_concluir, resultado] { ao_concluir(std::move(*resultado)); });
       }
     } catch (...) {
       QString mensagem = mensagem_da_falha(std::current_exception());
-      detalhe::entregar(guarda, [ao_falhar, mensagem] { ao_falhar(mensagem); });
+      entregar_se_vivo(guarda, [ao_falhar, mensagem] { ao_falhar(mensagem); });
     }
   });
 }

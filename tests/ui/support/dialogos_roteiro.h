@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "dialogos/dialogos.h"
+#include "dialogs/dialogos.h"
 
 namespace corvela::teste_ui {
 

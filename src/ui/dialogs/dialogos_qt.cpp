@@ -1,4 +1,4 @@
-#include "dialogos/dialogos_qt.h"
+#include "dialogs/dialogos_qt.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>

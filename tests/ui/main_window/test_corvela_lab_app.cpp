@@ -9,11 +9,12 @@
 
 #include "ambiente_ui.h"
 #include "common/hashing.h"
-#include "components/modulo_base.h"
 #include "components/navegador_dataset.h"
-#include "dialogs/configuracao_api.h"
 #include "dialogos_roteiro.h"
+#include "dialogs/configuracao_api.h"
 #include "main_window/corvela_lab_app.h"
+#include "modules/modulo_base.h"
+#include "navegacao.h"
 #include "projetos_teste.h"
 #include "services/project_store/project_registry.h"
 #include "services/project_store/project_store.h"
@@ -70,14 +71,14 @@ class TesteCorvelaLabApp : public QObject {
     janela.mostrar("Coleta");
     ModuloBase* coleta = janela.instancia("Coleta");
     QVERIFY(coleta);
-    coleta->navegador_dataset->findChild<QLineEdit*>("busca")->setText("guardado");
+    coleta->findChild<QLineEdit*>("busca")->setText("guardado");
     janela.mostrar("Amostragem");
     janela.mostrar();
     janela.mostrar("Coleta");
     QCOMPARE(janela.instancia("Coleta"), coleta);
-    QCOMPARE(coleta->navegador_dataset->findChild<QLineEdit*>("busca")->text(), QString("guardado"));
+    QCOMPARE(coleta->findChild<QLineEdit*>("busca")->text(), QString("guardado"));
     QVERIFY(coleta->isVisible() || !janela.isVisible());
-    QCOMPARE(coleta->status->text(), QString("Pronto para começar"));
+    QCOMPARE(coleta->findChild<QLabel*>("status")->text(), QString("Pronto para começar"));
   }
 
   void cabecalho_acompanha_o_resumo() {
@@ -138,9 +139,8 @@ class TesteCorvelaLabApp : public QObject {
     auto projeto = criar_projeto("Trabalhando");
     bool voltou = false;
     CorvelaLabApp janela(nullptr, projeto, [&voltou] { voltou = true; });
-    janela.mostrar("Coleta");
+    ModuloBase* ensaio = ocupar_com_ensaio(janela);
     janela.mostrar();
-    janela.instancia("Coleta")->operacao_ativa = true;
     QVERIFY(janela._operacao_ativa());
 
     janela.trocar_projeto();
@@ -157,7 +157,7 @@ class TesteCorvelaLabApp : public QObject {
     QVERIFY(!voltou);
     QVERIFY(projeto->is_open());
 
-    janela.instancia("Coleta")->operacao_ativa = false;
+    QTRY_VERIFY(!ensaio->operacao_ativa());
     roteiro->respostas_sim_nao = {false, true};
     janela.trocar_projeto();
     QVERIFY(!voltou);

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's own message boxes and file choosers.
-#include "dialogos/dialogos.h"
+#include "dialogs/dialogos.h"
 
 namespace corvela {
 

@@ -9,7 +9,6 @@
 #include <QTableWidget>
 
 #include "ambiente_ui.h"
-#include "components/modulo_base.h"
 #include "components/navegador_dataset.h"
 #include "components/tabela.h"
 #include "projetos_teste.h"
@@ -54,8 +53,8 @@ class TesteNavegadorDataset : public QObject {
  private slots:
   void paginas_de_um_dataset_de_250_registros() {
     auto projeto = projeto_com_registros("Navegação", 250);
-    ModuloBase tela(nullptr, "Coleta", "Descrição", projeto);
-    Painel p{tela.navegador_dataset};
+    NavegadorDataset navegador(nullptr, projeto);
+    Painel p{&navegador};
     QCOMPARE(p.info()->text(), QString::fromUtf8("Nenhum dataset carregado"));
     QCOMPARE(p.pagina(), QString::fromUtf8("Página 0 de 0"));
 
@@ -88,8 +87,8 @@ class TesteNavegadorDataset : public QObject {
 
   void limite_escolhido_volta_a_primeira_pagina_e_filtro_limita_a_pagina() {
     auto projeto = projeto_com_registros("Limites", 250);
-    ModuloBase tela(nullptr, "Coleta", "Descrição", projeto);
-    Painel p{tela.navegador_dataset};
+    NavegadorDataset navegador(nullptr, projeto);
+    Painel p{&navegador};
     p.clicar("Atualizar");
     p.clicar("Última");
     p.escolher_limite(0);
@@ -98,7 +97,7 @@ class TesteNavegadorDataset : public QObject {
 
     p.clicar("Última");
     QCOMPARE(p.pagina(), QString::fromUtf8("Página 5 de 5"));
-    tela.navegador_dataset->findChild<QLineEdit*>("video_filtro")->setText(" v3 ");
+    navegador.findChild<QLineEdit*>("video_filtro")->setText(" v3 ");
     p.clicar("Atualizar");
     QCOMPARE(p.info()->text(), QString::fromUtf8("Exibindo 1–50 de 50"));
     QCOMPARE(p.pagina(), QString::fromUtf8("Página 1 de 1"));
@@ -107,11 +106,11 @@ class TesteNavegadorDataset : public QObject {
 
   void busca_sem_resultado_desliga_a_navegacao() {
     auto projeto = projeto_com_registros("Busca", 250);
-    ModuloBase tela(nullptr, "Coleta", "Descrição", projeto);
-    Painel p{tela.navegador_dataset};
+    NavegadorDataset navegador(nullptr, projeto);
+    Painel p{&navegador};
     p.clicar("Atualizar");
     p.clicar("Próxima");
-    tela.navegador_dataset->findChild<QLineEdit*>("busca")->setText("inexistente-xyz");
+    navegador.findChild<QLineEdit*>("busca")->setText("inexistente-xyz");
     p.clicar("Atualizar");
     QCOMPARE(p.info()->text(), QString::fromUtf8("Exibindo 0–0 de 0"));
     QCOMPARE(p.pagina(), QString::fromUtf8("Página 0 de 0"));
@@ -121,12 +120,12 @@ class TesteNavegadorDataset : public QObject {
 
   void digitar_e_trocar_escolhas_nao_le_nada() {
     auto projeto = projeto_com_registros("Sem leitura", 20);
-    ModuloBase tela(nullptr, "Coleta", "Descrição", projeto);
-    Painel p{tela.navegador_dataset};
-    QSignalSpy leituras(tela.navegador_dataset, &NavegadorDataset::leitura_concluida);
-    QTest::keyClicks(tela.navegador_dataset->findChild<QLineEdit*>("busca"), "abc");
-    tela.navegador_dataset->findChild<QComboBox*>("status_filtro")->setCurrentIndex(2);
-    tela.navegador_dataset->findChild<QComboBox*>("ordenacao")->setCurrentIndex(1);
+    NavegadorDataset navegador(nullptr, projeto);
+    Painel p{&navegador};
+    QSignalSpy leituras(&navegador, &NavegadorDataset::leitura_concluida);
+    QTest::keyClicks(navegador.findChild<QLineEdit*>("busca"), "abc");
+    navegador.findChild<QComboBox*>("status_filtro")->setCurrentIndex(2);
+    navegador.findChild<QComboBox*>("ordenacao")->setCurrentIndex(1);
     QTest::qWait(100);
     QCOMPARE(leituras.count(), 0);
     QCOMPARE(p.info()->text(), QString::fromUtf8("Nenhum dataset carregado"));
@@ -139,14 +138,14 @@ class TesteNavegadorDataset : public QObject {
     projeto->close();
     adulterar_registro(banco);
     std::shared_ptr<ProjectStore> reaberto = ProjectStore::open(pasta);
-    ModuloBase tela(nullptr, "Coleta", "Descrição", reaberto);
-    Painel p{tela.navegador_dataset};
+    NavegadorDataset navegador(nullptr, reaberto);
+    Painel p{&navegador};
     p.clicar("Atualizar");
     QVERIFY2(p.info()->text().startsWith(QString::fromUtf8("Não foi possível consultar: A integridade do dataset")),
              qPrintable(p.info()->text()));
     QCOMPARE(p.pagina(), QString::fromUtf8("Página 0 de 0"));
 
-    auto limite = tela.navegador_dataset->findChild<QComboBox*>("limite");
+    auto limite = navegador.findChild<QComboBox*>("limite");
     limite->setEditText("dez");
     p.clicar("Atualizar");
     QVERIFY2(p.info()->text().startsWith(QString::fromUtf8("Não foi possível consultar: ")), qPrintable(p.info()->text()));
@@ -154,13 +153,13 @@ class TesteNavegadorDataset : public QObject {
   }
 
   void sem_projeto_ou_sem_dataset_nada_carregado() {
-    ModuloBase sem_projeto(nullptr, "Coleta", "Descrição", nullptr);
-    Painel a{sem_projeto.navegador_dataset};
+    NavegadorDataset sem_projeto(nullptr, nullptr);
+    Painel a{&sem_projeto};
     a.clicar("Atualizar");
     QCOMPARE(a.info()->text(), QString::fromUtf8("Nenhum dataset carregado"));
 
-    ModuloBase vazio(nullptr, "Coleta", "Descrição", criar_projeto("Vazio"));
-    Painel b{vazio.navegador_dataset};
+    NavegadorDataset vazio(nullptr, criar_projeto("Vazio"));
+    Painel b{&vazio};
     b.clicar("Atualizar");
     QCOMPARE(b.info()->text(), QString::fromUtf8("Nenhum dataset carregado"));
     QCOMPARE(b.pagina(), QString::fromUtf8("Página 0 de 0"));

@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "ambiente_ui.h"
-#include "components/modulo_base.h"
 #include "dialogos_roteiro.h"
 #include "main_window/corvela_lab_app.h"
+#include "modules/modulo_base.h"
 #include "navegacao.h"
 #include "project_manager/formulario_criacao.h"
 #include "project_manager/project_manager_app.h"
@@ -191,8 +191,7 @@ class TesteProjectManager : public QObject {
     QPointer<ProjectManagerApp> vivo(launcher);
     launcher->_abrir_caminho(pasta);
     QPointer<CorvelaLabApp> janela = launcher->janela_principal();
-    janela->mostrar("Coleta");
-    janela->instancia("Coleta")->operacao_ativa = true;
+    ModuloBase* ensaio = ocupar_com_ensaio(*janela);
 
     janela->close();
     QCOMPARE(roteiro->ultima().titulo, QString::fromUtf8("Operação em andamento"));
@@ -206,7 +205,7 @@ class TesteProjectManager : public QObject {
     QVERIFY(launcher->projeto()->is_open());
 
     // The close box returns to the launcher without a question once the work is over.
-    janela->instancia("Coleta")->operacao_ativa = false;
+    QTRY_VERIFY(!ensaio->operacao_ativa());
     janela->close();
     QTRY_VERIFY(!janela);
     QVERIFY(launcher->isVisible());

@@ -39,7 +39,7 @@ class TesteEnsaioMetodologico : public QObject {
       tela.botao_executar->click();
       QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("ID inválido"));
       QVERIFY(tela.botao_executar->isEnabled());
-      QVERIFY(!tela.operacao_ativa);
+      QVERIFY(!tela.operacao_ativa());
     }
     QCOMPARE(roteiro->quantas("erro"), 3);
     QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("Os resultados da etapa aparecerão aqui."));
@@ -51,14 +51,14 @@ class TesteEnsaioMetodologico : public QObject {
     EnsaioMetodologico tela(nullptr, nullptr);
     tela.video_id->setText("abc123def45");
     tela.botao_executar->click();
-    QVERIFY(tela.operacao_ativa);
-    QTRY_VERIFY_WITH_TIMEOUT(!tela.operacao_ativa, 10000);
+    QVERIFY(tela.operacao_ativa());
+    QTRY_VERIFY_WITH_TIMEOUT(!tela.operacao_ativa(), 10000);
     const QString mensagem =
         QString::fromUtf8("Chave da YouTube Data API v3 ausente. Configure-a em Configurações da API.");
     QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("Iniciando teste...\nErro: ") + mensagem);
     QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("Teste metodológico"));
     QCOMPARE(roteiro->ultima("erro").texto, mensagem);
-    QCOMPARE(tela.status->text(), QString::fromUtf8("⚠ Teste não concluído"));
+    QCOMPARE(tela.findChild<QLabel*>("status")->text(), QString::fromUtf8("⚠ Teste não concluído"));
     QVERIFY(tela.botao_executar->isEnabled());
   }
 
@@ -74,13 +74,13 @@ class TesteEnsaioMetodologico : public QObject {
     tela.video_id->setText(QString::fromStdString(" " + video + " "));
     tela.botao_executar->click();
     QVERIFY(!tela.botao_executar->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!tela.operacao_ativa, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tela.operacao_ativa(), 60000);
     ::unsetenv("YOUTUBE_API_KEY");
 
     QCOMPARE(roteiro->quantas("erro"), 0);
     QVERIFY(botao_com_texto(&tela, QString::fromUtf8("Abrir pasta dos resultados")));
     QVERIFY(tem_rotulo(&tela, "15 arquivos gerados"));
-    QCOMPARE(tela.status->text(), QString::fromUtf8("✓ Teste metodológico concluído"));
+    QCOMPARE(tela.findChild<QLabel*>("status")->text(), QString::fromUtf8("✓ Teste metodológico concluído"));
     QVERIFY(tela.pasta_resultados);
     QCOMPARE(tela.pasta_resultados->parent_path(), projeto->root() / "outputs");
     QVERIFY(std::filesystem::is_regular_file(*tela.pasta_resultados / "manifesto_execucao.json"));

@@ -1,0 +1,114 @@
+#include "modules/modulo_base.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "components/estilo.h"
+#include "components/navegador_dataset.h"
+#include "dialogs/dialogos.h"
+
+namespace corvela {
+
+namespace {
+constexpr int PASSOS_PROGRESSO = 1000;
+}
+
+ModuloBase::ModuloBase(QWidget* parent, const QString& titulo, const QString& descricao,
+                       std::shared_ptr<ProjectStore> projeto)
+    : QFrame(parent), projeto_(std::move(projeto)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(rotulo_titulo(titulo, 20));
+  auto* descricao_ = rotulo_discreto(descricao);
+  descricao_->setWordWrap(true);
+  descricao_->setMaximumWidth(760);
+  layout->addWidget(descricao_);
+
+  conteudo_ = new QScrollArea;
+  conteudo_->setWidgetResizable(true);
+  conteudo_->setFrameShape(QFrame::NoFrame);
+  conteudo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* interno = new QWidget;
+  layout_conteudo_ = new QVBoxLayout(interno);
+  conteudo_->setWidget(interno);
+  layout->addWidget(conteudo_, 1);
+
+  progresso_ = new QProgressBar;
+  progresso_->setRange(0, PASSOS_PROGRESSO);
+  progresso_->setValue(0);
+  progresso_->setTextVisible(false);
+  status_ = new QLabel(QString::fromUtf8(STATUS_INICIAL));
+  status_->setObjectName("status");
+  status_->setWordWrap(true);
+  navegador_dataset_ = new NavegadorDataset(interno, projeto_);
+  layout_conteudo_->addWidget(progresso_);
+  layout_conteudo_->addWidget(status_);
+  layout_conteudo_->addWidget(navegador_dataset_);
+}
+
+void ModuloBase::atualizar_configuracao_ia(const Object&) {}
+
+void ModuloBase::sucesso(const QString& texto) {
+  definir_progresso(1);
+  status_->setStyleSheet(QString("color: %1;").arg(COR_SUCESSO));
+  status_->setText(QString::fromUtf8("✓ ") + texto);
+}
+
+void ModuloBase::definir_progresso(double fracao) {
+  progresso_->setRange(0, PASSOS_PROGRESSO);
+  progresso_->setValue(static_cast<int>(std::clamp(fracao, 0.0, 1.0) * PASSOS_PROGRESSO));
+}
+
+void ModuloBase::cancelar_etapa() {
+  if (cancelamento_) cancelamento_->set();
+}
+
+ContextoEtapa ModuloBase::iniciar_etapa(OpcoesEtapa opcoes) {
+  operacao_ativa_ = true;
+  gatilhos_.clear();
+  for (QWidget* gatilho : opcoes.gatilhos) {
+    gatilho->setEnabled(false);
+    gatilhos_.append(gatilho);
+  }
+  if (opcoes.progresso == ModoProgresso::Ocupado)
+    progresso_->setRange(0, 0);
+  else
+    definir_progresso(0);
+  etapa_ = std::move(opcoes);
+  cancelamento_ = novo_cancel_event();
+
+  // The reporter outlives nothing it touches: it reaches the screen only through the guard.
+  QPointer<QObject> tela(this);
+  auto relatar = [tela, this](const std::string& mensagem, double fracao) {
+    entregar_se_vivo(tela, [this, texto = qtexto(mensagem), fracao] { mostrar_progresso_etapa(texto, fracao); });
+  };
+  return {projeto_, cancelamento_, std::move(relatar)};
+}
+
+OpcoesEtapa ModuloBase::encerrar_etapa() {
+  operacao_ativa_ = false;
+  for (const QPointer<QWidget>& gatilho : std::as_const(gatilhos_))
+    if (gatilho) gatilho->setEnabled(true);
+  gatilhos_.clear();
+  // A bar still busy would keep moving after the end.
+  if (progresso_->maximum() == 0) definir_progresso(0);
+  cancelamento_.reset();
+  return std::exchange(etapa_, {});
+}
+
+void ModuloBase::mostrar_progresso_etapa(const QString& mensagem, double fracao) {
+  definir_progresso(fracao);
+  if (etapa_.ao_progresso) etapa_.ao_progresso(mensagem, fracao);
+}
+
+void ModuloBase::falhar_etapa(const QString& mensagem) {
+  const OpcoesEtapa etapa = encerrar_etapa();
+  if (etapa.ao_falhar) etapa.ao_falhar(mensagem);
+  status_->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
+  status_->setText(QString::fromUtf8("⚠ ") + (etapa.resumo_falha.isEmpty() ? mensagem : etapa.resumo_falha));
+  dialogos().erro(window(), etapa.titulo, mensagem);
+}
+
+}  // namespace corvela

@@ -1,0 +1,150 @@
+#pragma once
+// The common base of every stage screen: title, description, a scrolling
+// content area with the progress bar, the status line and the dataset
+// browser, and the one way a screen runs its stage on a worker.
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "common/cancel_event.h"
+#include "common/value.h"
+#include "tarefas/em_segundo_plano.h"
+
+class QLabel;
+class QProgressBar;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace corvela {
+
+class NavegadorDataset;
+class ProjectStore;
+
+inline constexpr const char* STATUS_INICIAL = "Pronto para começar";
+
+// All a stage's work gets on its worker. Anything else it needs is captured
+// by value (copies of field values), never the screen: widgets live on the UI thread.
+struct ContextoEtapa {
+  std::shared_ptr<ProjectStore> projeto;  // null without a project
+  CancelEventPtr cancelamento;
+  // (message, fraction from 0 to 1); may be called from the worker.
+  std::function<void(const std::string& mensagem, double fracao)> progresso;
+
+  bool cancelada() const { return cancelamento->is_set(); }
+};
+
+enum class ModoProgresso {
+  Ocupado,  // the bar shows activity until the work reports a fraction
+  Fracoes,  // the bar starts at 0 and follows the fractions the work reports
+};
+
+struct OpcoesEtapa {
+  // Title of the error box when the stage fails.
+  QString titulo;
+  // Controls that start the stage; disabled while it runs.
+  QList<QWidget*> gatilhos;
+  ModoProgresso progresso = ModoProgresso::Ocupado;
+  // Status text after "⚠ " when the stage fails; the failure's message when empty.
+  QString resumo_falha;
+  // On the UI thread, after the bar moved to the reported fraction.
+  std::function<void(const QString& mensagem, double fracao)> ao_progresso;
+  // On the UI thread, before the status line and the error box show a failure.
+  std::function<void(const QString& mensagem)> ao_falhar;
+};
+
+class ModuloBase : public QFrame {
+  Q_OBJECT
+
+ public:
+  ModuloBase(QWidget* parent, const QString& titulo, const QString& descricao,
+             std::shared_ptr<ProjectStore> projeto);
+
+  // The screen's main action; each stage screen provides its own.
+  virtual void executar() = 0;
+
+  // Called by the main window after the AI configuration was saved; screens
+  // that depend on it override this.
+  virtual void atualizar_configuracao_ia(const Object& configuracao);
+
+  // Full progress and "✓ texto" in green.
+  void sucesso(const QString& texto);
+
+  // True while the screen runs its stage; the main window refuses to switch
+  // project or quit meanwhile.
+  bool operacao_ativa() const { return operacao_ativa_; }
+
+ protected:
+  // Runs `trabalho(const ContextoEtapa&)` on a worker. While it runs the screen
+  // is busy and the triggers are disabled. On the UI thread, and only while the
+  // screen lives: progress goes to the bar (then `ao_progresso`); the result
+  // goes to `ao_concluir(resultado)` (or `ao_concluir()`), which decides what
+  // to show, usually `sucesso`; a failure is shown in the status line and in an
+  // error box titled `opcoes.titulo`. One stage at a time: a second start is ignored.
+  template <class Trabalho, class AoConcluir>
+  void executar_etapa(OpcoesEtapa opcoes, Trabalho trabalho, AoConcluir ao_concluir);
+  // Asks the running stage to stop; the work sees it through `ContextoEtapa::cancelada`.
+  void cancelar_etapa();
+
+  // Progress from 0 to 1.
+  void definir_progresso(double fracao);
+
+  const std::shared_ptr<ProjectStore>& projeto() const { return projeto_; }
+  QScrollArea* conteudo() const { return conteudo_; }
+  // Subclasses add their controls here, below the browser.
+  QVBoxLayout* layout_conteudo() const { return layout_conteudo_; }
+  QProgressBar* progresso() const { return progresso_; }
+  QLabel* status() const { return status_; }
+  NavegadorDataset* navegador_dataset() const { return navegador_dataset_; }
+
+ private:
+  ContextoEtapa iniciar_etapa(OpcoesEtapa opcoes);
+  // Back to idle; hands back the options of the stage that ended.
+  OpcoesEtapa encerrar_etapa();
+  void mostrar_progresso_etapa(const QString& mensagem, double fracao);
+  void falhar_etapa(const QString& mensagem);
+
+  std::shared_ptr<ProjectStore> projeto_;
+  QScrollArea* conteudo_ = nullptr;
+  QVBoxLayout* layout_conteudo_ = nullptr;
+  QProgressBar* progresso_ = nullptr;
+  QLabel* status_ = nullptr;
+  NavegadorDataset* navegador_dataset_ = nullptr;
+  bool operacao_ativa_ = false;
+  OpcoesEtapa etapa_;
+  QList<QPointer<QWidget>> gatilhos_;
+  CancelEventPtr cancelamento_;
+};
+
+template <class Trabalho, class AoConcluir>
+void ModuloBase::executar_etapa(OpcoesEtapa opcoes, Trabalho trabalho, AoConcluir ao_concluir) {
+  if (operacao_ativa_) return;
+  auto no_trabalhador = [trabalho = std::move(trabalho), contexto = iniciar_etapa(std::move(opcoes))]() mutable {
+    return trabalho(std::as_const(contexto));
+  };
+  auto ao_falhar = [this](const QString& mensagem) { falhar_etapa(mensagem); };
+  using Resultado = std::invoke_result_t<Trabalho&, const ContextoEtapa&>;
+  if constexpr (std::is_void_v<Resultado>) {
+    executar_em_segundo_plano(
+        this, std::move(no_trabalhador),
+        [this, ao_concluir] {
+          encerrar_etapa();
+          ao_concluir();
+        },
+        ao_falhar);
+  } else {
+    executar_em_segundo_plano(
+        this, std::move(no_trabalhador),
+        [this, ao_concluir](Resultado resultado) {
+          encerrar_etapa();
+          ao_concluir(std::move(resultado));
+        },
+        ao_falhar);
+  }
+}
+
+}  // namespace corvela

@@ -1,0 +1,55 @@
+// The widgets shared by stage screens and dialogs: the review panel, the
+// table factory and the result box.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "ambiente_ui.h"
+#include "common/record_table.h"
+#include "components/caixa_resultado.h"
+#include "components/painel_revisao.h"
+#include "components/tabela.h"
+#include "projetos_teste.h"
+
+using namespace corvela;
+using namespace corvela::teste_ui;
+
+class TesteComponentes : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void painel_de_revisao_resume_os_estados() {
+    int chamadas = 0;
+    QWidget pai;
+    auto* painel = new PainelRevisao(&pai, [&chamadas] { ++chamadas; });
+    QCOMPARE(painel->resumo->text(), QString::fromUtf8("Revisão: nenhum resultado carregado"));
+    RecordTable tabela;
+    tabela.set_column("status_revisao", {Value("Sugerido"), Value("Aceito"), Value("Sugerido"), Value("qualquer")});
+    tabela.set_column("confianca_operacional", {Value("alta"), Value("baixa"), Value("média"), Value("alta")});
+    painel->atualizar(tabela);
+    QCOMPARE(painel->resumo->text(),
+             QString::fromUtf8("Revisão — Não analisado: 1 · Sugerido: 2 · Em revisão: 0 · Aceito: 1 · Editado: 0 · "
+                               "Rejeitado: 0 · Confirmado: 0 · Total: 4 · Alta confiança: 2 · Baixa confiança: 1"));
+    botao_com_texto(painel, "Revisar casos prioritários")->click();
+    QCOMPARE(chamadas, 1);
+    PainelRevisao sem_acao(nullptr);
+    botao_com_texto(&sem_acao, "Revisar casos prioritários")->click();
+  }
+
+  void tabela_e_caixa_de_resultado() {
+    QWidget pai;
+    new QVBoxLayout(&pai);
+    QTableWidget* tabela = criar_tabela(&pai, {"termo", "categoria_principal"});
+    QCOMPARE(tabela->horizontalHeaderItem(1)->text(), QString("Categoria Principal"));
+    QCOMPARE(tabela->columnWidth(0), 150);
+    QCOMPARE(tabela->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QPlainTextEdit* caixa = caixa_resultado(&pai);
+    QCOMPARE(caixa->toPlainText(), QString::fromUtf8("Os resultados da etapa aparecerão aqui."));
+    QCOMPARE(pai.layout()->itemAt(1)->widget(), caixa);
+  }
+};
+
+CORVELA_UI_TEST_MAIN(TesteComponentes)
+#include "test_componentes.moc"
