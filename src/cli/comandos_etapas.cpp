@@ -110,10 +110,16 @@ int exportar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
   std::string formato = formato_por_nome_curto(obrigatorio(a, "formato"));
   CorpusAtivo c = corpus_do_projeto(*store, a.valor_ou("dataset", ""));
-  auto caminho = exportar_e_registrar(store.get(), c.tabela, c.dataset_id, formato, obrigatorio(a, "saida"));
-  if (a.json())
-    imprimir_json(s, Value(Object{{"arquivo", caminho.string()}, {"registros", static_cast<int64_t>(c.tabela.rows())}}));
-  else s.out << caminho.string() << "\n";
+  auto r = exportar_e_registrar(store.get(), c.tabela, c.dataset_id, formato, obrigatorio(a, "saida"));
+  auto omitidos = static_cast<int64_t>(r.textos_vazios_omitidos);
+  if (a.json()) {
+    imprimir_json(s, Value(Object{{"arquivo", r.arquivo.string()},
+                                  {"registros", static_cast<int64_t>(c.tabela.rows())},
+                                  {"textos_vazios_omitidos", omitidos}}));
+    return 0;
+  }
+  s.out << r.arquivo.string() << "\n";
+  if (omitidos > 0) s.out << omitidos << " comentário(s) sem texto ficaram fora do corpus Iramuteq.\n";
   return 0;
 }
 

@@ -85,15 +85,54 @@ def json_legivel(arquivo):
     igual(list(registros[0]), COLUNAS, "ordem das chaves")
 
 
+def ler_corpus_iramuteq(texto):
+    """The tool's own reading of a corpus: lines split as Python's codecs split
+    them; a line opening with "****" starts a text whose white-space separated
+    tokens after the marker are its variables (name and value split at the
+    first "_"); a line opening with "-*" is a theme line, of which only the
+    first token is kept; other lines are the text; empty texts are dropped."""
+    textos = []
+    for linha in texto.splitlines():
+        if linha.startswith("****"):
+            variaveis = [v.lstrip("*").split("_", 1) for v in linha.split()[1:]]
+            textos.append({"variaveis": {nome: valor for nome, valor in variaveis}, "palavras": [], "temas": []})
+        elif linha.startswith("-*"):
+            textos[-1]["temas"].append(linha.split()[0])
+        elif textos:
+            textos[-1]["palavras"] += linha.split()
+    return [t for t in textos if t["palavras"]]
+
+
 @verificacao("corpus_iramuteq.txt")
 def iramuteq(arquivo):
     bruto = arquivo.read_bytes()
     igual(bruto.startswith(BOM), False, "sem marca de ordem de bytes")
-    linhas = bruto.decode("utf-8").split("\n")
-    igual(linhas[0], "**** *id_r1 *curtidas_3 *data_publicacao_2024-03-01T12:30:00+00:00 *tipo_principal",
-          "cabeçalho do primeiro texto")
-    igual(linhas[3], "**** *id_r_2 *data_publicacao_2023-12-31T23:59:59.500000-03:00 *tipo_resposta",
-          "cabeçalho do segundo texto")
+    textos = ler_corpus_iramuteq(bruto.decode("utf-8"))
+    igual([t["variaveis"] for t in textos],
+          [{"id": "r1", "curtidas": "3", "datapublicacao": "2024-03-01", "tipo": "principal"},
+           {"id": "r_2", "datapublicacao": "2023-12-31", "tipo": "resposta"}], "variáveis")
+    igual([t["palavras"] for t in textos], [TEXTOS[0].split(), TEXTOS[1].split()], "textos")
+
+
+@verificacao("corpus_iramuteq_hostil.txt")
+def iramuteq_hostil(arquivo):
+    textos = ler_corpus_iramuteq(arquivo.read_text(encoding="utf-8"))
+    comentarios = ["**** *video_falso *autor_x comentário forjado", "primeira linha\n**** *no_meio\nterceira",
+                   "-*tema palavras da linha", "quebras\ra\u2028b\u2029c\u0085d\x0be\x0cf\x1cg\x1dh\x1ei",
+                   "normal"]
+    igual(len(textos), len(comentarios), "um texto por comentário não vazio")
+    for lido, comentario in zip(textos, comentarios):
+        # Every word of the comment is in its text; marks may be split from their words.
+        igual("".join(lido["palavras"]), "".join(comentario.split()), "palavras do comentário")
+        igual(lido["temas"], [], "linhas de tema")
+    igual([t["variaveis"]["id"] for t in textos], ["h1", "h2", "h3", "h4", "h6"], "identificadores")
+    igual(textos[0]["variaveis"], {"id": "h1", "tipo": "principal", "datapublicacao": "2024-03-01",
+                                   "termosdetectados": "vacina", "categoriaslexicais": "saúde;_educação"},
+          "variáveis do primeiro texto")
+    igual(textos[1]["variaveis"]["tipo"], "resposta_falsa", "quebra de linha num valor")
+    igual(textos[2]["variaveis"], {"id": "h3", "tipo": "com_espaco", "datapublicacao": "2023-12-31"},
+          "espaço inseparável num valor e data pelo dia")
+    igual(textos[4]["variaveis"]["termosdetectados"], "a_b", "espaço num valor")
 
 
 @verificacao("relatorio.docx")

@@ -9,6 +9,7 @@
 #include "mensagem_de_erro.h"
 #include "services/corpus/corpus.h"
 #include "services/corpus/exportacao.h"
+#include "services/corpus/exportacao_iramuteq.h"
 #include "tabelas.h"
 #include "test_env.h"
 
@@ -84,15 +85,16 @@ TEST(ExportarCorpus, JsonIsIndentedWithAccentsUnescaped) {
 
 TEST(ExportarCorpus, IramuteqHeadersIdentifiersAndVariables) {
   fs::path destino = teste::nova_pasta() / "iramuteq.txt";
-  exportar_corpus(teste::corpus_coletado(), destino, "iramuteq");
+  // Variable names lose their underscores (the tool splits at the first one)
+  // and date-times keep their day; the third row has no text and is left out.
+  EXPECT_EQ(escrever_iramuteq(teste::corpus_coletado(), destino, "texto"), 1u);
   EXPECT_EQ(ler(destino),
-            "**** *id_r1 *data_publicacao_2024-01-02T03:04:05+00:00 *data_atualizacao_2024-01-02T03:04:05+00:00 "
-            "*curtidas_3 *respostas_1 *tipo_principal *categorias_detectadas_saúde;_educação\n"
+            "**** *id_r1 *datapublicacao_2024-01-02 *dataatualizacao_2024-01-02 "
+            "*curtidas_3 *respostas_1 *tipo_principal *categoriasdetectadas_saúde;_educação\n"
             "Primeiro texto\n"
-            "**** *id_r_2 *data_publicacao_2024-01-03T00:00:00+00:00 *respostas_0 *tipo_resposta\n"
-            "Segundo\n"
-            "**** *id_c3 *curtidas_0 *respostas_0 *tipo_principal *categorias_detectadas_\n"
-            "\n");
+            "**** *id_r_2 *datapublicacao_2024-01-03 *respostas_0 *tipo_resposta\n"
+            "Segundo\n");
+  EXPECT_EQ(contar_textos_vazios_iramuteq(teste::corpus_coletado(), "texto"), 1u);
 }
 
 TEST(ExportarCorpus, IramuteqWithoutIdentifierColumnsAndAnotherTextColumn) {
@@ -104,17 +106,44 @@ TEST(ExportarCorpus, IramuteqWithoutIdentifierColumnsAndAnotherTextColumn) {
   fs::path destino = teste::nova_pasta() / "i.txt";
   exportar_corpus(t, destino, "Iramuteq", "texto_limpo");
   EXPECT_EQ(ler(destino),
-            "**** *id_linha_0 *tipo_principal *termos_detectados_a_b\n"
+            "**** *id_linha_0 *tipo_principal *termosdetectados_a_b\n"
             "um texto\n"
             "**** *id_linha_1 \n"
-            "outro\ncom quebra\n");
+            "outro com quebra\n");
   // The chosen text column never becomes a variable, even when it is in the list.
   exportar_corpus(t, destino, "iramuteq", "tipo");
-  EXPECT_EQ(ler(destino),
-            "**** *id_linha_0 *termos_detectados_a_b\nprincipal\n**** *id_linha_1 \n\n");
-  // A missing text column leaves every text empty.
-  exportar_corpus(t.select({"autor"}), destino, "iramuteq", "inexistente");
-  EXPECT_EQ(ler(destino), "**** *id_linha_0 \n\n**** *id_linha_1 \n\n");
+  EXPECT_EQ(ler(destino), "**** *id_linha_0 *termosdetectados_a_b\nprincipal\n");
+  // A missing text column leaves every text empty, so none is written.
+  EXPECT_EQ(escrever_iramuteq(t.select({"autor"}), destino, "inexistente"), 2u);
+  EXPECT_EQ(ler(destino), "");
+}
+
+TEST(ExportarCorpus, IramuteqKeepsEachCommentOneTextWithAllItsWords) {
+  struct Caso {
+    const char* texto;
+    const char* linha;
+  } casos[] = {
+      {"**** *video_falso *autor_x", "* *** *video_falso *autor_x"},
+      {"  \t**** começa com espaço", "* *** começa com espaço"},
+      {"-*tema palavras perdidas", "- *tema palavras perdidas"},
+      {"antes\n**** *forjado\n-*tema depois", "antes **** *forjado -*tema depois"},
+      {"a\rb\vc\fd\x1c" "e\x1d" "f\x1eg\u0085h\u2028i\u2029j", "a b c d e f g h i j"},
+      {"sem\u00a0quebra mantém", "sem\u00a0quebra mantém"},
+  };
+  RecordTable t;
+  std::vector<Value> textos, tipos;
+  for (const auto& c : casos) {
+    textos.emplace_back(c.texto);
+    tipos.emplace_back("a\u2028b c\u00a0d\te");
+  }
+  t.set_column("texto", textos);
+  t.set_column("tipo", tipos);
+  fs::path destino = teste::nova_pasta() / "hostil.txt";
+  exportar_corpus(t, destino, "iramuteq");
+  std::string esperado;
+  for (size_t i = 0; i < std::size(casos); ++i)
+    esperado += "**** *id_linha_" + std::to_string(i) + " *tipo_a_b_c_d_e\n" + casos[i].linha + "\n";
+  EXPECT_EQ(ler(destino), esperado);
 }
 
 TEST(ExportarCorpus, UnknownFormatIsRefusedAfterTheFolderExists) {

@@ -56,7 +56,7 @@ TEST(SaidaDaEtapa, RecusaEscreverSobreArquivosDoProjeto) {
 
   // The project's own output folders and any folder outside stay open.
   for (const fs::path& alvo : {raiz / "exports" / "corpus.csv", fora / "corpus.csv", raiz / "project_copia.sqlite"})
-    EXPECT_EQ(exportar_e_registrar(store.get(), corpus(), origem, "CSV", alvo), alvo);
+    EXPECT_EQ(exportar_e_registrar(store.get(), corpus(), origem, "CSV", alvo).arquivo, alvo);
   EXPECT_EQ(gerar_relatorio_e_registrar(store.get(), raiz / "reports" / "r.docx", {{"Título do estudo", "T"}}),
             raiz / "reports" / "r.docx");
 }

@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/unicode.h"
 #include "services/corpus/exportacao.h"
+#include "services/corpus/exportacao_iramuteq.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/saida_da_etapa.h"
 
@@ -61,14 +62,20 @@ std::vector<std::string> colunas_identificaveis(const RecordTable& corpus) {
   return achadas;
 }
 
-std::filesystem::path exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
-                                           const std::optional<std::string>& origem_id, std::string_view formato,
-                                           const std::filesystem::path& destino) {
+ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
+                                         const std::optional<std::string>& origem_id, std::string_view formato,
+                                         const std::filesystem::path& destino) {
   extensao_do_formato(formato);
   recusar_saida_do_projeto(store, destino, "exports");
-  std::filesystem::path escrito = exportar_corpus(corpus, destino, formato, "texto");
-  if (store && origem_id) store->registrar_exportacao(*origem_id, formato, escrito);
-  return escrito;
+  ResultadoExportacao r;
+  Object parametros;
+  if (formato == "Iramuteq") {
+    r.textos_vazios_omitidos = contar_textos_vazios_iramuteq(corpus, "texto");
+    parametros.set("textos_vazios_omitidos", static_cast<int64_t>(r.textos_vazios_omitidos));
+  }
+  r.arquivo = exportar_corpus(corpus, destino, formato, "texto");
+  if (store && origem_id) store->registrar_exportacao(*origem_id, formato, r.arquivo, parametros);
+  return r;
 }
 
 }  // namespace corvela

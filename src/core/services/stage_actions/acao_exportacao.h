@@ -23,9 +23,15 @@ std::string formato_por_nome_curto(std::string_view nome);
 // Columns that may identify people or sources, sorted alphabetically.
 std::vector<std::string> colunas_identificaveis(const RecordTable& corpus);
 
+struct ResultadoExportacao {
+  std::filesystem::path arquivo;
+  // Rows without text, which an Iramuteq corpus leaves out (the tool would drop them).
+  size_t textos_vazios_omitidos = 0;
+};
+
 // Writes the corpus (text column `texto`) and records the export for the
 // origin dataset when there is a project and an origin.
-std::filesystem::path exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
+ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                            const std::optional<std::string>& origem_id, std::string_view formato,
                                            const std::filesystem::path& destino);
 

@@ -1,0 +1,154 @@
+#include "services/corpus/exportacao_iramuteq.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "common/celula.h"
+#include "common/unicode.h"
+#include "platform/arquivo_saida.h"
+
+namespace corvela {
+
+namespace {
+
+// Columns that become variables, when present, in table order.
+constexpr std::array<std::string_view, 10> kVariaveisIramuteq = {
+    "tipo",         "curtidas",           "respostas",          "estrato_teste",       "data_publicacao",
+    "data_atualizacao", "termos_detectados", "termos_encontrados", "categorias_lexicais", "categorias_detectadas"};
+constexpr std::array<std::string_view, 3> kIdentificadores = {"record_id", "id_texto", "comment_id"};
+constexpr std::array<std::string_view, 2> kDatas = {"data_publicacao", "data_atualizacao"};
+
+bool nulo(const Value& v) { return v.is_null() || (v.is_real() && std::isnan(v.as_real())); }
+
+// Every character the tool's line reading breaks a line at.
+bool quebra_de_linha(char32_t c) {
+  return c == U'\n' || c == U'\r' || c == U'\x0b' || c == U'\x0c' || (c >= U'\x1c' && c <= U'\x1e') ||
+         c == U'\x85' || c == U'\u2028' || c == U'\u2029';
+}
+
+bool espaco_ou_quebra(char32_t c) { return eh_espaco(c) || quebra_de_linha(c); }
+
+// The tool splits a variable at its first "_": the name must have none.
+std::string nome_da_variavel(std::string_view coluna) {
+  std::string nome;
+  for (char c : coluna)
+    if (c != '_') nome += c;
+  return nome;
+}
+
+// One token: every white space and line break becomes "_".
+void anexar_como_token(std::string& out, std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    size_t inicio = i;
+    char32_t c = proximo_codigo(s, i);
+    if (espaco_ou_quebra(c)) out += '_';
+    else out.append(s, inicio, i - inicio);
+  }
+}
+
+// A date-time is compared by its day: aaaa-mm-dd as written, in its own zone.
+std::string valor_da_variavel(std::string_view coluna, const Value& v) {
+  std::string texto = _texto(v);
+  bool eh_data = std::find(kDatas.begin(), kDatas.end(), coluna) != kDatas.end();
+  bool parece_dia = texto.size() >= 10 && texto[4] == '-' && texto[7] == '-';
+  if ((v.is_datetime() || eh_data) && parece_dia) texto.resize(10);
+  return texto;
+}
+
+// The text on one line, without the leading white space; a line that would
+// open a text ("****") or a theme ("-*") gets a space after its first mark.
+void anexar_texto_em_uma_linha(std::string& out, std::string_view s) {
+  const size_t inicio_linha = out.size();
+  bool no_inicio = true;
+  for (size_t i = 0; i < s.size();) {
+    size_t inicio = i;
+    char32_t c = proximo_codigo(s, i);
+    if (espaco_ou_quebra(c)) {
+      if (!no_inicio) out += quebra_de_linha(c) ? std::string_view(" ") : s.substr(inicio, i - inicio);
+      continue;
+    }
+    no_inicio = false;
+    out.append(s, inicio, i - inicio);
+  }
+  std::string_view linha(out.data() + inicio_linha, out.size() - inicio_linha);
+  if (linha.starts_with("****") || linha.starts_with("-*")) out.insert(inicio_linha + 1, 1, ' ');
+}
+
+bool texto_vazio(std::string_view s) {
+  for (size_t i = 0; i < s.size();)
+    if (!espaco_ou_quebra(proximo_codigo(s, i))) return false;
+  return true;
+}
+
+}  // namespace
+
+size_t contar_textos_vazios_iramuteq(const RecordTable& corpus, std::string_view coluna_texto) {
+  int texto = corpus.column_index(coluna_texto);
+  if (texto < 0) return corpus.rows();
+  std::string celula;
+  size_t vazios = 0;
+  for (const Value& v : corpus.columns()[texto].cells) {
+    celula.clear();
+    anexar_texto(celula, v);
+    vazios += texto_vazio(celula);
+  }
+  return vazios;
+}
+
+size_t escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path& destino,
+                         std::string_view coluna_texto) {
+  std::vector<int> identificadores;
+  for (auto nome : kIdentificadores)
+    if (int i = corpus.column_index(nome); i >= 0) identificadores.push_back(i);
+  const auto& colunas = corpus.columns();
+  std::vector<std::pair<size_t, std::string>> variaveis;
+  for (size_t c = 0; c < colunas.size(); ++c)
+    if (colunas[c].name != coluna_texto &&
+        std::find(kVariaveisIramuteq.begin(), kVariaveisIramuteq.end(), colunas[c].name) != kVariaveisIramuteq.end())
+      variaveis.emplace_back(c, nome_da_variavel(colunas[c].name));
+  int texto = corpus.column_index(coluna_texto);
+
+  ArquivoSaida saida(destino);
+  std::string& out = saida.buffer();
+  std::string celula;
+  size_t omitidos = 0;
+  for (size_t l = 0; l < corpus.rows(); ++l) {
+    celula.clear();
+    if (texto >= 0) anexar_texto(celula, colunas[texto].cells[l]);
+    if (texto_vazio(celula)) {
+      ++omitidos;
+      continue;
+    }
+    out += "**** *id_";
+    bool identificado = false;
+    for (int i : identificadores) {
+      std::string id = _texto(colunas[i].cells[l]);
+      if (id.empty()) continue;
+      anexar_como_token(out, id);
+      identificado = true;
+      break;
+    }
+    if (!identificado) out += "linha_" + std::to_string(l);
+    out += ' ';
+    bool primeira = true;
+    for (const auto& [c, nome] : variaveis) {
+      const Value& v = colunas[c].cells[l];
+      if (nulo(v)) continue;
+      if (!primeira) out += ' ';
+      primeira = false;
+      out += '*';
+      out += nome;
+      out += '_';
+      anexar_como_token(out, valor_da_variavel(colunas[c].name, v));
+    }
+    out += '\n';
+    anexar_texto_em_uma_linha(out, celula);
+    out += '\n';
+    saida.talvez_descarregar();
+  }
+  saida.fechar();
+  return omitidos;
+}
+
+}  // namespace corvela
