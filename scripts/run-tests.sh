@@ -4,6 +4,7 @@
 # a real desktop session.
 set -euo pipefail
 build_dir=${1:-build}
+shift || true  # what follows goes to ctest (e.g. -L core)
 export QT_QPA_PLATFORM=offscreen
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -17,6 +18,7 @@ cat > "$inner" <<'INNER'
 set -euo pipefail
 echo -n "corvela-test" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
 cd "$1"
-ctest --output-on-failure --timeout 300 -j "$(nproc)"
+shift
+ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
 INNER
-dbus-run-session -- bash "$inner" "$build_dir"
+dbus-run-session -- bash "$inner" "$build_dir" "$@"

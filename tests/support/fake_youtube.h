@@ -15,7 +15,8 @@ namespace corvela::teste {
 
 struct ComentarioFalso {
   ComentarioFalso() = default;
-  ComentarioFalso(std::string id, std::string texto) : id(std::move(id)), texto(std::move(texto)) {}
+  ComentarioFalso(std::string identificador, std::string conteudo)
+      : id(std::move(identificador)), texto(std::move(conteudo)) {}
   std::string id;
   std::string texto;
   std::string autor = "Autor";
@@ -34,7 +35,7 @@ struct ThreadFalsa {
 
 struct VideoFalso {
   VideoFalso() = default;
-  explicit VideoFalso(std::string id) : id(std::move(id)) {}
+  explicit VideoFalso(std::string identificador) : id(std::move(identificador)) {}
   std::string id;
   std::string titulo = "Vídeo de teste";
   std::string canal = "Canal de teste";

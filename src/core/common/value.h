@@ -54,7 +54,11 @@ class Object {
 
 class Value {
  public:
+  // GCC's -Wshadow takes these scoped enumerators for the global List and Object types.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
   enum class Kind { Null, Bool, Int, Real, Text, DateTime, List, Object };
+#pragma GCC diagnostic pop
 
   Value() = default;
   Value(std::nullptr_t) {}

@@ -21,8 +21,8 @@ struct HttpResposta {
 // Portuguese ("tempo esgotado", "conexão recusada", "nome não resolvido",
 // "falha de TLS", …); what() never contains the URL or its query.
 struct HttpFalha : RuntimeError {
-  HttpFalha(std::string tipo, bool tempo_esgotado)
-      : RuntimeError("Falha de comunicação: " + tipo), tipo(std::move(tipo)), tempo_esgotado(tempo_esgotado) {}
+  HttpFalha(std::string tipo_falha, bool esgotado)
+      : RuntimeError("Falha de comunicação: " + tipo_falha), tipo(std::move(tipo_falha)), tempo_esgotado(esgotado) {}
   std::string tipo;
   bool tempo_esgotado;
 };

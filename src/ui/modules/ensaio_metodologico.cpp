@@ -20,11 +20,11 @@ namespace {
 constexpr const char* COR_PROGRESSO = "#1f6feb";
 }
 
-EnsaioMetodologico::EnsaioMetodologico(QWidget* parent, std::shared_ptr<ProjectStore> projeto_)
+EnsaioMetodologico::EnsaioMetodologico(QWidget* parent, std::shared_ptr<ProjectStore> projeto_aberto)
     : ModuloBase(parent, QString::fromUtf8("Ensaio metodológico"),
                  QString::fromUtf8("Valide o fluxo completo com um único vídeo informado por você, da coleta à "
                                    "geração dos arquivos de análise."),
-                 std::move(projeto_)) {
+                 std::move(projeto_aberto)) {
   QVBoxLayout* layout = layout_conteudo();
   layout->addWidget(new QLabel(QString::fromUtf8("ID do vídeo para o teste")));
   video_id = new QLineEdit;

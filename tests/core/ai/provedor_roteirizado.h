@@ -19,8 +19,8 @@ struct Passo {
 
 class ProvedorRoteirizado : public AIProvider {
  public:
-  ProvedorRoteirizado(std::string nome, std::string model, std::deque<Passo> passos = {})
-      : AIProvider("chave", model, 60), nome_(std::move(nome)), passos_(std::move(passos)) {}
+  ProvedorRoteirizado(std::string nome, std::string modelo, std::deque<Passo> passos = {})
+      : AIProvider("chave", modelo, 60), nome_(std::move(nome)), passos_(std::move(passos)) {}
   std::string nome_provedor() const override { return nome_; }
   ResultadoConexao test_connection() override { return {true, nome_}; }
   std::vector<Object> list_models() override { return {Object{{"id", model}}}; }

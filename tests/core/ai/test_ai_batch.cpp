@@ -89,9 +89,10 @@ TEST(LoteDeIA, ColunasIdentificadoresEModoManual) {
     const char* mensagem;
   } recusas[] = {{"Manual", "comentario", "A coluna de texto 'comentario' não foi encontrada."},
                  {"Assistido", "texto", "Selecione um provedor de IA ou use o modo Manual."}};
-  for (const Recusa& r : recusas)
-    EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { analisar_lote(entrada, nullptr, r.modo, {}, r.coluna, opcoes); }),
-              r.mensagem);
+  for (const Recusa& recusa : recusas)
+    EXPECT_EQ(teste::mensagem_de_erro<ValueError>(
+                  [&] { analisar_lote(entrada, nullptr, recusa.modo, {}, recusa.coluna, opcoes); }),
+              recusa.mensagem);
 }
 
 TEST(LoteDeIA, RespostasFalhasRegistrosETokens) {

@@ -84,7 +84,9 @@ TEST(SigiloDasChaves, LoteCompletoNaoDeixaAChaveEmArquivoAlgum) {
   for (const std::string& chave : {CHAVE_OPENROUTER, CHAVE_GEMINI}) {
     EXPECT_EQ(arquivos_com(raiz, chave), std::vector<std::string>{});
     EXPECT_EQ(arquivos_com(dados, chave), std::vector<std::string>{});
-    if (fs::exists(log)) EXPECT_EQ(ler_arquivo(log).find(chave), std::string::npos);
+    if (fs::exists(log)) {
+      EXPECT_EQ(ler_arquivo(log).find(chave), std::string::npos);
+    }
   }
   for (const char* v : {"CORVELALAB_OPENROUTER_BASE", "CORVELALAB_GEMINI_BASE", "OPENROUTER_API_KEY", "GEMINI_API_KEY"})
     unsetenv(v);

@@ -107,7 +107,8 @@ TEST(Exploratorio, VazioDescritivosEParametros) {
 
 TEST(Exploratorio, ErrosDeParametros) {
   RecordTable corpus = coluna_unica("texto", {"a"});
-  const ParametrosExploratorio outra_coluna{.coluna_texto = "corpo"};
+  ParametrosExploratorio outra_coluna;
+  outra_coluna.coluna_texto = "corpo";
   EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { analisar_exploratorio(corpus, outra_coluna); }),
             "A coluna de texto 'corpo' não existe no corpus.");
   for (int campo = 0; campo < 5; ++campo) {

@@ -3,9 +3,9 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 
 #include "apoio_store.h"
+#include "mensagem_de_erro.h"
 #include "common/arquivos.h"
 #include "common/errors.h"
 #include "common/json_text.h"
@@ -19,8 +19,8 @@ namespace {
 struct Membro {
   std::string nome;
   mode_t tipo = AE_IFREG;
-  std::string conteudo;
-  std::string alvo;  // of a link
+  std::string conteudo{};
+  std::string alvo{};  // of a link
   bool rigido = false;
 };
 
@@ -80,15 +80,6 @@ std::string ler_membro(const fs::path& pacote, const std::string& nome) {
   }
   archive_read_free(a);
   return conteudo;
-}
-
-std::string recusa(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(sem erro)";
 }
 
 size_t entradas(const fs::path& pasta) {
@@ -180,14 +171,14 @@ TEST(Restauracao, RaizUmNivelAbaixoEncontradaDuasRecusadas) {
 
   criar_pacote(pasta / "duas.tar.gz", {{"a/project.sqlite", AE_IFREG, banco}, {"a/b/project.sqlite", AE_IFREG, banco}});
   fs::path outro = nova_pasta("destino");
-  EXPECT_EQ(recusa([&] { ProjectStore::restaurar_backup(pasta / "duas.tar.gz", outro); }),
+  EXPECT_EQ(mensagem_de_erro<Error>([&] { ProjectStore::restaurar_backup(pasta / "duas.tar.gz", outro); }),
             "O pacote não contém uma única raiz de projeto identificável.");
   EXPECT_EQ(entradas(outro), 0u);
   criar_pacote(pasta / "nenhuma.tar.gz", {{"leia.txt", AE_IFREG, "x"}});
-  EXPECT_EQ(recusa([&] { ProjectStore::restaurar_backup(pasta / "nenhuma.tar.gz", outro); }),
+  EXPECT_EQ(mensagem_de_erro<Error>([&] { ProjectStore::restaurar_backup(pasta / "nenhuma.tar.gz", outro); }),
             "O pacote não contém uma única raiz de projeto identificável.");
   criar_pacote(pasta / "estranho.tar.gz", {{"project.sqlite", AE_IFREG, "não é sqlite, apenas texto"}});
-  EXPECT_EQ(recusa([&] { ProjectStore::restaurar_backup(pasta / "estranho.tar.gz", outro); }),
+  EXPECT_EQ(mensagem_de_erro<Error>([&] { ProjectStore::restaurar_backup(pasta / "estranho.tar.gz", outro); }),
             "O arquivo project.sqlite não é uma base válida do Corvela Lab.");
   EXPECT_EQ(entradas(outro), 0u);
 }
@@ -211,7 +202,7 @@ TEST(Restauracao, MembrosInsegurosRecusadosAntesDeExtrair) {
     fs::path pacote = pasta / (std::string(c.rotulo) + ".tar.gz");
     criar_pacote(pacote, c.membros);
     fs::path destino = nova_pasta("destino");
-    EXPECT_EQ(recusa([&] { ProjectStore::restaurar_backup(pacote, destino); }),
+    EXPECT_EQ(mensagem_de_erro<Error>([&] { ProjectStore::restaurar_backup(pacote, destino); }),
               "O pacote contém caminho ou link inseguro e não foi extraído.")
         << c.rotulo;
     EXPECT_EQ(entradas(destino), 0u) << c.rotulo;
@@ -226,11 +217,11 @@ TEST(Restauracao, NomeEPacoteDanificado) {
   escrever_arquivo(pasta / "backup.zip", "x");
   fs::path destino = nova_pasta("destino");
   for (const char* nome : {"backup.TAR.GZ", "backup.zip", "inexistente.tar.gz"})
-    EXPECT_EQ(recusa([&] { ProjectStore::restaurar_backup(pasta / nome, destino); }),
+    EXPECT_EQ(mensagem_de_erro<Error>([&] { ProjectStore::restaurar_backup(pasta / nome, destino); }),
               "Selecione um pacote de backup .tar.gz válido.")
         << nome;
   fs::create_directories(pasta / "pasta.tar.gz");
-  EXPECT_EQ(recusa([&] { ProjectStore::restaurar_backup(pasta / "pasta.tar.gz", destino); }),
+  EXPECT_EQ(mensagem_de_erro<Error>([&] { ProjectStore::restaurar_backup(pasta / "pasta.tar.gz", destino); }),
             "Selecione um pacote de backup .tar.gz válido.");
   EXPECT_EQ(entradas(destino), 0u);
   escrever_arquivo(pasta / "ruim.tar.gz", std::string(4096, '\x1f'));

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "apoio_store.h"
+#include "mensagem_de_erro.h"
 #include "common/arquivos.h"
 #include "common/errors.h"
 #include "common/hashing.h"
@@ -241,12 +242,8 @@ TEST(Importacao, VersoesFontesEDatasetAtivo) {
   store->set_active_dataset(b, std::string("limpeza e anonimização"));
   EXPECT_EQ(store->_meta("current_stage"), "limpeza e anonimização");
   EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM methodological_events WHERE event = 'troca de dataset'"), 2);
-  try {
-    store->set_active_dataset("nada");
-    FAIL();
-  } catch (const ValueError& e) {
-    EXPECT_STREQ(e.what(), "Dataset não encontrado.");
-  }
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->set_active_dataset("nada"); }),
+            "Dataset não encontrado.");
   store->marcar_demonstracao();
   store->set_active_dataset(c);
   EXPECT_EQ(store->active_dataset_id(), c);
@@ -288,12 +285,8 @@ TEST(Importacao, FonteAuxiliar) {
                    "SELECT COUNT(*) FROM methodological_events WHERE event = 'fonte auxiliar registrada' "
                    "AND dataset_id IS NULL"),
             1);
-  try {
-    store->registrar_fonte_auxiliar(arquivo.parent_path() / "sumido.csv");
-    FAIL();
-  } catch (const FileNotFoundError& e) {
-    EXPECT_STREQ(e.what(), "Arquivo auxiliar não encontrado: sumido.csv");
-  }
+  EXPECT_EQ(mensagem_de_erro<FileNotFoundError>([&] { store->registrar_fonte_auxiliar(arquivo.parent_path() / "sumido.csv"); }),
+            "Arquivo auxiliar não encontrado: sumido.csv");
 }
 
 TEST(Journal, SanitizaDetalhes) {

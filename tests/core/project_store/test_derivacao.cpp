@@ -1,27 +1,14 @@
 // Derived datasets: original text carried forward, lineage, runs and journal.
 #include <gtest/gtest.h>
 
-#include <functional>
 
 #include "apoio_store.h"
+#include "mensagem_de_erro.h"
 #include "common/errors.h"
 #include "common/json_text.h"
 
 using namespace corvela;
 using namespace corvela::teste;
-
-namespace {
-
-std::string recusa(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ValueError& e) {
-    return e.what();
-  }
-  return "(sem erro)";
-}
-
-}  // namespace
 
 TEST(Derivacao, LinhagemExecucaoEDatasetAtivo) {
   auto store = novo_projeto("Derivar");
@@ -91,7 +78,7 @@ TEST(Derivacao, TextoOriginalPorIdOuPosicao) {
 
   RecordTable sem_par = menor;
   sem_par.set_column("record_id", {Value(id2), Value("estranho")});
-  EXPECT_EQ(recusa([&] { store->_preservar_texto_original(pai, sem_par); }),
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->_preservar_texto_original(pai, sem_par); }),
             "A derivação contém registros sem correspondência na origem (estranho). Use um dataset derivado da "
             "versão correta ou faça uma importação externa.");
   sem_par.set_column("texto_original", {Value(""), Value("próprio")});
@@ -107,10 +94,10 @@ TEST(Derivacao, TextoOriginalPorIdOuPosicao) {
 
   RecordTable curto;
   curto.set_column("texto", {Value("a")});
-  EXPECT_EQ(recusa([&] { store->criar_dataset_derivado(pai, curto, "X", "amostragem"); }),
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->criar_dataset_derivado(pai, curto, "X", "amostragem"); }),
             "Não foi possível preservar o texto original: a derivação precisa manter record_id ou o mesmo número de "
             "linhas da origem.");
-  EXPECT_EQ(recusa([&] { store->criar_dataset_derivado("nada", curto, "X", "amostragem"); }),
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->criar_dataset_derivado("nada", curto, "X", "amostragem"); }),
             "O dataset de origem não existe neste projeto.");
   EXPECT_EQ(store->active_dataset_id(), pai);
   EXPECT_EQ(contar(conexao_externa(*store), "SELECT COUNT(*) FROM datasets"), 1);
@@ -121,7 +108,7 @@ TEST(Derivacao, PaiAlteradoRecusadoESomenteLeitura) {
   std::string pai = store->importar_dataframe(comentarios({"um", "dois"}), "Corpus");
   RecordTable filho = store->carregar_dataset(pai);
   conexao_externa(*store).exec("UPDATE dataset_records SET payload_json = replace(payload_json, 'um', 'uno')");
-  EXPECT_NE(recusa([&] { store->criar_dataset_derivado(pai, filho, "X", "amostragem"); }).find("integridade"),
+  EXPECT_NE(mensagem_de_erro<ValueError>([&] { store->criar_dataset_derivado(pai, filho, "X", "amostragem"); }).find("integridade"),
             std::string::npos);
   store->marcar_demonstracao();
   EXPECT_THROW(store->criar_dataset_derivado(pai, filho, "X", "amostragem"), PermissionError);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "apoio_store.h"
+#include "mensagem_de_erro.h"
 #include "common/arquivos.h"
 #include "common/errors.h"
 #include "common/json_text.h"
@@ -68,12 +69,8 @@ TEST(Projeto, RecusasDeCriacao) {
       },
       ValueError);
   ProjectStore::create(local, "Dup")->close();
-  try {
-    ProjectStore::create(local, "Dup");
-    FAIL();
-  } catch (const FileExistsError& e) {
-    EXPECT_STREQ(e.what(), "Já existe conteúdo na pasta escolhida para este projeto.");
-  }
+  EXPECT_EQ(mensagem_de_erro<FileExistsError>([&] { ProjectStore::create(local, "Dup"); }),
+            "Já existe conteúdo na pasta escolhida para este projeto.");
   fs::create_directories(local / "Vazia");
   EXPECT_NO_THROW(ProjectStore::create(local, "Vazia"));
 }
@@ -99,32 +96,20 @@ TEST(Projeto, AbrePorArquivoOuPastaEIdentidadeSemJson) {
 
 TEST(Projeto, RecusaPastasQueNaoSaoProjetos) {
   fs::path vazia = nova_pasta("semdb");
-  try {
-    ProjectStore::open(vazia);
-    FAIL();
-  } catch (const ValueError& e) {
-    EXPECT_STREQ(e.what(), "Projeto não encontrado: a pasta não possui project.sqlite.");
-  }
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { ProjectStore::open(vazia); }),
+            "Projeto não encontrado: a pasta não possui project.sqlite.");
   fs::path texto = nova_pasta("texto");
   std::string conteudo = "isto não é uma base de dados, apenas um texto qualquer com mais de cem bytes....\n";
   conteudo += conteudo;
   escrever_arquivo(texto / "project.sqlite", conteudo);
-  try {
-    ProjectStore::open(texto);
-    FAIL();
-  } catch (const ValueError& e) {
-    EXPECT_STREQ(e.what(), "O arquivo project.sqlite não é uma base válida do Corvela Lab.");
-  }
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { ProjectStore::open(texto); }),
+            "O arquivo project.sqlite não é uma base válida do Corvela Lab.");
   EXPECT_EQ(ler_arquivo(texto / "project.sqlite"), conteudo);
   EXPECT_FALSE(fs::exists(texto / "project.sqlite-wal"));
   fs::path zero = nova_pasta("zero");
   escrever_arquivo(zero / "project.sqlite", "");
-  try {
-    ProjectStore::open(zero);
-    FAIL();
-  } catch (const ValueError& e) {
-    EXPECT_STREQ(e.what(), "A base SQLite não possui a identificação de um projeto Corvela Lab.");
-  }
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { ProjectStore::open(zero); }),
+            "A base SQLite não possui a identificação de um projeto Corvela Lab.");
 }
 
 TEST(Projeto, BandeirasDaDemonstracao) {
@@ -142,12 +127,8 @@ TEST(Projeto, BandeirasDaDemonstracao) {
   EXPECT_FALSE(store->demo_read_only());
   store->marcar_demonstracao();
   EXPECT_TRUE(store->demo_read_only());
-  try {
-    store->_garantir_editavel();
-    FAIL();
-  } catch (const PermissionError& e) {
-    EXPECT_STREQ(e.what(), "A demonstração original é somente leitura. Crie uma cópia editável para alterar os dados.");
-  }
+  EXPECT_EQ(mensagem_de_erro<PermissionError>([&] { store->_garantir_editavel(); }),
+            "A demonstração original é somente leitura. Crie uma cópia editável para alterar os dados.");
   EXPECT_EQ(store->registrar_evento("qualquer"), "");
   EXPECT_THROW(store->importar_dataframe(comentarios({"a"}), "x"), PermissionError);
 }

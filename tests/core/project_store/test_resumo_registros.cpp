@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "apoio_store.h"
+#include "mensagem_de_erro.h"
 #include "common/arquivos.h"
 #include "common/errors.h"
 #include "common/hashing.h"
@@ -15,19 +16,6 @@
 using namespace corvela;
 using namespace corvela::teste;
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string recusa(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ValueError& e) {
-    return e.what();
-  }
-  return "(sem erro)";
-}
-
-}  // namespace
 
 TEST(Resumo, ProjetoNovoImportacaoEDerivacao) {
   auto store = novo_projeto("Resumo");
@@ -107,11 +95,11 @@ TEST(RegistrosPesquisa, AnalisesEDecisoesSoDeRegistrosExistentes) {
   ia.set_column("provedor_ia", {Value("Gemini"), Value("Gemini")});
   ia.set_column("modelo_ia", {Value("flash"), Value("flash")});
   ia.set_column("decisao_pesquisador", {Value("aceita"), Value()});
-  EXPECT_EQ(recusa([&] { store->registrar_analises_ia(id, ia); }),
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->registrar_analises_ia(id, ia); }),
             "A análise de IA referencia um registro inexistente no dataset " + id + ".");
-  EXPECT_EQ(recusa([&] { store->registrar_decisoes_humanas(id, ia, "Ana", "aceita"); }),
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->registrar_decisoes_humanas(id, ia, "Ana", "aceita"); }),
             "A decisão humana referencia um registro inexistente no dataset " + id + ".");
-  EXPECT_EQ(recusa([&] { store->registrar_analises_ia("nada", ia); }), "O dataset informado não existe neste projeto.");
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->registrar_analises_ia("nada", ia); }), "O dataset informado não existe neste projeto.");
   Database db = conexao_externa(*store);
   EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM ai_analyses"), 0);
 
@@ -196,7 +184,7 @@ TEST(RegistrosPesquisa, VersoesDeDicionario) {
   EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM methodological_events WHERE event = 'dicionário salvo'"), 3);
   RecordTable sem_termo;
   sem_termo.set_column("categoria", {Value("x")});
-  EXPECT_EQ(recusa([&] { store->salvar_dicionario(sem_termo); }),
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->salvar_dicionario(sem_termo); }),
             "O dicionário precisa das colunas categoria e termo.");
   EXPECT_NE(v1, v2);
 }

@@ -104,4 +104,4 @@ INSTANTIATE_TEST_SUITE_P(
              [](Projeto& p) {
                exportar_e_registrar(p.store.get(), corpus(), p.origem, "CSV", p.store->root() / "exports" / "c.csv");
              }}),
-    [](const testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
+    [](const testing::TestParamInfo<Caso>& caso) { return std::string(caso.param.nome); });

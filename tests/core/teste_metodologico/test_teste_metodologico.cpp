@@ -137,7 +137,9 @@ TEST_F(EnsaioTest, ExecucaoCompletaEscreveOsQuinzeArquivos) {
     EXPECT_EQ(arquivos[i].first, nomes[i]);
     EXPECT_EQ(arquivos[i].second, pasta / nomes[i]);
     EXPECT_TRUE(fs::is_regular_file(arquivos[i].second)) << nomes[i];
-    if (nomes[i].ends_with(".csv")) EXPECT_EQ(ler_arquivo(arquivos[i].second).substr(0, 3), "\xEF\xBB\xBF") << nomes[i];
+    if (nomes[i].ends_with(".csv")) {
+      EXPECT_EQ(ler_arquivo(arquivos[i].second).substr(0, 3), "\xEF\xBB\xBF") << nomes[i];
+    }
   }
   EXPECT_EQ(arquivos_da_pasta(pasta).size(), 15u);
 
@@ -358,8 +360,9 @@ TEST_F(EnsaioTest, RecusasDaApiViramMensagensSemAChave) {
   EXPECT_EQ(sem_conexao.find(CHAVE), std::string::npos);
   EXPECT_EQ(sem_conexao.find("127.0.0.1"), std::string::npos);
   // Nothing may have been logged yet when this test runs alone.
-  if (std::filesystem::exists(obter_logger().arquivo()))
+  if (std::filesystem::exists(obter_logger().arquivo())) {
     EXPECT_EQ(ler_arquivo(obter_logger().arquivo()).find(CHAVE), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ class GeminiCliente;
 // holds a key, a prompt or a corpus text. `causa` is the failure that led to
 // this one, when there is one.
 struct AIProviderError : Error {
-  explicit AIProviderError(const std::string& mensagem, std::string codigo = "erro_provedor", bool retentavel = false,
-                           std::exception_ptr causa = nullptr)
-      : Error(mensagem), codigo(std::move(codigo)), retentavel(retentavel), causa(std::move(causa)) {}
+  explicit AIProviderError(const std::string& mensagem, std::string codigo_erro = "erro_provedor",
+                           bool pode_repetir = false, std::exception_ptr falha_anterior = nullptr)
+      : Error(mensagem), codigo(std::move(codigo_erro)), retentavel(pode_repetir), causa(std::move(falha_anterior)) {}
   std::string codigo;
   bool retentavel;
   std::exception_ptr causa;
