@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <filesystem>
 #include <iostream>
 
 #include "comando.h"
 #include "common/errors.h"
 #include "common/json_text.h"
+#include "common/mensagem_de_falha.h"
+#include "common/sqlite.h"
 #include "services/ai/ai_providers.h"
 
 using namespace corvela;
@@ -51,8 +54,14 @@ int executar(const DefinicaoComando& d, const std::vector<std::string>& args) {
   } catch (const RuntimeError& e) {
     std::cerr << e.what() << "\n";
     return kServicoRemoto;
-  } catch (const std::exception& e) {
+  } catch (const SqliteError& e) {
     std::cerr << e.what() << "\n";
+    return kArquivo;
+  } catch (const std::filesystem::filesystem_error& e) {
+    std::cerr << mensagem_de_falha(e) << "\n";
+    return kArquivo;
+  } catch (const std::exception& e) {
+    std::cerr << mensagem_de_falha(e) << "\n";
     return kInesperado;
   }
 }

@@ -5,14 +5,15 @@
 #include <utility>
 
 #include "common/celula.h"
+#include "common/mensagem_de_falha.h"
 
 namespace corvela {
 
 namespace {
 
 [[noreturn]] void falhar(sqlite3* db, int rc) {
-  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  throw SqliteError(msg, rc);
+  std::string detalhe = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  throw SqliteError(mensagem_do_banco(rc, detalhe), rc);
 }
 
 }  // namespace
@@ -104,7 +105,7 @@ Database::Database(const std::filesystem::path& caminho, int busy_ms, bool criar
     std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
     db_ = nullptr;
-    throw SqliteError(msg, rc);
+    throw SqliteError(mensagem_do_banco(rc, msg), rc);
   }
   sqlite3_busy_timeout(db_, busy_ms);
   sqlite3_extended_result_codes(db_, 0);
@@ -136,7 +137,7 @@ void Database::exec(std::string_view sql) {
   if (rc != SQLITE_OK) {
     std::string msg = erro ? erro : sqlite3_errstr(rc);
     sqlite3_free(erro);
-    throw SqliteError(msg, rc);
+    throw SqliteError(mensagem_do_banco(rc, msg), rc);
   }
 }
 
@@ -162,19 +163,19 @@ void Database::backup_to(const std::filesystem::path& destino) const {
   if (rc != SQLITE_OK) {
     std::string msg = alvo ? sqlite3_errmsg(alvo) : sqlite3_errstr(rc);
     sqlite3_close(alvo);
-    throw SqliteError(msg, rc);
+    throw SqliteError(mensagem_do_banco(rc, msg), rc);
   }
   sqlite3_backup* b = sqlite3_backup_init(alvo, "main", db_, "main");
   if (!b) {
     std::string msg = sqlite3_errmsg(alvo);
     sqlite3_close(alvo);
-    throw SqliteError(msg, SQLITE_ERROR);
+    throw SqliteError(mensagem_do_banco(SQLITE_ERROR, msg), SQLITE_ERROR);
   }
   rc = sqlite3_backup_step(b, -1);
   sqlite3_backup_finish(b);
   std::string msg = sqlite3_errmsg(alvo);
   sqlite3_close(alvo);
-  if (rc != SQLITE_DONE) throw SqliteError(msg, rc);
+  if (rc != SQLITE_DONE) throw SqliteError(mensagem_do_banco(rc, msg), rc);
 }
 
 Transaction::Transaction(Database& db, bool imediata) : db_(db) { db_.exec(imediata ? "BEGIN IMMEDIATE" : "BEGIN"); }

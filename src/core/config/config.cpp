@@ -7,6 +7,7 @@
 
 #include "common/arquivos.h"
 #include "common/errors.h"
+#include "common/mensagem_de_falha.h"
 #include "common/unicode.h"
 #include "config/arquivo_chaves.h"
 #include "config/yaml_dados.h"
@@ -131,7 +132,7 @@ fs::path caminho_dados(std::string_view nome) {
   else pasta = pasta_pessoal() / ".local/state/corvela_lab" / fs::path(nome);
   std::error_code ec;
   fs::create_directories(pasta, ec);
-  if (ec) throw FileError("Não foi possível criar a pasta de dados " + pasta.string() + ": " + ec.message());
+  if (ec) throw FileError("Não foi possível criar a pasta de dados " + pasta.string() + ": " + descrever_erro_do_sistema(ec) + ".");
   return pasta;
 }
 

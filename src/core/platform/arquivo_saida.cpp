@@ -1,9 +1,9 @@
 #include "platform/arquivo_saida.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "common/errors.h"
+#include "common/mensagem_de_falha.h"
 
 namespace corvela {
 
@@ -30,7 +30,7 @@ void ArquivoSaida::fechar() {
 }
 
 void ArquivoSaida::falhar() {
-  throw FileError("Não foi possível gravar " + caminho_.string() + ": " + std::strerror(errno));
+  throw FileError("Não foi possível gravar " + caminho_.string() + ": " + descrever_erro_do_sistema(std::error_code(errno, std::generic_category())));
 }
 
 }  // namespace corvela

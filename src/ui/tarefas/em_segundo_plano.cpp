@@ -3,6 +3,7 @@
 #include <QThreadPool>
 
 #include "common/errors.h"
+#include "common/mensagem_de_falha.h"
 
 namespace corvela {
 
@@ -24,7 +25,7 @@ QString mensagem_da_falha(std::exception_ptr falha) {
   try {
     std::rethrow_exception(falha);
   } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
+    return QString::fromUtf8(mensagem_de_falha(e));
   } catch (...) {
     return QString::fromUtf8("Falha inesperada na operação.");
   }

@@ -137,6 +137,10 @@ TEST(Cli, CodigosDeSaidaEMensagens) {
 
   r = cli({"importar", projeto, (base / "falta.csv").string()});
   EXPECT_EQ(r.status, 3) << r.err;
+  // A failure of the file system is a file error, told in Portuguese.
+  r = cli({"exportar", projeto, "--formato", "csv", "--saida", (base / (std::string(300, 'x') + ".csv")).string()});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("nome do arquivo é longo demais"), std::string::npos) << r.err;
 
   fs::path demo = base / "demo";
   r = cli({"demo", "--destino", demo.string()});

@@ -1,6 +1,7 @@
 #include "common/arquivos.h"
 #include "common/celula.h"
 #include "common/json_text.h"
+#include "common/mensagem_de_falha.h"
 #include "platform/csv.h"
 #include "platform/xlsx_writer.h"
 #include "services/ai/ai_batch.h"
@@ -31,7 +32,7 @@ void exportar_resultado_ia(const RecordTable& corpus, const fs::path& destino, s
   if (destino.has_parent_path()) {
     std::error_code ec;
     fs::create_directories(destino.parent_path(), ec);
-    if (ec) throw FileError("Não foi possível criar a pasta " + destino.parent_path().string() + ": " + ec.message());
+    if (ec) throw FileError("Não foi possível criar a pasta " + destino.parent_path().string() + ": " + descrever_erro_do_sistema(ec) + ".");
   }
   if (formato == "csv")
     escrever_csv(corpus, destino);

@@ -3,6 +3,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "common/json_text.h"
+#include "common/mensagem_de_falha.h"
 #include "common/tempo.h"
 #include "common/unicode.h"
 #include "platform/arquivo_saida.h"
@@ -22,7 +23,7 @@ void criar_pasta_de(const fs::path& destino) {
   if (!destino.has_parent_path()) return;
   std::error_code ec;
   fs::create_directories(destino.parent_path(), ec);
-  if (ec) throw FileError("Não foi possível criar a pasta " + destino.parent_path().string() + ": " + ec.message());
+  if (ec) throw FileError("Não foi possível criar a pasta " + destino.parent_path().string() + ": " + descrever_erro_do_sistema(ec) + ".");
 }
 
 void escrever_json(const RecordTable& corpus, const fs::path& destino) {

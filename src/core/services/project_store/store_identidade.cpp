@@ -1,4 +1,6 @@
 // Creating, opening and closing a project; its identity and metadata.
+#include <sqlite3.h>
+
 #include "common/arquivos.h"
 #include "common/celula.h"
 #include "common/errors.h"
@@ -83,9 +85,13 @@ std::unique_ptr<ProjectStore> ProjectStore::open(const fs::path& caminho) {
     store->_garantir_schema_compativel();
     store->_validar_integridade();
     store->_configurar_journal();
-  } catch (const SqliteError&) {
+  } catch (const SqliteError& e) {
     store->db_.close();
-    throw ValueError(MSG_BASE_INVALIDA);
+    // A file that is not our database is refused as such; a locked, read-only
+    // or unreadable one keeps the message that says what to do about it.
+    if (e.codigo == SQLITE_NOTADB || e.codigo == SQLITE_CORRUPT || e.codigo == SQLITE_ERROR)
+      throw ValueError(MSG_BASE_INVALIDA);
+    throw;
   } catch (...) {
     store->db_.close();
     throw;

@@ -217,7 +217,9 @@ fs::path ProjectStore::salvar_analise_exploratoria(const ResultadoExploratorio& 
     escrever_arquivo(arquivo, json_legivel(conteudo));
     std::string hash = hash_arquivo(arquivo);
     std::string relativo = fs::relative(arquivo, root_).string();
-    Object parametros{{"dataset_id", dataset ? Value(*dataset) : Value()},
+    Value dataset_valor;
+    if (dataset) dataset_valor = Value(*dataset);
+    Object parametros{{"dataset_id", std::move(dataset_valor)},
                       {"parametros_analise", parametros_analise},
                       {"algoritmo", "exploratory-v1"},
                       {"artefato", relativo},
