@@ -166,8 +166,8 @@ TEST(LerCorpus, JsonNumbersAndTextsACsvWouldRefuse) {
        "Linha 1 do arquivo JSONL inválida: Escape \\udc00 sem o seu par (metade de um caractere UTF-16) na posição 7."},
       {"par_ruim.json", "[{\"t\": \"\\ud800\\u0041\"}]",
        "Escape \\ud800 sem o seu par (metade de um caractere UTF-16) na posição 8."},
-      {"latin1.json", "[{\"t\": \"a\"},\n {\"t\": \"a\xE7\xE3o\"}]", "O arquivo JSON não está em UTF-8 (linha 2, posição 23)."},
-      {"latin1.jsonl", "{\"t\": 1}\n{\"t\": \"\xFF\"}\n", "O arquivo JSONL não está em UTF-8 (linha 2, posição 17)."},
+      {"latin1.json", "[{\"t\": \"a\"},\n {\"t\": \"a\xE7\xE3o\"}]", "O arquivo JSON não está em UTF-8 (linha 2, posição 22)."},
+      {"latin1.jsonl", "{\"t\": 1}\n{\"t\": \"\xFF\"}\n", "O arquivo JSONL não está em UTF-8 (linha 2, posição 16)."},
   };
   for (const auto& c : casos)
     EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { ler_texto(c.nome, c.conteudo); }), c.mensagem) << c.nome;
@@ -182,7 +182,7 @@ TEST(LerCorpus, RecordsWithDisjointKeysAreBoundedByCells) {
   for (int i = 0; i < 3000; ++i) linhas += "{\"k" + std::to_string(i) + "\": 1}\n";
   EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { ler_texto("esparso.jsonl", linhas); }),
             "O arquivo esparso.jsonl formaria uma tabela de ao menos 3000 linhas por 3000 colunas, mais de 4194304 "
-            "células para 36890 bytes; verifique se as linhas têm o mesmo número de campos que o cabeçalho.");
+            "células para 37890 bytes; verifique se as linhas têm o mesmo número de campos que o cabeçalho.");
 }
 
 // Devices and pipes never end: only regular files are read, whatever the

@@ -153,7 +153,7 @@ TEST(LerXlsx, ImpossibleSheetsAreRefusedWithAMessage) {
   };
   for (const auto& c : casos) {
     std::string mensagem = teste::mensagem_de_erro<ValueError>([&] { ler_corpus(planilha_minima(c.linhas)); });
-    EXPECT_EQ(mensagem, "Não foi possível ler a planilha p.xlsx (" + c.mensagem) << mensagem.substr(0, 200);
+    EXPECT_EQ(mensagem, "Não foi possível ler a planilha p.xlsx (" + c.mensagem + ".") << mensagem.substr(0, 200);
   }
   // A cell at XFD in each of 300 rows asks for 4.9 million padded cells.
   std::string ragged = repetir("<row><c r=\"XFD1\"><v>1</v></c></row>", 300);
