@@ -11,6 +11,7 @@ PACKAGES=(
   libxlsxwriter-dev libarchive-dev libpugixml-dev libfreexl-dev libsecret-1-dev
   libpcre2-dev libicu-dev libssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
   xvfb xauth gnome-keyring dbus-x11 dbus libsecret-tools at-spi2-core python3-pyatspi
   python3-docx python3-openpyxl python3-pandas fonts-dejavu
 )

@@ -266,6 +266,10 @@ class Leitor {
     double d = 0;
     auto r = std::from_chars(b, e, d);
     if (r.ptr != e) falhar();
+    // Left alone, such a number would be stored as 0.
+    if (r.ec == std::errc::result_out_of_range)
+      throw ValueError("Número fora do intervalo de um real (" + std::string(b, std::min<size_t>(e - b, 40)) +
+                       ") na posição " + std::to_string(ini) + ".");
     return Value(d);
   }
 
@@ -326,15 +330,19 @@ class Leitor {
         case 'r': s += '\r'; break;
         case 't': s += '\t'; break;
         case 'u': {
+          size_t escape = p_ - 2;
           unsigned cp = hex4();
-          if (cp >= 0xD800 && cp < 0xDC00 && t_.substr(p_, 2) == "\\u") {
-            p_ += 2;
-            unsigned lo = hex4();
-            if (lo >= 0xDC00 && lo < 0xE000) cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-            else {
-              utf8(s, cp);
-              cp = lo;
+          // A surrogate half alone is no character: its UTF-8 would be invalid text.
+          if (cp >= 0xD800 && cp < 0xE000) {
+            unsigned lo = 0;
+            if (cp < 0xDC00 && t_.substr(p_, 2) == "\\u") {
+              p_ += 2;
+              lo = hex4();
             }
+            if (lo < 0xDC00 || lo >= 0xE000)
+              throw ValueError("Escape \\u" + std::string(t_.substr(escape + 2, 4)) +
+                               " sem o seu par (metade de um caractere UTF-16) na posição " + std::to_string(escape) + ".");
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
           }
           utf8(s, cp);
           break;

@@ -24,7 +24,11 @@ void anexar_json_armazenado(std::string& out, const Value& v);
 void anexar_texto_json(std::string& out, std::string_view s);
 
 // Parses JSON text (NaN, Infinity and -Infinity accepted) into a Value with
-// object members in document order. Throws ValueError on malformed input.
+// object members in document order. Throws ValueError on malformed input,
+// on a number beyond the range of a real (1e999 would otherwise become 0) and
+// on a \u escape of half a UTF-16 pair without its other half. The bytes of
+// the text are not checked for UTF-8 here (the program's own stored JSON is
+// read on hot paths); readers of outside files check them first.
 Value ler_json(std::string_view texto);
 // Reads a JSON object member by member, in document order, without building
 // it (hot paths that turn records into columns). Throws ValueError when the

@@ -40,16 +40,19 @@ class Object {
   void set(std::string key, Value value);
   bool erase(std::string_view key);
 
-  size_t size() const { return members_.size(); }
-  bool empty() const { return members_.empty(); }
-  auto begin() const { return members_.begin(); }
-  auto end() const { return members_.end(); }
-  auto begin() { return members_.begin(); }
-  auto end() { return members_.end(); }
+  // Defined after Value: clang instantiates them where they stand, and Value
+  // is still incomplete here.
+  using Membros = std::vector<std::pair<std::string, Value>>;
+  size_t size() const;
+  bool empty() const;
+  Membros::const_iterator begin() const;
+  Membros::const_iterator end() const;
+  Membros::iterator begin();
+  Membros::iterator end();
   bool operator==(const Object&) const;
 
  private:
-  std::vector<std::pair<std::string, Value>> members_;
+  Membros members_;
 };
 
 class Value {
@@ -110,6 +113,13 @@ class Value {
  private:
   std::variant<std::monostate, bool, int64_t, double, std::string, DateTime, List, Object> data_;
 };
+
+inline size_t Object::size() const { return members_.size(); }
+inline bool Object::empty() const { return members_.empty(); }
+inline Object::Membros::const_iterator Object::begin() const { return members_.begin(); }
+inline Object::Membros::const_iterator Object::end() const { return members_.end(); }
+inline Object::Membros::iterator Object::begin() { return members_.begin(); }
+inline Object::Membros::iterator Object::end() { return members_.end(); }
 
 const Value& null_value();
 

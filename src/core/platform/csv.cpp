@@ -21,7 +21,9 @@
 #include "common/arquivos.h"
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/utf8_valido.h"
 #include "platform/arquivo_saida.h"
+#include "platform/limites_leitura.h"
 #include "platform/texto_celula.h"
 
 namespace corvela {
@@ -30,47 +32,12 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-// Position of the first byte that is not valid UTF-8, or npos.
-size_t utf8_invalido(std::string_view s) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  size_t n = s.size(), i = 0;
-  while (i < n) {
-    if (i + 8 <= n) {  // eight ASCII bytes at a time
-      uint64_t bloco;
-      std::memcpy(&bloco, p + i, 8);
-      if (!(bloco & 0x8080808080808080ULL)) {
-        i += 8;
-        continue;
-      }
-    }
-    unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t extra = (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2 : (c >= 0xF0 && c <= 0xF4) ? 3 : 0;
-    if (!extra || i + extra >= n) return i;
-    for (size_t k = 1; k <= extra; ++k)
-      if ((p[i + k] & 0xC0) != 0x80) return i;
-    if ((c == 0xE0 && p[i + 1] < 0xA0) || (c == 0xED && p[i + 1] > 0x9F) || (c == 0xF0 && p[i + 1] < 0x90) ||
-        (c == 0xF4 && p[i + 1] > 0x8F))
-      return i;
-    i += extra + 1;
-  }
-  return std::string_view::npos;
-}
-
-size_t linha_de(std::string_view texto, size_t pos) {
-  size_t linha = 1;
-  for (size_t i = 0; i < pos && i < texto.size(); ++i) linha += texto[i] == '\n';
-  return linha;
-}
-
 // The whole file mapped into memory at once (corpora run to hundreds of
 // megabytes; a copy would double them); read normally when it cannot be mapped.
 class Conteudo {
  public:
   explicit Conteudo(const std::filesystem::path& caminho) {
+    tamanho_de_arquivo_comum(caminho);
     int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
@@ -81,7 +48,6 @@ class Conteudo {
       }
     }
     if (fd >= 0) ::close(fd);
-    if (fd >= 0 && S_ISDIR(info.st_mode)) throw FileError("Não foi possível ler " + caminho.string() + ": é uma pasta.");
     if (!mapa_) copia_ = ler_arquivo(caminho);  // its errors say what went wrong
   }
   ~Conteudo() {
@@ -238,20 +204,25 @@ RecordTable ler_csv(const std::filesystem::path& caminho) {
   Conteudo conteudo(caminho);
   std::string_view texto = conteudo.texto();
   if (texto.starts_with(kBom)) texto.remove_prefix(kBom.size());
-  if (size_t ruim = utf8_invalido(texto); ruim != std::string_view::npos)
+  if (size_t ruim = posicao_utf8_invalido(texto); ruim != std::string_view::npos)
     throw ValueError("O CSV não está em UTF-8 (linha " + std::to_string(linha_de(texto, ruim)) + ").");
 
   Leitor leitor(texto);
   std::vector<std::string_view> campos;
   while (!leitor.fim() && !leitor.registro(campos)) {
   }
+  verificar_colunas(campos.size(), caminho);
   std::vector<std::string> nomes = nomes_unicos(std::vector<std::string>(campos.begin(), campos.end()));
+  // Rows shorter than the header are padded, so the cells are bounded, not the lines.
+  size_t teto = linhas_aceitas(nomes.size(), texto.size());
   size_t estimativa = static_cast<size_t>(std::count(texto.begin(), texto.end(), '\n'));
   std::vector<std::vector<std::string_view>> colunas(nomes.size());
-  for (auto& c : colunas) c.reserve(estimativa);
+  for (auto& c : colunas) c.reserve(std::min(estimativa, teto));
+  size_t linhas = 0;
   while (!leitor.fim()) {
     size_t inicio = leitor.posicao();
     if (!leitor.registro(campos)) continue;
+    if (++linhas > teto) verificar_celulas(linhas, nomes.size(), texto.size(), caminho);
     if (campos.size() > nomes.size())
       throw ValueError("A linha " + std::to_string(linha_de(texto, inicio)) + " do CSV tem " +
                        std::to_string(campos.size()) + " campos; o cabeçalho tem " + std::to_string(nomes.size()) + ".");

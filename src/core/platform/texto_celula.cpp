@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "common/celula.h"
 #include "common/tempo.h"
@@ -143,11 +145,18 @@ void normalizar_colunas(RecordTable& tabela) {
 
 std::vector<std::string> nomes_unicos(const std::vector<std::string>& nomes) {
   std::vector<std::string> unicos;
+  std::unordered_set<std::string> usados;
+  // Names are only ever added, so a repeated base resumes counting where it stopped.
+  std::unordered_map<std::string, size_t> proximo;
   for (size_t i = 0; i < nomes.size(); ++i) {
-    std::string nome = nomes[i].empty() ? "Unnamed: " + std::to_string(i) : nomes[i];
-    std::string base = nome;
-    for (int n = 1; std::find(unicos.begin(), unicos.end(), nome) != unicos.end(); ++n)
-      nome = base + "." + std::to_string(n);
+    std::string base = nomes[i].empty() ? "Unnamed: " + std::to_string(i) : nomes[i];
+    std::string nome = base;
+    if (usados.contains(nome)) {
+      size_t& n = proximo.try_emplace(base, 1).first->second;
+      do nome = base + "." + std::to_string(n++);
+      while (usados.contains(nome));
+    }
+    usados.insert(nome);
     unicos.push_back(std::move(nome));
   }
   return unicos;

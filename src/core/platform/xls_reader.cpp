@@ -7,6 +7,7 @@
 
 #include "common/errors.h"
 #include "common/tempo.h"
+#include "platform/limites_leitura.h"
 #include "platform/texto_celula.h"
 
 namespace corvela {
@@ -16,7 +17,7 @@ namespace {
 class Planilha {
  public:
   explicit Planilha(const std::filesystem::path& caminho) : caminho_(caminho) {
-    if (!std::filesystem::exists(caminho)) throw FileNotFoundError("Arquivo não encontrado: " + caminho.string());
+    bytes_ = tamanho_de_arquivo_comum(caminho);
     verificar(freexl_open(caminho.c_str(), &handle_), "o arquivo não é uma pasta de trabalho do Excel 97-2003");
   }
   ~Planilha() {
@@ -31,9 +32,12 @@ class Planilha {
                        ", código " + std::to_string(r) + ").");
   }
   const void* handle() const { return handle_; }
+  const std::filesystem::path& caminho() const { return caminho_; }
+  size_t bytes() const { return bytes_; }
 
  private:
   std::filesystem::path caminho_;
+  size_t bytes_ = 0;
   const void* handle_ = nullptr;
 };
 
@@ -66,6 +70,8 @@ RecordTable ler_xls(const std::filesystem::path& caminho) {
   unsigned int linhas = 0;
   unsigned short colunas = 0;
   planilha.verificar(freexl_worksheet_dimensions(planilha.handle(), &linhas, &colunas), "dimensões da planilha");
+  // The dimensions are declared by the file; a small one cannot claim a huge sheet.
+  verificar_celulas(linhas, colunas, planilha.bytes(), planilha.caminho());
   std::vector<std::vector<Value>> celulas(linhas, std::vector<Value>(colunas));
   for (unsigned int l = 0; l < linhas; ++l)
     for (unsigned short c = 0; c < colunas; ++c) {

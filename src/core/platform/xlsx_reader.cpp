@@ -2,14 +2,17 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <optional>
 
 #include "common/errors.h"
 #include "common/tempo.h"
 #include "common/unicode.h"
+#include "platform/limites_leitura.h"
 #include "platform/texto_celula.h"
 #include "platform/zip_arquivo.h"
 
@@ -42,34 +45,49 @@ std::string_view atributo(pugi::xml_node no, std::string_view nome) {
   return {};
 }
 
+// A member may expand to this much XML: a million comments fit with room to
+// spare, while a small package cannot ask for gigabytes.
+constexpr size_t kMaxParte = size_t{512} << 20;
+// Rich text nests two or three levels; anything deeper is not a worksheet.
+constexpr int kMaxAninhamento = 32;
+
+// Only the parts the workbook uses are inflated, one at a time, when asked for.
 class Pacote {
  public:
-  explicit Pacote(const fs::path& caminho)
-      : caminho_(caminho), membros_(ler_zip(caminho, [](std::string_view n) {
-          return n.ends_with(".xml") || n.ends_with(".rels");
-        })) {}
+  explicit Pacote(const fs::path& caminho) : caminho_(caminho), bytes_arquivo_(tamanho_de_arquivo_comum(caminho)) {}
 
   // The parsed member, or an empty document when it is absent.
   pugi::xml_document documento(const std::string& nome, bool obrigatorio) {
     pugi::xml_document doc;
-    auto it = membros_.find(nome);
-    if (it == membros_.end()) {
+    auto membros = ler_zip(caminho_, [&](std::string_view n) { return n == nome; }, kMaxParte);
+    auto it = membros.find(nome);
+    if (it == membros.end()) {
       if (obrigatorio) throw invalido("falta a parte " + nome);
       return doc;
     }
-    auto r = doc.load_buffer_inplace(it->second.data(), it->second.size(),
-                                     pugi::parse_default | pugi::parse_ws_pcdata);
+    // Parsed in place, so the text must live as long as the package.
+    std::string& texto = partes_.emplace_back(std::move(it->second));
+    ultimo_tamanho_ = texto.size();
+    auto r = doc.load_buffer_inplace(texto.data(), texto.size(), pugi::parse_default | pugi::parse_ws_pcdata);
     if (!r) throw invalido(nome + ": " + r.description());
     return doc;
   }
+
+  // Bytes of the last part read, or of the file when that is larger: the
+  // measure of what a table read from it may hold.
+  size_t bytes_lidos() const { return std::max(ultimo_tamanho_, bytes_arquivo_); }
 
   ValueError invalido(const std::string& detalhe) const {
     return ValueError("Não foi possível ler a planilha " + caminho_.filename().string() + " (" + detalhe + ").");
   }
 
+  const fs::path& caminho() const { return caminho_; }
+
  private:
   fs::path caminho_;
-  std::map<std::string, std::string> membros_;
+  size_t bytes_arquivo_;
+  size_t ultimo_tamanho_ = 0;
+  std::deque<std::string> partes_;
 };
 
 std::string resolver(const std::string& pasta, std::string_view alvo) {
@@ -99,16 +117,18 @@ Relacoes relacoes(Pacote& pacote, const std::string& parte) {
 
 // Text of a string item: its <t> elements in order, phonetic runs left out;
 // _xHHHH_ escapes (how control characters travel in the format) decoded.
-std::string texto_de(pugi::xml_node item) {
+std::string texto_de(pugi::xml_node item, const Pacote& pacote) {
   std::string bruto;
-  auto visitar = [&](auto&& self, pugi::xml_node no) -> void {
+  auto visitar = [&](auto&& self, pugi::xml_node no, int nivel) -> void {
+    if (nivel > kMaxAninhamento)
+      throw pacote.invalido("texto com elementos aninhados em mais de " + std::to_string(kMaxAninhamento) + " níveis");
     for (pugi::xml_node f : no.children()) {
       std::string_view nome = local(f.name());
       if (nome == "t") bruto += f.child_value();
-      else if (nome != "rPh") self(self, f);
+      else if (nome != "rPh") self(self, f, nivel + 1);
     }
   };
-  visitar(visitar, item);
+  visitar(visitar, item, 0);
   if (bruto.find("_x") == std::string::npos) return bruto;
   std::string out;
   for (size_t i = 0; i < bruto.size(); ++i) {
@@ -130,7 +150,7 @@ std::vector<std::string> textos_compartilhados(Pacote& pacote, const Relacoes& r
   if (it == rel.por_tipo.end()) return textos;
   pugi::xml_document doc = pacote.documento(it->second, false);
   for (pugi::xml_node si : doc.first_child().children())
-    if (local(si.name()) == "si") textos.push_back(texto_de(si));
+    if (local(si.name()) == "si") textos.push_back(texto_de(si, pacote));
   return textos;
 }
 
@@ -208,7 +228,7 @@ Value celula(pugi::xml_node c, const Contexto& ctx) {
   }
   // An empty text is a blank cell, as an empty CSV field is a null.
   auto texto = [](std::string t) { return t.empty() ? Value() : Value(std::move(t)); };
-  if (tipo == "inlineStr") return texto(texto_de(filho(c, "is")));
+  if (tipo == "inlineStr") return texto(texto_de(filho(c, "is"), *ctx.pacote));
   if (tipo == "str") return texto(std::string(v));
   if (tipo == "b") return v.empty() ? Value() : Value(v == "1" || v == "true");
   if (tipo == "e") return {};
@@ -221,10 +241,19 @@ Value celula(pugi::xml_node c, const Contexto& ctx) {
   return numero(v, estilo < ctx.datas.size() && ctx.datas[estilo], ctx);
 }
 
-// Zero-based column of a reference such as "AB12".
-std::optional<size_t> coluna_da_referencia(std::string_view ref) {
-  size_t col = 0, i = 0;
-  for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) col = col * 26 + (ref[i] - 'A' + 1);
+// Zero-based column of a reference such as "AB12", or nullopt when the cell
+// has none; a reference beyond XFD1048576 (the largest worksheet) is refused.
+std::optional<size_t> coluna_da_referencia(std::string_view ref, const Pacote& pacote) {
+  size_t col = 0, linha = 0, i = 0;
+  auto fora = [&]() {
+    return pacote.invalido("a referência de célula " + std::string(ref.substr(0, 16)) +
+                           " está fora dos limites de uma planilha (coluna XFD, linha " +
+                           std::to_string(kMaxLinhasPlanilha) + ")");
+  };
+  for (; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i)
+    if ((col = col * 26 + (ref[i] - 'A' + 1)) > kMaxColunasLidas) throw fora();
+  for (size_t d = i; d < ref.size() && ref[d] >= '0' && ref[d] <= '9'; ++d)
+    if ((linha = linha * 10 + (ref[d] - '0')) > kMaxLinhasPlanilha) throw fora();
   if (i == 0) return std::nullopt;
   return col - 1;
 }
@@ -257,6 +286,7 @@ RecordTable ler_xlsx(const fs::path& caminho) {
   if (alvo == rel.por_id.end()) throw pacote.invalido("planilha sem relação");
 
   pugi::xml_document doc = pacote.documento(alvo->second, true);
+  size_t bytes = pacote.bytes_lidos(), largura = 0;
   std::vector<std::vector<Value>> linhas;
   for (pugi::xml_node row : filho(doc.first_child(), "sheetData").children()) {
     if (local(row.name()) != "row") continue;
@@ -264,14 +294,19 @@ RecordTable ler_xlsx(const fs::path& caminho) {
     size_t proxima = 0;
     for (pugi::xml_node c : row.children()) {
       if (local(c.name()) != "c") continue;
-      size_t col = coluna_da_referencia(atributo(c, "r")).value_or(proxima);
+      size_t col = coluna_da_referencia(atributo(c, "r"), pacote).value_or(proxima);
+      verificar_colunas(col + 1, pacote.caminho());
       proxima = col + 1;
       Value v = celula(c, ctx);
       if (v.is_null()) continue;
       if (linha.size() <= col) linha.resize(col + 1);
       linha[col] = std::move(v);
     }
-    if (!linha.empty()) linhas.push_back(std::move(linha));
+    if (linha.empty()) continue;
+    // Every row is padded to the widest one: bound the cells before they are spent.
+    largura = std::max(largura, linha.size());
+    verificar_celulas(linhas.size() + 1, largura, bytes, pacote.caminho());
+    linhas.push_back(std::move(linha));
   }
   return tabela_de_planilha(std::move(linhas));
 }

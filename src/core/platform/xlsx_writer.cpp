@@ -3,10 +3,14 @@
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <memory>
 
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/utf8_valido.h"
 
 namespace corvela {
 
@@ -44,7 +48,23 @@ void proteger_escapes(std::string& texto) {
   texto = std::move(out);
 }
 
-void escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna, const Value& v, std::string& texto) {
+// Position and code of the first character the worksheet's XML cannot hold:
+// U+0000 (XML 1.0 has no form for it, and the library takes texts as C
+// strings, so it would cut the text there), U+FFFE and U+FFFF (not XML
+// characters), and bytes that are not UTF-8. The other control characters
+// travel as _xHHHH_ escapes and are kept.
+std::optional<std::pair<size_t, std::string>> caractere_recusado(std::string_view texto) {
+  if (size_t nulo = texto.find('\0'); nulo != std::string_view::npos) return std::pair{nulo, std::string("U+0000")};
+  if (size_t ruim = posicao_utf8_invalido(texto); ruim != std::string_view::npos)
+    return std::pair{ruim, std::string("um byte que não é UTF-8")};
+  for (size_t i = texto.find('\xEF'); i != std::string_view::npos; i = texto.find('\xEF', i + 1))
+    if (texto.substr(i + 1, 2) == "\xBF\xBE" || texto.substr(i + 1, 2) == "\xBF\xBF")
+      return std::pair{i, texto[i + 2] == '\xBE' ? std::string("U+FFFE") : std::string("U+FFFF")};
+  return std::nullopt;
+}
+
+void escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna, const Value& v, std::string& texto,
+                     std::string_view nome_da_coluna) {
   lxw_error erro = LXW_NO_ERROR;
   switch (v.kind()) {
     case Value::Kind::Null: return;
@@ -60,6 +80,12 @@ void escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna,
     default:
       texto.clear();
       anexar_texto(texto, v);
+      if (auto recusado = caractere_recusado(texto))
+        throw ValueError("O texto da coluna \"" + std::string(nome_da_coluna) + "\" " +
+                         (linha ? "no registro " + std::to_string(linha) : std::string("(o nome da coluna)")) +
+                         ", célula " + nome_coluna(coluna) + std::to_string(linha + 1) + ", contém " +
+                         recusado->second + " na posição " + std::to_string(recusado->first) +
+                         ", caractere que uma planilha do Excel não comporta.");
       proteger_escapes(texto);
       erro = worksheet_write_string(planilha, linha, coluna, texto.c_str(), nullptr);
   }
@@ -86,10 +112,11 @@ void escrever_xlsx(const RecordTable& tabela, const std::filesystem::path& camin
   std::string texto;
   const auto& colunas = tabela.columns();
   for (size_t c = 0; c < colunas.size(); ++c)
-    escrever_celula(planilha, 0, static_cast<lxw_col_t>(c), Value(colunas[c].name), texto);
+    escrever_celula(planilha, 0, static_cast<lxw_col_t>(c), Value(colunas[c].name), texto, colunas[c].name);
   for (size_t l = 0; l < tabela.rows(); ++l)
     for (size_t c = 0; c < colunas.size(); ++c)
-      escrever_celula(planilha, static_cast<lxw_row_t>(l + 1), static_cast<lxw_col_t>(c), colunas[c].cells[l], texto);
+      escrever_celula(planilha, static_cast<lxw_row_t>(l + 1), static_cast<lxw_col_t>(c), colunas[c].cells[l], texto,
+                      colunas[c].name);
   lxw_error erro = workbook_close(livro.release());
   if (erro != LXW_NO_ERROR)
     throw FileError("Não foi possível gravar " + caminho.string() + ": " + lxw_strerror(erro));

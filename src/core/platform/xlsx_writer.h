@@ -12,8 +12,11 @@ namespace corvela {
 // row-number column. Integers and reals are numbers, booleans are booleans,
 // nulls are blank cells; date-times, lists, objects and texts are texts in
 // their `_texto` form (date-times as ISO 8601, which keeps their zone).
-// More rows than a worksheet holds, or a text longer than a cell holds, is a
-// ValueError; file-system failures are FileErrors.
+// More rows than a worksheet holds, a text longer than a cell holds, or a
+// text with a character the worksheet's XML cannot carry (U+0000, U+FFFE,
+// U+FFFF or bytes that are not UTF-8; the message names the column and the
+// record) is a ValueError; other control characters are kept. File-system
+// failures are FileErrors.
 void escrever_xlsx(const RecordTable& tabela, const std::filesystem::path& caminho,
                    const std::string& nome_planilha = "Dados");
 

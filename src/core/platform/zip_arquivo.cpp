@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/errors.h"
+#include "platform/limites_leitura.h"
 
 namespace fs = std::filesystem;
 
@@ -22,10 +23,11 @@ std::string motivo(archive* a) {
 }  // namespace
 
 std::map<std::string, std::string> ler_zip(const fs::path& caminho,
-                                           const std::function<bool(std::string_view)>& querer) {
-  if (!fs::exists(caminho)) throw FileNotFoundError("Arquivo não encontrado: " + caminho.string());
+                                           const std::function<bool(std::string_view)>& querer, size_t limite) {
+  tamanho_de_arquivo_comum(caminho);
   std::unique_ptr<archive, decltype(&archive_read_free)> a(archive_read_new(), archive_read_free);
-  archive_read_support_format_zip(a.get());
+  // The seekable reader finds members through the central directory, so skipping one costs no inflating.
+  archive_read_support_format_zip_seekable(a.get());
   auto invalido = [&](const std::string& detalhe) {
     return ValueError("Não foi possível ler " + caminho.filename().string() + " como pacote zip: " + detalhe);
   };
@@ -36,10 +38,19 @@ std::map<std::string, std::string> ler_zip(const fs::path& caminho,
   while ((r = archive_read_next_header(a.get(), &entrada)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
     const char* nome = archive_entry_pathname(entrada);
     if (!nome || !querer(nome)) continue;
+    auto grande_demais = [&]() {
+      return invalido("a parte " + std::string(nome) + " se expande para mais de " + std::to_string(limite >> 20) +
+                      " MB");
+    };
+    if (archive_entry_size_is_set(entrada) && static_cast<uint64_t>(archive_entry_size(entrada)) > limite)
+      throw grande_demais();
     std::string conteudo;
     char bloco[1 << 16];
     la_ssize_t n;
-    while ((n = archive_read_data(a.get(), bloco, sizeof bloco)) > 0) conteudo.append(bloco, static_cast<size_t>(n));
+    while ((n = archive_read_data(a.get(), bloco, sizeof bloco)) > 0) {
+      if (static_cast<size_t>(n) > limite - conteudo.size()) throw grande_demais();
+      conteudo.append(bloco, static_cast<size_t>(n));
+    }
     if (n < 0) throw invalido(motivo(a.get()));
     membros.emplace(nome, std::move(conteudo));
   }

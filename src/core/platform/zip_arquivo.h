@@ -1,5 +1,6 @@
 #pragma once
 // Zip packages (the container of XLSX and DOCX files), over libarchive.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -10,11 +11,14 @@
 
 namespace corvela {
 
-// The members whose names `querer` accepts, read into memory by name. A
-// missing file is a FileNotFoundError; a file that is not a zip package, or a
-// damaged member, a ValueError.
+// The members whose names `querer` accepts, read into memory by name; the
+// others are skipped without being inflated. A missing file is a
+// FileNotFoundError, one that is not a regular file a FileError; a file that
+// is not a zip package, a damaged member, or a member that expands beyond
+// `limite` bytes (checked while it inflates) a ValueError.
 std::map<std::string, std::string> ler_zip(const std::filesystem::path& caminho,
-                                           const std::function<bool(std::string_view)>& querer);
+                                           const std::function<bool(std::string_view)>& querer,
+                                           size_t limite = SIZE_MAX);
 
 // Writes a zip package with these members (name, content) in this order,
 // compressed with deflate, replacing the file. Failures are FileErrors.

@@ -174,6 +174,40 @@ TEST(ExportarCorpus, ExcelRefusesTextsLongerThanACell) {
   EXPECT_THROW(exportar_corpus(t, teste::nova_pasta() / "longo.xlsx", "excel"), ValueError);
 }
 
+// The worksheet's XML carries control characters as _xHHHH_ escapes; what it
+// cannot carry at all is refused with the column and the record, never cut.
+TEST(ExportarCorpus, ExcelKeepsControlCharactersAndRefusesWhatXmlCannotHold) {
+  RecordTable guardados;
+  guardados.set_column("texto", {Value(std::string("a\x01" "b\x0B" "c\x1F" "d\te\nf\r\x7F" "g"))});
+  fs::path destino = teste::nova_pasta() / "controle.xlsx";
+  exportar_corpus(guardados, destino, "excel");
+  EXPECT_EQ(ler_corpus(destino).at(0, "texto"), guardados.at(0, "texto"));
+
+  struct Caso {
+    std::string texto;
+    std::string coluna;
+    std::string mensagem;
+  } casos[] = {
+      {std::string("antes\0depois", 12), "texto",
+       "O texto da coluna \"texto\" no registro 2, célula B3, contém U+0000 na posição 5"},
+      {"fim \xEF\xBF\xBE", "texto", "O texto da coluna \"texto\" no registro 2, célula B3, contém U+FFFE na posição 4"},
+      {"\xEF\xBF\xBF", "texto", "O texto da coluna \"texto\" no registro 2, célula B3, contém U+FFFF na posição 0"},
+      {"a\xE7", "texto",
+       "O texto da coluna \"texto\" no registro 2, célula B3, contém um byte que não é UTF-8 na posição 1"},
+      {"ok", "nome\xEF\xBF\xBF",
+       "O texto da coluna \"nome\xEF\xBF\xBF\" (o nome da coluna), célula B1, contém U+FFFF na posição 4"},
+  };
+  for (const auto& c : casos) {
+    RecordTable t;
+    t.set_column("id", {Value(1), Value(2)});
+    t.set_column(c.coluna, {Value("bom"), Value(c.texto)});
+    fs::path arquivo = teste::nova_pasta() / "recusado.xlsx";
+    EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { exportar_corpus(t, arquivo, "excel"); }),
+              c.mensagem + ", caractere que uma planilha do Excel não comporta.")
+        << c.mensagem;
+  }
+}
+
 TEST(ExportarCorpus, LogsEveryExport) {
   fs::path destino = teste::nova_pasta() / "log.json";
   RecordTable t = teste::corpus_coletado();

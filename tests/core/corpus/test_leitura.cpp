@@ -1,5 +1,6 @@
 // Reading corpus files (CSV, JSON, JSON lines) and the suggested column mapping.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "common/errors.h"
 #include "common/json_text.h"
@@ -15,6 +16,12 @@ namespace corvela {
 namespace {
 
 using teste::gravar;
+
+std::string repetir(std::string_view trecho, size_t vezes) {
+  std::string s;
+  for (size_t i = 0; i < vezes; ++i) s += trecho;
+  return s;
+}
 
 RecordTable ler_texto(const std::string& nome, const std::string& conteudo) {
   auto caminho = teste::nova_pasta("leitura") / nome;
@@ -64,18 +71,33 @@ TEST(LerCsv, ColumnTypes) {
 }
 
 TEST(LerCsv, HeaderNamesAreMadeUnique) {
-  RecordTable t = ler_texto("cab.csv", "a,,a,a\n1,2,3,4\n");
-  EXPECT_EQ(t.column_names(), (std::vector<std::string>{"a", "Unnamed: 1", "a.1", "a.2"}));
+  RecordTable t = ler_texto("cab.csv", "a,,a,a.1,a\n1,2,3,4,5\n");
+  EXPECT_EQ(t.column_names(), (std::vector<std::string>{"a", "Unnamed: 1", "a.1", "a.1.1", "a.2"}));
+  // One name repeated across the widest header allowed (the count once grew with the square of the columns).
+  RecordTable largo = ler_texto("largo.csv", repetir("a,", 16383) + "a\n");
+  ASSERT_EQ(largo.cols(), 16384u);
+  EXPECT_EQ(largo.column_names().back(), "a.16383");
+}
+
+TEST(LerCsv, RaggedRowsAreBoundedByCellsNotLines) {
+  // 2,000 columns and 3,000 one-field rows: 6 million padded cells from 8 KB.
+  std::string conteudo = repetir("c,", 1999) + "c\n" + repetir("a\n", 3000);
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { ler_texto("irregular.csv", conteudo); }),
+            "O arquivo irregular.csv formaria uma tabela de ao menos 2098 linhas por 2000 colunas, mais de 4194304 "
+            "células para 10000 bytes; verifique se as linhas têm o mesmo número de campos que o cabeçalho.");
+  EXPECT_EQ(ler_texto("estreito.csv", "a,b,c\n" + repetir("1\n", 3000)).rows(), 3000u)
+      << "short rows of a narrow header stay accepted";
 }
 
 TEST(LerCsv, MalformedFilesAreRefusedWithTheLine) {
   struct Caso {
-    const char* conteudo;
+    std::string conteudo;
     const char* trecho;
   } casos[] = {
       {"a,b\n1,2\n1,2,3\n", "A linha 3 do CSV tem 3 campos; o cabeçalho tem 2."},
       {"a,b\n1,2\n3,\"aberta\n", "Aspas não fechadas no CSV a partir da linha 3."},
       {"a\n\xE7\xE3o\n", "O CSV não está em UTF-8 (linha 2)."},
+      {"x" + std::string(19999, ',') + "\n1\n", "O arquivo ruim.csv tem 20000 colunas; o limite é 16384."},
   };
   for (const auto& c : casos) {
     EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { ler_texto("ruim.csv", c.conteudo); }),
@@ -127,6 +149,53 @@ TEST(LerCorpus, RefusedFiles) {
   fs::path pasta_csv = teste::nova_pasta() / "pasta.csv";
   fs::create_directories(pasta_csv);
   EXPECT_THROW(ler_corpus(pasta_csv), FileError);
+}
+
+TEST(LerCorpus, JsonNumbersAndTextsACsvWouldRefuse) {
+  struct Caso {
+    const char* nome;
+    std::string conteudo;
+    const char* mensagem;
+  } casos[] = {
+      {"grande.json", "[{\"n\": 1e999}]", "Número fora do intervalo de um real (1e999) na posição 7."},
+      {"pequeno.jsonl", "{\"n\": 1}\n{\"n\": -1e-400}\n",
+       "Linha 2 do arquivo JSONL inválida: Número fora do intervalo de um real (-1e-400) na posição 6."},
+      {"metade.json", "[{\"t\": \"a\\ud800\"}]",
+       "Escape \\ud800 sem o seu par (metade de um caractere UTF-16) na posição 9."},
+      {"invertido.jsonl", "{\"t\": \"\\udc00\\ud800\"}",
+       "Linha 1 do arquivo JSONL inválida: Escape \\udc00 sem o seu par (metade de um caractere UTF-16) na posição 7."},
+      {"par_ruim.json", "[{\"t\": \"\\ud800\\u0041\"}]",
+       "Escape \\ud800 sem o seu par (metade de um caractere UTF-16) na posição 8."},
+      {"latin1.json", "[{\"t\": \"a\"},\n {\"t\": \"a\xE7\xE3o\"}]", "O arquivo JSON não está em UTF-8 (linha 2, posição 22)."},
+      {"latin1.jsonl", "{\"t\": 1}\n{\"t\": \"\xFF\"}\n", "O arquivo JSONL não está em UTF-8 (linha 2, posição 16)."},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { ler_texto(c.nome, c.conteudo); }), c.mensagem) << c.nome;
+  RecordTable t = ler_texto("bom.json", "\xEF\xBB\xBF[{\"t\": \"\\ud83d\\ude00\", \"n\": 5e-324}]");
+  EXPECT_EQ(t.at(0, "t"), Value("😀"));
+  EXPECT_EQ(t.at(0, "n"), Value(5e-324)) << "the smallest subnormal is in range";
+  EXPECT_EQ(ler_texto("bom.jsonl", "\xEF\xBB\xBF{\"a\": 1}\n").column_names(), std::vector<std::string>{"a"});
+}
+
+TEST(LerCorpus, RecordsWithDisjointKeysAreBoundedByCells) {
+  std::string linhas;
+  for (int i = 0; i < 3000; ++i) linhas += "{\"k" + std::to_string(i) + "\": 1}\n";
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { ler_texto("esparso.jsonl", linhas); }),
+            "O arquivo esparso.jsonl formaria uma tabela de ao menos 3000 linhas por 3000 colunas, mais de 4194304 "
+            "células para 37890 bytes; verifique se as linhas têm o mesmo número de campos que o cabeçalho.");
+}
+
+// Devices and pipes never end: only regular files are read, whatever the
+// extension or a link says.
+TEST(LerCorpus, OnlyRegularFilesAreRead) {
+  fs::path pasta = teste::nova_pasta("especiais");
+  ASSERT_EQ(::mkfifo((pasta / "fila.csv").c_str(), 0600), 0);
+  for (const char* nome : {"zero.csv", "zero.json", "zero.jsonl", "zero.xlsx", "zero.xls"})
+    fs::create_symlink("/dev/zero", pasta / nome);
+  for (const char* nome : {"fila.csv", "zero.csv", "zero.json", "zero.jsonl", "zero.xlsx", "zero.xls"}) {
+    std::string mensagem = teste::mensagem_de_erro<FileError>([&] { ler_corpus(pasta / nome); });
+    EXPECT_TRUE(mensagem.ends_with("não é um arquivo comum (dispositivo, fila ou soquete).")) << nome << ": " << mensagem;
+  }
 }
 
 TEST(NormalizarRotulo, AccentsCaseAndSeparators) {

@@ -1,9 +1,11 @@
 // Reading workbooks as spreadsheet programs write them (not only as we write them).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "biff8.h"
 #include "common/errors.h"
 #include "common/tempo.h"
+#include "mensagem_de_erro.h"
 #include "platform/zip_arquivo.h"
 #include "services/corpus/corpus.h"
 #include "tabelas.h"
@@ -114,6 +116,88 @@ TEST(LerXlsx, DamagedWorkbooksAreRefused) {
   EXPECT_THROW(ler_corpus(pasta / "xml.xlsx"), ValueError);
   teste::gravar(pasta / "velho.xls", "nem BIFF");
   EXPECT_THROW(ler_corpus(pasta / "velho.xls"), ValueError);
+}
+
+// A workbook of one sheet whose sheetData is `linhas`; `extras` are further members.
+fs::path planilha_minima(const std::string& linhas, std::vector<std::pair<std::string, std::string>> extras = {}) {
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  std::vector<std::pair<std::string, std::string>> membros = {
+      {"xl/workbook.xml", xml("<workbook xmlns:r=\"" + rel + "\"><sheets><sheet name=\"a\" r:id=\"rId1\"/></sheets></workbook>")},
+      {"xl/_rels/workbook.xml.rels",
+       xml("<Relationships><Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"s.xml\"/></Relationships>")},
+      {"xl/s.xml", xml("<worksheet><sheetData>" + linhas + "</sheetData></worksheet>")}};
+  membros.insert(membros.end(), extras.begin(), extras.end());
+  fs::path caminho = teste::nova_pasta("minima") / "p.xlsx";
+  escrever_zip(caminho, membros);
+  return caminho;
+}
+
+std::string repetir(std::string_view trecho, size_t vezes) {
+  std::string s;
+  for (size_t i = 0; i < vezes; ++i) s += trecho;
+  return s;
+}
+
+TEST(LerXlsx, ImpossibleSheetsAreRefusedWithAMessage) {
+  std::string fora = " está fora dos limites de uma planilha (coluna XFD, linha 1048576))";
+  struct Caso {
+    std::string linhas;
+    std::string mensagem;
+  } casos[] = {
+      {"<row><c r=\"XFE1\"><v>1</v></c></row>", "a referência de célula XFE1" + fora},
+      {"<row><c r=\"A1048577\"><v>1</v></c></row>", "a referência de célula A1048577" + fora},
+      {"<row><c r=\"ZZZZZZZZZZZZZZZZZZZZ1\"><v>1</v></c></row>", "a referência de célula ZZZZZZZZZZZZZZZZ" + fora},
+      // Nesting deep enough to overflow the stack of a recursive walk.
+      {"<row><c t=\"inlineStr\"><is>" + repetir("<r>", 200000) + repetir("</r>", 200000) + "</is></c></row>",
+       "texto com elementos aninhados em mais de 32 níveis)"},
+  };
+  for (const auto& c : casos) {
+    std::string mensagem = teste::mensagem_de_erro<ValueError>([&] { ler_corpus(planilha_minima(c.linhas)); });
+    EXPECT_EQ(mensagem, "Não foi possível ler a planilha p.xlsx (" + c.mensagem + ".") << mensagem.substr(0, 200);
+  }
+  // A cell at XFD in each of 300 rows asks for 4.9 million padded cells.
+  std::string ragged = repetir("<row><c r=\"XFD1\"><v>1</v></c></row>", 300);
+  EXPECT_THAT(teste::mensagem_de_erro<ValueError>([&] { ler_corpus(planilha_minima(ragged)); }),
+              testing::StartsWith("O arquivo p.xlsx formaria uma tabela de ao menos 257 linhas por 16384 colunas"));
+  RecordTable ultima = ler_corpus(planilha_minima("<row><c r=\"XFD1\" t=\"inlineStr\"><is><t>fim</t></is></c></row>"
+                                                  "<row><c r=\"XFD1048576\"><v>7</v></c></row>"));
+  EXPECT_EQ(ultima.cols(), 16384u);
+  EXPECT_EQ(ultima.at(0, "fim"), Value(7)) << "the last cell a worksheet has is read";
+}
+
+// Parts the workbook never names are not inflated: a damaged one is no obstacle.
+TEST(LerXlsx, OnlyThePartsInUseAreInflated) {
+  std::string dano = repetir("dados que ninguém usa ", 500);
+  fs::path caminho = planilha_minima("<row><c t=\"inlineStr\"><is><t>t</t></is></c></row><row><c><v>1</v></c></row>",
+                                     {{"xl/media/dano.xml", dano}});
+  std::string bytes = teste::ler(caminho);
+  size_t nome = bytes.find("xl/media/dano.xml");
+  ASSERT_NE(nome, std::string::npos);
+  size_t extra = static_cast<unsigned char>(bytes[nome - 2]) | static_cast<unsigned char>(bytes[nome - 1]) << 8;
+  size_t dados = nome + 17 + extra;
+  for (size_t i = dados; i < dados + 20; ++i) bytes[i] = '\xFF';
+  teste::gravar(caminho, bytes);
+  EXPECT_THROW(ler_zip(caminho, [](std::string_view n) { return n == "xl/media/dano.xml"; }), ValueError)
+      << "the damage is real";
+  EXPECT_EQ(ler_corpus(caminho).at(0, "t"), Value(1));
+}
+
+TEST(LerZip, AMemberIsCappedWhileItInflates) {
+  fs::path caminho = teste::nova_pasta("zip") / "grande.zip";
+  escrever_zip(caminho, {{"pequeno.xml", "<a/>"}, {"grande.xml", std::string(3 << 20, '0')}});
+  EXPECT_EQ(ler_zip(caminho, [](std::string_view) { return true; }, size_t{3} << 20).at("grande.xml").size(), 3u << 20);
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { ler_zip(caminho, [](std::string_view) { return true; }, 1 << 20); }),
+            "Não foi possível ler grande.zip como pacote zip: a parte grande.xml se expande para mais de 1 MB");
+}
+
+TEST(LerXls, DeclaredDimensionsAreBoundedByCells) {
+  teste::Biff8 livro;
+  livro.texto(0, 0, u"texto");
+  livro.numero(20000, 255, 1.0);
+  fs::path caminho = teste::nova_pasta("xls") / "largo.xls";
+  teste::gravar(caminho, livro.arquivo());
+  EXPECT_THAT(teste::mensagem_de_erro<ValueError>([&] { ler_corpus(caminho); }),
+              testing::StartsWith("O arquivo largo.xls formaria uma tabela de ao menos 20001 linhas por 256 colunas, "));
 }
 
 TEST(LerXls, CellsOfAnExcel97Workbook) {

@@ -4,13 +4,16 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "common/arquivos.h"
 #include "common/errors.h"
 #include "common/json_text.h"
 #include "common/unicode.h"
+#include "common/utf8_valido.h"
 #include "platform/csv.h"
+#include "platform/limites_leitura.h"
 #include "platform/texto_celula.h"
 #include "platform/xls_reader.h"
 #include "platform/xlsx_reader.h"
@@ -23,14 +26,42 @@ namespace {
 
 const char* const kRecusaObjetos = "O arquivo JSON precisa conter uma lista de objetos, um por registro.";
 
-RecordTable tabela_de_objetos(const std::vector<Object>& registros) {
-  RecordTable tabela = RecordTable::from_records(registros);
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// The file's text, with a leading byte-order mark left out; bytes that are not
+// UTF-8 are refused as the CSV reader refuses them.
+std::string texto_de_arquivo(const fs::path& caminho, const char* formato) {
+  tamanho_de_arquivo_comum(caminho);
+  std::string texto = ler_arquivo(caminho);
+  if (std::string_view(texto).starts_with(kBom)) texto.erase(0, kBom.size());
+  if (size_t ruim = posicao_utf8_invalido(texto); ruim != std::string_view::npos)
+    throw ValueError(std::string("O arquivo ") + formato + " não está em UTF-8 (linha " +
+                     std::to_string(linha_de(texto, ruim)) + ", posição " + std::to_string(ruim) + ").");
+  return texto;
+}
+
+// Columns in the order their names first appear; a record without a member
+// has a null there. The cells are counted before any is spent, since records
+// with disjoint members pad every other record.
+RecordTable tabela_de_objetos(std::vector<Object>& registros, size_t bytes, const fs::path& caminho) {
+  std::unordered_map<std::string_view, size_t> indice;
+  std::vector<std::string_view> nomes;
+  for (const Object& r : registros)
+    for (const auto& membro : r)
+      if (indice.try_emplace(membro.first, nomes.size()).second) nomes.push_back(membro.first);
+  verificar_celulas(registros.size(), nomes.size(), bytes, caminho);
+  std::vector<std::vector<Value>> colunas(nomes.size(), std::vector<Value>(registros.size()));
+  for (size_t l = 0; l < registros.size(); ++l)
+    for (auto& membro : registros[l]) colunas[indice.at(membro.first)][l] = std::move(membro.second);
+  RecordTable tabela;
+  for (size_t c = 0; c < nomes.size(); ++c) tabela.set_column(std::string(nomes[c]), std::move(colunas[c]));
   normalizar_colunas(tabela);
   return tabela;
 }
 
 RecordTable ler_json_corpus(const fs::path& caminho) {
-  Value documento = ler_json(ler_arquivo(caminho));
+  std::string texto = texto_de_arquivo(caminho, "JSON");
+  Value documento = ler_json(texto);
   if (!documento.is_list()) throw ValueError(kRecusaObjetos);
   std::vector<Object> registros;
   registros.reserve(documento.as_list().size());
@@ -38,11 +69,11 @@ RecordTable ler_json_corpus(const fs::path& caminho) {
     if (!item.is_object()) throw ValueError(kRecusaObjetos);
     registros.push_back(std::move(item.as_object()));
   }
-  return tabela_de_objetos(registros);
+  return tabela_de_objetos(registros, texto.size(), caminho);
 }
 
 RecordTable ler_jsonl(const fs::path& caminho) {
-  std::string conteudo = ler_arquivo(caminho);
+  std::string conteudo = texto_de_arquivo(caminho, "JSONL");
   std::string_view texto = conteudo;
   std::vector<Object> registros;
   size_t numero = 0;
@@ -61,7 +92,7 @@ RecordTable ler_jsonl(const fs::path& caminho) {
     if (!v.is_object()) throw ValueError("Linha " + std::to_string(numero) + " do arquivo JSONL não é um objeto JSON.");
     registros.push_back(std::move(v.as_object()));
   }
-  return tabela_de_objetos(registros);
+  return tabela_de_objetos(registros, conteudo.size(), caminho);
 }
 
 struct Papel {

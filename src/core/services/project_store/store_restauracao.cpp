@@ -4,6 +4,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "common/arquivos.h"
@@ -19,6 +21,21 @@ namespace {
 
 constexpr const char* MSG_INSEGURO = "O pacote contém caminho ou link inseguro e não foi extraído.";
 constexpr const char* MSG_SEM_RAIZ = "O pacote não contém uma única raiz de projeto identificável.";
+
+// A project's database compresses a few times over, never a hundredfold; a
+// package that would expand beyond that (or beyond 64 MB when it is small)
+// is refused before anything is written, so it cannot fill the disk.
+constexpr uint64_t kExpansaoMaxima = 100;
+constexpr uint64_t kTamanhoSempreAceito = uint64_t{64} << 20;
+
+uint64_t limite_extraido(const fs::path& pacote) {
+  return std::max(kTamanhoSempreAceito, kExpansaoMaxima * static_cast<uint64_t>(fs::file_size(pacote)));
+}
+
+[[noreturn]] void grande_demais(uint64_t limite) {
+  throw ValueError("O pacote de backup se expandiria para mais de " + std::to_string(limite >> 20) +
+                   " MB, desproporcional ao seu tamanho, e não foi extraído.");
+}
 
 using Leitura = std::unique_ptr<archive, decltype(&archive_read_free)>;
 
@@ -48,24 +65,30 @@ bool membro_seguro(archive_entry* e) {
   return tipo == AE_IFREG || tipo == AE_IFDIR;
 }
 
-void examinar(const fs::path& pacote) {
+void examinar(const fs::path& pacote, uint64_t limite) {
   Leitura a = abrir_pacote(pacote);
   archive_entry* e = nullptr;
   int rc;
+  uint64_t total = 0;
   while ((rc = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
     if (!membro_seguro(e)) throw ValueError(MSG_INSEGURO);
+    la_int64_t declarado = archive_entry_size_is_set(e) ? archive_entry_size(e) : 0;
+    uint64_t tamanho = static_cast<uint64_t>(std::max<la_int64_t>(declarado, 0));
+    if (tamanho > limite - total) grande_demais(limite);
+    total += tamanho;
     archive_read_data_skip(a.get());
   }
   if (rc != ARCHIVE_EOF) falha_pacote(a.get());
 }
 
-void extrair(const fs::path& pacote, const fs::path& pasta) {
+void extrair(const fs::path& pacote, const fs::path& pasta, uint64_t limite) {
   Leitura a = abrir_pacote(pacote);
   std::unique_ptr<archive, decltype(&archive_write_free)> disco(archive_write_disk_new(), archive_write_free);
   archive_write_disk_set_options(disco.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
                                                   ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_NO_OVERWRITE);
   archive_entry* e = nullptr;
   int rc;
+  uint64_t total = 0;
   while ((rc = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
     // Checked again here, so a package changed since the examination cannot slip through.
     if (!membro_seguro(e)) throw ValueError(MSG_INSEGURO);
@@ -76,8 +99,11 @@ void extrair(const fs::path& pacote, const fs::path& pasta) {
     size_t tamanho = 0;
     la_int64_t deslocamento = 0;
     int r;
-    while ((r = archive_read_data_block(a.get(), &bloco, &tamanho, &deslocamento)) == ARCHIVE_OK)
+    while ((r = archive_read_data_block(a.get(), &bloco, &tamanho, &deslocamento)) == ARCHIVE_OK) {
+      if (tamanho > limite - total) grande_demais(limite);
+      total += tamanho;
       if (archive_write_data_block(disco.get(), bloco, tamanho, deslocamento) != ARCHIVE_OK) falha_pacote(disco.get());
+    }
     if (r != ARCHIVE_EOF) falha_pacote(a.get());
     if (archive_write_finish_entry(disco.get()) != ARCHIVE_OK) falha_pacote(disco.get());
   }
@@ -105,8 +131,9 @@ fs::path ProjectStore::restaurar_backup(const fs::path& pacote, const fs::path& 
   fs::path pasta = pai / ("projeto_restaurado_" + carimbo_arquivo());
   if (!fs::create_directory(pasta)) throw FileExistsError("A pasta de restauração já existe: " + pasta.string());
   try {
-    examinar(arquivo);
-    extrair(arquivo, pasta);
+    uint64_t limite = limite_extraido(arquivo);
+    examinar(arquivo, limite);
+    extrair(arquivo, pasta, limite);
     fs::path raiz = raiz_do_projeto(pasta);
     ProjectStore::open(raiz)->close();
     return raiz;
