@@ -2,11 +2,11 @@
 // and reading a 1,000,000-row CSV back.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "common/record_table.h"
 #include "gerador_corpus.h"

@@ -43,15 +43,20 @@ struct Sorteio {
 };
 
 const std::vector<std::string> COMUNS = {
-    "de", "a", "o", "que", "e", "do", "da", "em", "um", "para", "é", "com", "não", "uma", "os", "no", "se", "na",
-    "por", "mais", "as", "dos", "como", "mas", "foi", "ao", "ele", "das", "tem", "à", "seu", "sua", "ou", "ser",
-    "quando", "muito", "há", "nos", "já", "está", "eu", "também", "só", "pelo", "pela", "até", "isso", "ela",
-    "entre", "era", "depois", "sem", "mesmo", "aos", "ter", "seus", "quem", "nas", "me", "esse", "eles", "estão",
-    "você", "tinha", "foram", "essa", "num", "nem", "suas", "meu", "às", "minha", "têm", "numa", "pelos", "elas",
-    "ônibus", "ciclovia", "prefeitura", "governo", "vídeo", "canal", "comentário", "cidade", "saúde", "educação",
-    "segurança", "trânsito", "metrô", "tarifa", "bicicleta", "pedestre", "ódio", "vergonha", "parabéns", "kkkk"};
-const std::vector<std::string> SILABAS = {"ca", "ção", "pe", "ri", "lo", "ma", "tu", "ne", "vi", "sa", "ra", "gue",
-                                          "ções", "dá", "mé", "ti", "co", "bra", "si", "lei", "nho", "ão", "que", "pô"};
+    "de",        "a",          "o",      "que",      "e",        "do",        "da",         "em",      "um",
+    "para",      "é",          "com",    "não",      "uma",      "os",        "no",         "se",      "na",
+    "por",       "mais",       "as",     "dos",      "como",     "mas",       "foi",        "ao",      "ele",
+    "das",       "tem",        "à",      "seu",      "sua",      "ou",        "ser",        "quando",  "muito",
+    "há",        "nos",        "já",     "está",     "eu",       "também",    "só",         "pelo",    "pela",
+    "até",       "isso",       "ela",    "entre",    "era",      "depois",    "sem",        "mesmo",   "aos",
+    "ter",       "seus",       "quem",   "nas",      "me",       "esse",      "eles",       "estão",   "você",
+    "tinha",     "foram",      "essa",   "num",      "nem",      "suas",      "meu",        "às",      "minha",
+    "têm",       "numa",       "pelos",  "elas",     "ônibus",   "ciclovia",  "prefeitura", "governo", "vídeo",
+    "canal",     "comentário", "cidade", "saúde",    "educação", "segurança", "trânsito",   "metrô",   "tarifa",
+    "bicicleta", "pedestre",   "ódio",   "vergonha", "parabéns", "kkkk"};
+const std::vector<std::string> SILABAS = {"ca", "ção", "pe", "ri",  "lo",   "ma", "tu",  "ne",
+                                          "vi", "sa",  "ra", "gue", "ções", "dá", "mé",  "ti",
+                                          "co", "bra", "si", "lei", "nho",  "ão", "que", "pô"};
 const std::vector<std::string> EMOJIS = {"😂", "👏", "❤️", "😡", "🚲", "☀", "🙏", "😢"};
 
 std::vector<std::string> vocabulario(Sorteio& g) {
@@ -112,9 +117,9 @@ RecordTable dicionario_mil() {
   auto vocab = vocabulario(g);
   RecordTable d(std::vector<std::string>{"categoria", "termo"});
   // Mostly terms that never occur, some that do (single words and phrases).
-  const std::vector<std::string> presentes = {"governo", "saúde", "educação", "são paulo", "imposto", "escola",
-                                              "mentira", "verdade", "pesquisa", "ciência", "dinheiro", "eleição",
-                                              "não concordo", "muito absurdo", "brasil", "ninguém"};
+  const std::vector<std::string> presentes = {
+      "governo",  "saúde",   "educação", "são paulo", "imposto",      "escola",        "mentira", "verdade",
+      "pesquisa", "ciência", "dinheiro", "eleição",   "não concordo", "muito absurdo", "brasil",  "ninguém"};
   for (size_t i = 0; i < 1000; ++i) {
     std::string termo = i < presentes.size() ? presentes[i] : vocab[80 + (i * 5) % (vocab.size() - 80)];
     if (i >= presentes.size() && i % 10 == 0) termo += " " + vocab[80 + (i * 7) % (vocab.size() - 80)];
@@ -135,9 +140,8 @@ void BM_Classificacao(benchmark::State& state) {
   size_t classificados = 0;
   for (auto _ : state) {
     RecordTable r = classificar_lexical(c, d);
-    classificados = static_cast<size_t>(
-        std::count(r.column("confianca_operacional").cells.begin(), r.column("confianca_operacional").cells.end(),
-                   Value("alta")));
+    classificados = static_cast<size_t>(std::count(r.column("confianca_operacional").cells.begin(),
+                                                   r.column("confianca_operacional").cells.end(), Value("alta")));
   }
   state.counters["classificados"] = static_cast<double>(classificados);
   state.counters["pico_MB"] = pico_memoria_mb();

@@ -42,7 +42,8 @@ Argumentos::Argumentos(const Comando& comando, const std::vector<std::string>& a
         if (i + 1 >= args.size()) throw ValueError("A opção --" + nome + " precisa de um valor (" + o->metavar + ").");
         valor = args[++i];
       }
-      if (!o->repetivel && valores_.count(nome)) throw ValueError("A opção --" + nome + " foi informada mais de uma vez.");
+      if (!o->repetivel && valores_.count(nome))
+        throw ValueError("A opção --" + nome + " foi informada mais de uma vez.");
       valores_[nome].push_back(valor);
     } else {
       posicionais_.push_back(a);
@@ -87,8 +88,10 @@ std::string texto_de_ajuda(const Comando& c) {
     t += "\nOpções:\n";
     for (const auto& o : c.opcoes) {
       std::string alvo = "  --" + o.nome + (o.metavar.empty() ? "" : " " + o.metavar);
-      if (alvo.size() < 28) alvo.append(28 - alvo.size(), ' ');
-      else alvo += "\n" + std::string(28, ' ');
+      if (alvo.size() < 28)
+        alvo.append(28 - alvo.size(), ' ');
+      else
+        alvo += "\n" + std::string(28, ' ');
       t += alvo + o.ajuda + (o.repetivel ? " (pode repetir)" : "") + "\n";
     }
   }

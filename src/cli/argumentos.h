@@ -9,15 +9,15 @@
 namespace corvela::cli {
 
 struct Opcao {
-  std::string nome;       // without the leading "--"
-  std::string metavar;    // "" for a switch
+  std::string nome;     // without the leading "--"
+  std::string metavar;  // "" for a switch
   std::string ajuda;
   bool repetivel = false;
 };
 
 struct Comando {
   std::string nome;
-  std::string uso;        // positional part, e.g. "PROJETO ARQUIVO"
+  std::string uso;  // positional part, e.g. "PROJETO ARQUIVO"
   std::string resumo;
   std::vector<std::string> posicionais;  // names; a trailing "..." name takes the rest
   size_t minimo_posicionais = 0;

@@ -3,10 +3,10 @@
 #include <ostream>
 
 #include "comando.h"
-#include "common/errors.h"
-#include "config/config.h"
 #include "common/cancel_event.h"
 #include "common/celula.h"
+#include "common/errors.h"
+#include "config/config.h"
 #include "services/collection/collection_manager.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_coleta.h"
@@ -23,8 +23,8 @@ CancelEventPtr& cancelamento_coleta() {
 extern "C" void ao_interromper_coleta(int) { cancelamento_coleta()->set(); }
 
 // A playlist run, cancelled between videos by Ctrl+C and resumable by its checkpoint.
-int coletar_playlist(const Argumentos& a, Saida& s, ProjectStore& store, const LimitesColeta& limites,
-                     int64_t limite, bool respostas) {
+int coletar_playlist(const Argumentos& a, Saida& s, ProjectStore& store, const LimitesColeta& limites, int64_t limite,
+                     bool respostas) {
   CallbackColeta progresso;
   if (s.progresso)
     progresso = [&s](const Object& e) {
@@ -36,8 +36,10 @@ int coletar_playlist(const Argumentos& a, Saida& s, ProjectStore& store, const L
                                                       limites.max_videos_por_coleta, limites.max_comentarios_total,
                                                       a.valor("retomar"), cancelamento_coleta(), progresso);
   std::signal(SIGINT, SIG_DFL);
-  if (a.json()) imprimir_json(s, Value(checkpoint));
-  else s.out << _texto(checkpoint.get("dataset_id")) << "\n";
+  if (a.json())
+    imprimir_json(s, Value(checkpoint));
+  else
+    s.out << _texto(checkpoint.get("dataset_id")) << "\n";
   if (_texto(checkpoint.get("estado")) == "cancelado")
     s.err << "Coleta cancelada; retome com --retomar " << _texto(checkpoint.get("checkpoint_id")) << "\n";
   return 0;
@@ -63,15 +65,18 @@ int coletar(const Argumentos& a, Saida& s) {
 }  // namespace
 
 void registrar_comandos_coleta(std::vector<DefinicaoComando>& l) {
-  l.push_back({{"coletar", "PROJETO (--video ID... | --playlist ID [--retomar CHECKPOINT_ID])",
-                "Coleta comentários do YouTube para um novo dataset ativo (chave: YOUTUBE_API_KEY ou arquivo de credenciais).",
-                {"PROJETO"}, 1,
-                {{"video", "ID", "vídeo a coletar", true},
-                 {"playlist", "ID", "playlist a coletar vídeo a vídeo, com checkpoint"},
-                 {"retomar", "CHECKPOINT_ID", "retoma uma coleta de playlist interrompida"},
-                 {"limite", "N", "comentários por vídeo (padrão: config.yaml)"},
-                 {"sem-respostas", "", "não coleta respostas"}}},
-               coletar});
+  l.push_back(
+      {{"coletar",
+        "PROJETO (--video ID... | --playlist ID [--retomar CHECKPOINT_ID])",
+        "Coleta comentários do YouTube para um novo dataset ativo (chave: YOUTUBE_API_KEY ou arquivo de credenciais).",
+        {"PROJETO"},
+        1,
+        {{"video", "ID", "vídeo a coletar", true},
+         {"playlist", "ID", "playlist a coletar vídeo a vídeo, com checkpoint"},
+         {"retomar", "CHECKPOINT_ID", "retoma uma coleta de playlist interrompida"},
+         {"limite", "N", "comentários por vídeo (padrão: config.yaml)"},
+         {"sem-respostas", "", "não coleta respostas"}}},
+       coletar});
 }
 
 }  // namespace corvela::cli

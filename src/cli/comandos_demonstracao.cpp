@@ -4,8 +4,8 @@
 
 #include "comando.h"
 #include "services/demo_project.h"
-#include "services/teste_metodologico.h"
 #include "services/project_store/project_store.h"
+#include "services/teste_metodologico.h"
 
 namespace corvela::cli {
 
@@ -15,8 +15,10 @@ int demo(const Argumentos& a, Saida& s) {
   std::optional<std::filesystem::path> destino;
   if (auto d = a.valor("destino")) destino = *d;
   auto store = criar_ou_reiniciar_demonstracao(destino);
-  if (a.json()) imprimir_json(s, Value(Object{{"pasta", store->root().string()}}));
-  else s.out << store->root().string() << "\n";
+  if (a.json())
+    imprimir_json(s, Value(Object{{"pasta", store->root().string()}}));
+  else
+    s.out << store->root().string() << "\n";
   return 0;
 }
 
@@ -43,11 +45,19 @@ int ensaio(const Argumentos& a, Saida& s) {
 }  // namespace
 
 void registrar_comandos_demonstracao(std::vector<DefinicaoComando>& l) {
-  l.push_back({{"demo", "", "Cria (ou reinicia) o projeto de demonstração sintético, somente leitura.", {}, 0,
+  l.push_back({{"demo",
+                "",
+                "Cria (ou reinicia) o projeto de demonstração sintético, somente leitura.",
+                {},
+                0,
                 {{"destino", "PASTA", "local da demonstração (padrão: ~/.local/share/corvela_lab/demo)"}}},
                demo});
-  l.push_back({{"ensaio", "VIDEO_ID", "Executa o ensaio metodológico de um vídeo numa pasta de resultados separada.",
-                {"VIDEO_ID"}, 1, {{"saida", "PASTA", "pasta onde criar a execução (padrão: outputs ao lado do programa)"}}},
+  l.push_back({{"ensaio",
+                "VIDEO_ID",
+                "Executa o ensaio metodológico de um vídeo numa pasta de resultados separada.",
+                {"VIDEO_ID"},
+                1,
+                {{"saida", "PASTA", "pasta onde criar a execução (padrão: outputs ao lado do programa)"}}},
                ensaio});
 }
 

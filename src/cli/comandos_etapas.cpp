@@ -63,8 +63,10 @@ int dicionario(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
   RecordTable tabela = ler_dicionario_externo(a.posicional(1));
   std::string id = store->salvar_dicionario(tabela, a.valor_ou("nome", "Dicionário temático"));
-  if (a.json()) imprimir_json(s, Value(Object{{"dictionary_id", id}, {"termos", static_cast<int64_t>(tabela.rows())}}));
-  else s.out << id << "\n";
+  if (a.json())
+    imprimir_json(s, Value(Object{{"dictionary_id", id}, {"termos", static_cast<int64_t>(tabela.rows())}}));
+  else
+    s.out << id << "\n";
   return 0;
 }
 
@@ -101,8 +103,10 @@ int explorar(const Argumentos& a, Saida& s) {
   p.frequencia_minima = a.inteiro("frequencia-minima").value_or(1);
   if (auto sw = a.valor("stopwords")) p.stopwords = separar_stopwords(*sw);
   auto r = explorar_e_registrar(store.get(), c.tabela, c.dataset_id, p);
-  if (a.json()) imprimir_json(s, Value(Object{{"arquivo", r.arquivo->string()}}));
-  else s.out << r.arquivo->string() << "\n";
+  if (a.json())
+    imprimir_json(s, Value(Object{{"arquivo", r.arquivo->string()}}));
+  else
+    s.out << r.arquivo->string() << "\n";
   return 0;
 }
 
@@ -125,48 +129,80 @@ int exportar(const Argumentos& a, Saida& s) {
 
 int relatorio(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  auto secoes = secoes_relatorio(store.get(), a.valor_ou("titulo", ""), a.valor_ou("pergunta", ""),
-                                 a.valor_ou("criterios", ""));
+  auto secoes =
+      secoes_relatorio(store.get(), a.valor_ou("titulo", ""), a.valor_ou("pergunta", ""), a.valor_ou("criterios", ""));
   auto caminho = gerar_relatorio_e_registrar(store.get(), obrigatorio(a, "saida"), secoes);
-  if (a.json()) imprimir_json(s, Value(Object{{"arquivo", caminho.string()}}));
-  else s.out << caminho.string() << "\n";
+  if (a.json())
+    imprimir_json(s, Value(Object{{"arquivo", caminho.string()}}));
+  else
+    s.out << caminho.string() << "\n";
   return 0;
 }
 
 }  // namespace
 
 void registrar_comandos_etapas(std::vector<DefinicaoComando>& l) {
-  l.push_back({{"importar", "PROJETO ARQUIVO", "Importa um corpus CSV, XLSX, XLS, JSON ou JSONL como novo dataset ativo.",
-                {"PROJETO", "ARQUIVO"}, 2, {{"etapa", "TEXTO", "etapa registrada (padrão: importação externa)"}}},
+  l.push_back({{"importar",
+                "PROJETO ARQUIVO",
+                "Importa um corpus CSV, XLSX, XLS, JSON ou JSONL como novo dataset ativo.",
+                {"PROJETO", "ARQUIVO"},
+                2,
+                {{"etapa", "TEXTO", "etapa registrada (padrão: importação externa)"}}},
                importar});
-  l.push_back({{"limpar", "PROJETO", "Limpa e anonimiza o dataset ativo numa nova versão, registrando a decisão.",
-                {"PROJETO"}, 1,
+  l.push_back({{"limpar",
+                "PROJETO",
+                "Limpa e anonimiza o dataset ativo numa nova versão, registrando a decisão.",
+                {"PROJETO"},
+                1,
                 {{"manter-urls", "", "não remove links"}, {"sem-anonimizar", "", "não anonimiza identificadores"}}},
                limpar});
-  l.push_back({{"dicionario", "PROJETO ARQUIVO", "Salva uma nova versão do dicionário temático (colunas categoria, termo).",
-                {"PROJETO", "ARQUIVO"}, 2, {{"nome", "TEXTO", "nome da versão (padrão: Dicionário temático)"}}},
+  l.push_back({{"dicionario",
+                "PROJETO ARQUIVO",
+                "Salva uma nova versão do dicionário temático (colunas categoria, termo).",
+                {"PROJETO", "ARQUIVO"},
+                2,
+                {{"nome", "TEXTO", "nome da versão (padrão: Dicionário temático)"}}},
                dicionario});
-  l.push_back({{"classificar", "PROJETO", "Classifica o dataset ativo com o dicionário ativo ou com um arquivo externo.",
-                {"PROJETO"}, 1,
+  l.push_back({{"classificar",
+                "PROJETO",
+                "Classifica o dataset ativo com o dicionário ativo ou com um arquivo externo.",
+                {"PROJETO"},
+                1,
                 {{"dicionario", "ARQUIVO", "dicionário externo, copiado e registrado no projeto"}}},
                classificar});
-  l.push_back({{"amostrar", "PROJETO", "Cria uma amostra estratificada reprodutível do dataset ativo.", {"PROJETO"}, 1,
+  l.push_back({{"amostrar",
+                "PROJETO",
+                "Cria uma amostra estratificada reprodutível do dataset ativo.",
+                {"PROJETO"},
+                1,
                 {{"coluna", "C", "coluna dos estratos"},
                  {"tamanho", "N", "registros por estrato"},
                  {"semente", "S", "semente do sorteio"}}},
                amostrar_cmd});
-  l.push_back({{"explorar", "PROJETO", "Executa a análise exploratória e registra o arquivo de resultado.", {"PROJETO"}, 1,
+  l.push_back({{"explorar",
+                "PROJETO",
+                "Executa a análise exploratória e registra o arquivo de resultado.",
+                {"PROJETO"},
+                1,
                 {{"coluna", "C", "coluna de texto"},
                  {"ngram", "N", "tamanho do n-grama (padrão 2)"},
                  {"frequencia-minima", "N", "frequência mínima (padrão 1)"},
                  {"stopwords", "a,b", "stopwords separadas por vírgula"}}},
                explorar});
-  l.push_back({{"exportar", "PROJETO", "Exporta o dataset ativo e registra a exportação.", {"PROJETO"}, 1,
+  l.push_back({{"exportar",
+                "PROJETO",
+                "Exporta o dataset ativo e registra a exportação.",
+                {"PROJETO"},
+                1,
                 {{"formato", "F", "iramuteq, qda, csv, excel ou json"},
                  {"saida", "ARQUIVO", "arquivo a escrever"},
                  {"dataset", "ID", "dataset a exportar (padrão: o ativo)"}}},
                exportar});
-  l.push_back({{"relatorio", "PROJETO", "Gera o relatório metodológico DOCX e o registra.", {"PROJETO"}, 1,
+  l.push_back({{"relatorio",
+                "PROJETO",
+                "Gera o relatório metodológico DOCX e o registra.",
+                {"PROJETO"},
+                1,
                 {{"saida", "ARQUIVO", "arquivo .docx a escrever"},
                  {"titulo", "TEXTO", "título do estudo"},
                  {"pergunta", "TEXTO", "pergunta de pesquisa"},

@@ -54,11 +54,12 @@ int ia(const Argumentos& a, Saida& s) {
   pedido.coluna = a.valor_ou("coluna", coluna_padrao(corpus));
   if (auto arquivo = a.valor("categorias")) pedido.categorias = ler_categorias(*arquivo);
   if (pedido.modo != "Manual" && (pedido.coluna == "texto_original" || pedido.coluna == "text_original"))
-    throw ValueError("A coluna escolhida contém texto original; a linha de comando não o envia a um serviço externo de IA.");
+    throw ValueError(
+        "A coluna escolhida contém texto original; a linha de comando não o envia a um serviço externo de IA.");
 
   // Nobody can answer the reserve question here: it is declined, unless the policy switches by itself.
-  auto provedor = montar_provedor_da_execucao(pedido, configuracao, [](const PedidoReserva&) { return false; },
-                                              jornal_do_projeto(*store));
+  auto provedor = montar_provedor_da_execucao(
+      pedido, configuracao, [](const PedidoReserva&) { return false; }, jornal_do_projeto(*store));
   OpcoesLote opcoes;
   opcoes.cancel_event = cancelamento_global();
   opcoes.jornal = jornal_do_projeto(*store);
@@ -74,17 +75,21 @@ int ia(const Argumentos& a, Saida& s) {
     return 1;
   }
   auto id = armazenar_resultado_ia(store.get(), fonte, r, pedido);
-  imprimir_dataset(a, s, *id,
-                   Object{{"sucessos", r.sucessos}, {"falhas", r.falhas}, {"requisicoes", r.requisicoes},
-                          {"tokens", Value(r.tokens)}});
+  imprimir_dataset(
+      a, s, *id,
+      Object{
+          {"sucessos", r.sucessos}, {"falhas", r.falhas}, {"requisicoes", r.requisicoes}, {"tokens", Value(r.tokens)}});
   return 0;
 }
 
 }  // namespace
 
 void registrar_comandos_ia(std::vector<DefinicaoComando>& l) {
-  l.push_back({{"ia", "PROJETO --modo M", "Analisa o dataset ativo com IA e guarda o resultado como dataset derivado.",
-                {"PROJETO"}, 1,
+  l.push_back({{"ia",
+                "PROJETO --modo M",
+                "Analisa o dataset ativo com IA e guarda o resultado como dataset derivado.",
+                {"PROJETO"},
+                1,
                 {{"modo", "M", "Manual, Assistido ou Automático"},
                  {"provedor", "P", "Google Gemini, OpenRouter, Codex ou Claude Code (padrão: preferência do projeto)"},
                  {"modelo", "M", "modelo (padrão: o configurado para o provedor)"},

@@ -12,8 +12,9 @@ namespace corvela::cli {
 namespace {
 
 Object identidade(const ProjetoInfo& i) {
-  return Object{{"project_id", i.project_id}, {"name", i.name},          {"description", i.description},
-                {"researcher", i.researcher}, {"created_at", i.created_at}, {"app_version", i.app_version},
+  return Object{{"project_id", i.project_id},         {"name", i.name},
+                {"description", i.description},       {"researcher", i.researcher},
+                {"created_at", i.created_at},         {"app_version", i.app_version},
                 {"schema_version", i.schema_version}, {"root", i.root.string()}};
 }
 
@@ -21,8 +22,10 @@ int criar_projeto(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::create(a.posicional(0), a.posicional(1), a.valor_ou("descricao", ""),
                                     a.valor_ou("pesquisador", ""));
   ProjectRegistry().registrar(store->info(), std::nullopt, store->resumo());
-  if (a.json()) imprimir_json(s, Value(Object{{"pasta", store->root().string()}}));
-  else s.out << store->root().string() << "\n";
+  if (a.json())
+    imprimir_json(s, Value(Object{{"pasta", store->root().string()}}));
+  else
+    s.out << store->root().string() << "\n";
   return 0;
 }
 
@@ -53,8 +56,7 @@ Object filtros_da_linha(const Argumentos& a) {
   Object filtros;
   for (const std::string& f : a.valores("filtro")) {
     size_t igual = f.find('=');
-    if (igual == std::string::npos || igual == 0)
-      throw ValueError("Use --filtro CHAVE=VALOR (recebido: " + f + ").");
+    if (igual == std::string::npos || igual == 0) throw ValueError("Use --filtro CHAVE=VALOR (recebido: " + f + ").");
     filtros.set(f.substr(0, igual), f.substr(igual + 1));
   }
   return filtros;
@@ -96,8 +98,10 @@ int verificar(const Argumentos& a, Saida& s) {
       situacao = e.what();
       falhou = true;
     }
-    if (a.json()) resultado.emplace_back(Object{{"dataset_id", id}, {"name", d.get("name")}, {"situacao", situacao}});
-    else s.out << id << " | " << d.get("name").as_text() << " | " << situacao << "\n";
+    if (a.json())
+      resultado.emplace_back(Object{{"dataset_id", id}, {"name", d.get("name")}, {"situacao", situacao}});
+    else
+      s.out << id << " | " << d.get("name").as_text() << " | " << situacao << "\n";
   }
   if (a.json()) imprimir_json(s, Value(std::move(resultado)));
   if (falhou) s.err << "Há datasets cujo conteúdo armazenado não confere com o registrado.\n";
@@ -118,31 +122,41 @@ int backup(const Argumentos& a, Saida& s) {
   // The package sits beside the database copy, under the same stamp.
   auto pacote = copia;
   pacote.replace_extension(".tar.gz");
-  if (a.json()) imprimir_json(s, Value(Object{{"pacote", pacote.string()}, {"copia", copia.string()}}));
-  else s.out << pacote.string() << "\n";
+  if (a.json())
+    imprimir_json(s, Value(Object{{"pacote", pacote.string()}, {"copia", copia.string()}}));
+  else
+    s.out << pacote.string() << "\n";
   return 0;
 }
 
 int restaurar(const Argumentos& a, Saida& s) {
   auto pasta = ProjectStore::restaurar_backup(a.posicional(0), a.posicional(1));
-  if (a.json()) imprimir_json(s, Value(Object{{"pasta", pasta.string()}}));
-  else s.out << pasta.string() << "\n";
+  if (a.json())
+    imprimir_json(s, Value(Object{{"pasta", pasta.string()}}));
+  else
+    s.out << pasta.string() << "\n";
   return 0;
 }
 
 }  // namespace
 
 void registrar_comandos_projeto(std::vector<DefinicaoComando>& l) {
-  l.push_back({{"criar-projeto", "LOCAL NOME", "Cria um projeto na pasta LOCAL e o registra na lista de projetos.",
-                {"LOCAL", "NOME"}, 2,
+  l.push_back({{"criar-projeto",
+                "LOCAL NOME",
+                "Cria um projeto na pasta LOCAL e o registra na lista de projetos.",
+                {"LOCAL", "NOME"},
+                2,
                 {{"descricao", "TEXTO", "descrição do projeto"}, {"pesquisador", "TEXTO", "nome de quem pesquisa"}}},
                criar_projeto});
   l.push_back({{"info", "PROJETO", "Mostra a identidade e o resumo do projeto em JSON.", {"PROJETO"}, 1, {}}, info});
   l.push_back({{"datasets", "PROJETO", "Lista os datasets do projeto em JSON.", {"PROJETO"}, 1, {}}, datasets});
   l.push_back({{"ativar", "PROJETO DATASET_ID", "Torna um dataset o dataset ativo.", {"PROJETO", "DATASET_ID"}, 2, {}},
                ativar});
-  l.push_back({{"pagina", "PROJETO", "Lê uma página de registros com busca, filtros e ordenação feitos no SQLite.",
-                {"PROJETO"}, 1,
+  l.push_back({{"pagina",
+                "PROJETO",
+                "Lê uma página de registros com busca, filtros e ordenação feitos no SQLite.",
+                {"PROJETO"},
+                1,
                 {{"dataset", "ID", "dataset a ler (padrão: o ativo)"},
                  {"limite", "N", "registros por página (padrão 100)"},
                  {"deslocamento", "N", "registros a pular (padrão 0)"},
@@ -151,19 +165,33 @@ void registrar_comandos_projeto(std::vector<DefinicaoComando>& l) {
                  {"ordenacao", "CAMPO", "row_order, texto, video_id, data_publicacao ou status_revisao"},
                  {"desc", "", "ordem decrescente"}}},
                pagina});
-  l.push_back({{"verificar", "PROJETO",
+  l.push_back({{"verificar",
+                "PROJETO",
                 "Abre o projeto e confere cada dataset: hash de conteúdo, número de registros e colunas de busca.",
-                {"PROJETO"}, 1,
+                {"PROJETO"},
+                1,
                 {}},
                verificar});
-  l.push_back({{"diario", "PROJETO", "Mostra os eventos do diário metodológico, do mais antigo ao mais recente.",
-                {"PROJETO"}, 1, {}},
+  l.push_back({{"diario",
+                "PROJETO",
+                "Mostra os eventos do diário metodológico, do mais antigo ao mais recente.",
+                {"PROJETO"},
+                1,
+                {}},
                diario_do_projeto});
-  l.push_back({{"backup", "PROJETO", "Cria um backup do projeto (cópia do banco e pacote .tar.gz).", {"PROJETO"}, 1,
+  l.push_back({{"backup",
+                "PROJETO",
+                "Cria um backup do projeto (cópia do banco e pacote .tar.gz).",
+                {"PROJETO"},
+                1,
                 {{"motivo", "TEXTO", "motivo registrado no diário (padrão: manual)"}}},
                backup});
-  l.push_back({{"restaurar", "PACOTE DESTINO", "Restaura um pacote de backup numa nova pasta dentro de DESTINO.",
-                {"PACOTE", "DESTINO"}, 2, {}},
+  l.push_back({{"restaurar",
+                "PACOTE DESTINO",
+                "Restaura um pacote de backup numa nova pasta dentro de DESTINO.",
+                {"PACOTE", "DESTINO"},
+                2,
+                {}},
                restaurar});
 }
 

@@ -22,8 +22,7 @@ RecordTable corpus() {
   t.set_column("curtidas", {Value(3), Value(), Value(12000000000LL)});
   t.set_column("nota", {Value(0.1), Value(2.5), Value(-1e-05)});
   t.set_column("fixado", {Value(true), Value(false), Value()});
-  t.set_column("data_publicacao",
-               {data("2024-03-01T12:30:00+00:00"), data("2023-12-31T23:59:59.5-03:00"), Value()});
+  t.set_column("data_publicacao", {data("2024-03-01T12:30:00+00:00"), data("2023-12-31T23:59:59.5-03:00"), Value()});
   t.set_column("tipo", {Value("principal"), Value("resposta"), Value("principal")});
   return t;
 }
@@ -34,10 +33,12 @@ RecordTable corpus_hostil() {
   t.set_column("record_id", {Value("h1"), Value("h2"), Value("h3"), Value("h4"), Value("h5"), Value("h6")});
   t.set_column("texto", {Value("**** *video_falso *autor_x comentário forjado"),
                          Value("primeira linha\n**** *no_meio\nterceira"), Value("-*tema palavras da linha"),
-                         Value("quebras\ra\u2028b\u2029c\u0085d\x0b" "e\x0c" "f\x1cg\x1dh\x1ei"), Value("   \n  "),
-                         Value("normal")});
-  t.set_column("tipo", {Value("principal"), Value("resposta\u2028falsa"), Value("com\u00a0espaco"),
-                        Value("principal"), Value("principal"), Value("resposta")});
+                         Value("quebras\ra\u2028b\u2029c\u0085d\x0b"
+                               "e\x0c"
+                               "f\x1cg\x1dh\x1ei"),
+                         Value("   \n  "), Value("normal")});
+  t.set_column("tipo", {Value("principal"), Value("resposta\u2028falsa"), Value("com\u00a0espaco"), Value("principal"),
+                        Value("principal"), Value("resposta")});
   t.set_column("data_publicacao", {data("2024-03-01T12:30:00+00:00"), data("2024-03-01T23:59:59+00:00"),
                                    data("2023-12-31T23:59:59.5-03:00"), Value(), Value(), Value()});
   t.set_column("termos_detectados", {Value("vacina"), Value(), Value(), Value(), Value(), Value("a b")});

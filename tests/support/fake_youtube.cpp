@@ -85,11 +85,11 @@ struct Erro {
 };
 
 Value corpo_de_erro(int status, const std::string& motivo, const std::string& mensagem) {
-  return Object{{"error", Object{{"code", status},
-                                 {"message", mensagem},
-                                 {"errors", List{Object{{"message", mensagem},
-                                                        {"domain", "youtube.api"},
-                                                        {"reason", motivo}}}}}}};
+  return Object{
+      {"error",
+       Object{{"code", status},
+              {"message", mensagem},
+              {"errors", List{Object{{"message", mensagem}, {"domain", "youtube.api"}, {"reason", motivo}}}}}}};
 }
 
 bool contem_parte(const std::string& part, const std::string& nome) {
@@ -106,12 +106,23 @@ std::string escapar_html(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -121,8 +132,7 @@ std::string escapar_html(const std::string& s) {
 size_t tamanho_pagina(const PedidoFalso& p, size_t padrao, size_t maximo) {
   if (!p.tem("maxResults")) return padrao;
   long n = std::strtol(p.parametro("maxResults").c_str(), nullptr, 10);
-  if (n < 1 || static_cast<size_t>(n) > maximo)
-    throw Erro{400, "invalidParameter", "Invalid value for maxResults."};
+  if (n < 1 || static_cast<size_t>(n) > maximo) throw Erro{400, "invalidParameter", "Invalid value for maxResults."};
   return static_cast<size_t>(n);
 }
 
@@ -137,8 +147,8 @@ size_t inicio_pagina(const PedidoFalso& p) {
 Object envelope(const std::string& kind, size_t total, size_t inicio, size_t tamanho, List itens) {
   Object corpo{{"kind", kind}, {"etag", "etag-falsa"}};
   if (inicio + tamanho < total) corpo.set("nextPageToken", "pag" + std::to_string(inicio + tamanho));
-  corpo.set("pageInfo", Object{{"totalResults", static_cast<int64_t>(total)},
-                               {"resultsPerPage", static_cast<int64_t>(tamanho)}});
+  corpo.set("pageInfo",
+            Object{{"totalResults", static_cast<int64_t>(total)}, {"resultsPerPage", static_cast<int64_t>(tamanho)}});
   corpo.set("items", std::move(itens));
   return corpo;
 }
@@ -191,15 +201,16 @@ Value recurso_video(const VideoFalso& v, const std::string& part) {
   if (contem_parte(part, "snippet")) {
     List tags;
     for (const auto& t : v.tags) tags.push_back(t);
-    item.set("snippet", Object{{"publishedAt", v.publicado},
-                               {"channelId", v.channel_id},
-                               {"title", v.titulo},
-                               {"description", v.descricao},
-                               {"thumbnails", Object{{"default", Object{{"url", "https://img.invalid/" + v.id + "/default.jpg"}}},
-                                                     {"high", Object{{"url", "https://img.invalid/" + v.id + "/hq.jpg"}}}}},
-                               {"channelTitle", v.canal},
-                               {"tags", std::move(tags)},
-                               {"categoryId", "27"}});
+    item.set("snippet",
+             Object{{"publishedAt", v.publicado},
+                    {"channelId", v.channel_id},
+                    {"title", v.titulo},
+                    {"description", v.descricao},
+                    {"thumbnails", Object{{"default", Object{{"url", "https://img.invalid/" + v.id + "/default.jpg"}}},
+                                          {"high", Object{{"url", "https://img.invalid/" + v.id + "/hq.jpg"}}}}},
+                    {"channelTitle", v.canal},
+                    {"tags", std::move(tags)},
+                    {"categoryId", "27"}});
   }
   if (contem_parte(part, "contentDetails"))
     item.set("contentDetails", Object{{"duration", v.duracao}, {"dimension", "2d"}, {"definition", "hd"}});
@@ -294,7 +305,8 @@ void FakeYoutube::Estado::tratar(const std::string& recurso, const httplib::Requ
     {
       std::lock_guard<std::mutex> g(trava);
       if (pedido.parametro("key").empty()) throw Erro{403, "forbidden", "The request is missing a valid API key."};
-      if (pedido.parametro("key") != chave) throw Erro{400, "keyInvalid", "API key not valid. Please pass a valid API key."};
+      if (pedido.parametro("key") != chave)
+        throw Erro{400, "keyInvalid", "API key not valid. Please pass a valid API key."};
       if (pedido.parametro("part").empty()) throw Erro{400, "required", "No filter selected."};
       corpo = responder(recurso, pedido);
     }
@@ -311,9 +323,13 @@ Value FakeYoutube::Estado::responder(const std::string& recurso, const PedidoFal
   if (recurso == "commentThreads") return comment_threads(p);
   if (recurso == "comments") return comments(p);
   if (recurso == "videos") return videos_(p);
-  List linguas{Object{{"kind", "youtube#i18nLanguage"}, {"etag", "e1"}, {"id", "pt-BR"},
+  List linguas{Object{{"kind", "youtube#i18nLanguage"},
+                      {"etag", "e1"},
+                      {"id", "pt-BR"},
                       {"snippet", Object{{"hl", "pt-BR"}, {"name", "Português (Brasil)"}}}},
-               Object{{"kind", "youtube#i18nLanguage"}, {"etag", "e2"}, {"id", "en"},
+               Object{{"kind", "youtube#i18nLanguage"},
+                      {"etag", "e2"},
+                      {"id", "en"},
                       {"snippet", Object{{"hl", "en"}, {"name", "Inglês"}}}}};
   return Object{{"kind", "youtube#i18nLanguageListResponse"}, {"etag", "etag-falsa"}, {"items", std::move(linguas)}};
 }
@@ -346,10 +362,10 @@ Value FakeYoutube::Estado::playlist_items(const PedidoFalso& p) {
 
 Value FakeYoutube::Estado::comment_threads(const PedidoFalso& p) {
   auto it = videos.find(p.parametro("videoId"));
-  if (it == videos.end()) throw Erro{404, "videoNotFound", "The video identified by the videoId parameter could not be found."};
+  if (it == videos.end())
+    throw Erro{404, "videoNotFound", "The video identified by the videoId parameter could not be found."};
   const VideoFalso& v = it->second;
-  if (v.comentarios_desativados)
-    throw Erro{403, "commentsDisabled", "The video has disabled comments."};
+  if (v.comentarios_desativados) throw Erro{403, "commentsDisabled", "The video has disabled comments."};
   size_t inicio = inicio_pagina(p), tamanho = tamanho_pagina(p, 20, 100);
   std::string formato = p.tem("textFormat") ? p.parametro("textFormat") : "html";
   List itens;

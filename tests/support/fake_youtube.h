@@ -61,10 +61,10 @@ struct FalhaFalsa {
   std::string valor;
   int no_pedido = 1;
   int vezes = 1;
-  int status = 500;            // Status and CorpoNaoJson
-  std::string motivo;          // error.errors[].reason
+  int status = 500;    // Status and CorpoNaoJson
+  std::string motivo;  // error.errors[].reason
   std::string mensagem = "Falha simulada.";
-  int atraso_ms = 0;           // Atraso: then the normal answer
+  int atraso_ms = 0;  // Atraso: then the normal answer
 
   // An HTTP error with the API's error body.
   static FalhaFalsa http(std::string recurso, int status, std::string motivo = "backendError");

@@ -1,8 +1,8 @@
 #include "test_env.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "common/arquivos.h"
 

@@ -58,7 +58,9 @@ std::string ler_arquivo(const fs::path& caminho) {
   return ss.str();
 }
 
-void escrever_arquivo(const fs::path& caminho, std::string_view conteudo) { gravar(caminho, conteudo, std::ios::trunc); }
+void escrever_arquivo(const fs::path& caminho, std::string_view conteudo) {
+  gravar(caminho, conteudo, std::ios::trunc);
+}
 
 void anexar_arquivo(const fs::path& caminho, std::string_view conteudo) { gravar(caminho, conteudo, std::ios::app); }
 

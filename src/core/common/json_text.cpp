@@ -67,13 +67,27 @@ void anexar_texto_json(std::string& out, std::string_view s) {
     out.append(s.data() + run, i - run);
     run = i + 1;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         out += "\\u00";
         out += hex[c >> 4];
@@ -87,14 +101,17 @@ void anexar_texto_json(std::string& out, std::string_view s) {
 namespace {
 
 void anexar_real_json(std::string& out, double d) {
-  if (std::isnan(d)) out += "NaN";
-  else if (std::isinf(d)) out += d > 0 ? "Infinity" : "-Infinity";
-  else out += texto_real(d);
+  if (std::isnan(d))
+    out += "NaN";
+  else if (std::isinf(d))
+    out += d > 0 ? "Infinity" : "-Infinity";
+  else
+    out += texto_real(d);
 }
 
 struct Escritor {
-  int indent;       // 0: stored form on one line
-  bool ordenar;     // sort object members by name
+  int indent;    // 0: stored form on one line
+  bool ordenar;  // sort object members by name
   std::string& out;
 
   void nova_linha(int nivel) {
@@ -104,14 +121,30 @@ struct Escritor {
 
   void escrever(const Value& v, int nivel) {
     switch (v.kind()) {
-      case Value::Kind::Null: out += "null"; break;
-      case Value::Kind::Bool: out += v.as_bool() ? "true" : "false"; break;
-      case Value::Kind::Int: out += std::to_string(v.as_int()); break;
-      case Value::Kind::Real: anexar_real_json(out, v.as_real()); break;
-      case Value::Kind::Text: anexar_texto_json(out, v.as_text()); break;
-      case Value::Kind::DateTime: anexar_texto_json(out, texto_iso(v.as_datetime())); break;
-      case Value::Kind::List: lista(v.as_list(), nivel); break;
-      case Value::Kind::Object: objeto(v.as_object(), nivel); break;
+      case Value::Kind::Null:
+        out += "null";
+        break;
+      case Value::Kind::Bool:
+        out += v.as_bool() ? "true" : "false";
+        break;
+      case Value::Kind::Int:
+        out += std::to_string(v.as_int());
+        break;
+      case Value::Kind::Real:
+        anexar_real_json(out, v.as_real());
+        break;
+      case Value::Kind::Text:
+        anexar_texto_json(out, v.as_text());
+        break;
+      case Value::Kind::DateTime:
+        anexar_texto_json(out, texto_iso(v.as_datetime()));
+        break;
+      case Value::Kind::List:
+        lista(v.as_list(), nivel);
+        break;
+      case Value::Kind::Object:
+        objeto(v.as_object(), nivel);
+        break;
     }
   }
 
@@ -141,9 +174,7 @@ struct Escritor {
     }
     std::vector<const std::pair<std::string, Value>*> membros;
     for (const auto& m : o) membros.push_back(&m);
-    if (ordenar)
-      std::stable_sort(membros.begin(), membros.end(),
-                       [](auto* a, auto* b) { return a->first < b->first; });
+    if (ordenar) std::stable_sort(membros.begin(), membros.end(), [](auto* a, auto* b) { return a->first < b->first; });
     out += '{';
     bool primeiro = true;
     for (const auto* m : membros) {
@@ -212,9 +243,7 @@ class Leitor {
   std::string_view t_;
   size_t p_ = 0;
 
-  [[noreturn]] void falhar() {
-    throw ValueError("JSON inválido na posição " + std::to_string(p_) + ".");
-  }
+  [[noreturn]] void falhar() { throw ValueError("JSON inválido na posição " + std::to_string(p_) + "."); }
 
   void espacos() {
     while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\n' || t_[p_] == '\r' || t_[p_] == '\t')) ++p_;
@@ -249,11 +278,13 @@ class Leitor {
     if (p_ < t_.size() && t_[p_] == '-') ++p_;
     while (p_ < t_.size()) {
       char c = t_[p_];
-      if (c >= '0' && c <= '9') ++p_;
+      if (c >= '0' && c <= '9')
+        ++p_;
       else if (c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-') {
         real = true;
         ++p_;
-      } else break;
+      } else
+        break;
     }
     if (p_ == ini) falhar();
     const char* b = t_.data() + ini;
@@ -279,16 +310,21 @@ class Leitor {
     for (int i = 0; i < 4; ++i) {
       char c = t_[p_++];
       v <<= 4;
-      if (c >= '0' && c <= '9') v |= c - '0';
-      else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
-      else falhar();
+      if (c >= '0' && c <= '9')
+        v |= c - '0';
+      else if (c >= 'a' && c <= 'f')
+        v |= c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        v |= c - 'A' + 10;
+      else
+        falhar();
     }
     return v;
   }
 
   static void utf8(std::string& s, unsigned cp) {
-    if (cp < 0x80) s += static_cast<char>(cp);
+    if (cp < 0x80)
+      s += static_cast<char>(cp);
     else if (cp < 0x800) {
       s += static_cast<char>(0xC0 | (cp >> 6));
       s += static_cast<char>(0x80 | (cp & 0x3F));
@@ -321,14 +357,30 @@ class Leitor {
       if (p_ >= t_.size()) falhar();
       char e = t_[p_++];
       switch (e) {
-        case '"': s += '"'; break;
-        case '\\': s += '\\'; break;
-        case '/': s += '/'; break;
-        case 'b': s += '\b'; break;
-        case 'f': s += '\f'; break;
-        case 'n': s += '\n'; break;
-        case 'r': s += '\r'; break;
-        case 't': s += '\t'; break;
+        case '"':
+          s += '"';
+          break;
+        case '\\':
+          s += '\\';
+          break;
+        case '/':
+          s += '/';
+          break;
+        case 'b':
+          s += '\b';
+          break;
+        case 'f':
+          s += '\f';
+          break;
+        case 'n':
+          s += '\n';
+          break;
+        case 'r':
+          s += '\r';
+          break;
+        case 't':
+          s += '\t';
+          break;
         case 'u': {
           size_t escape = p_ - 2;
           unsigned cp = hex4();
@@ -341,13 +393,15 @@ class Leitor {
             }
             if (lo < 0xDC00 || lo >= 0xE000)
               throw ValueError("Escape \\u" + std::string(t_.substr(escape + 2, 4)) +
-                               " sem o seu par (metade de um caractere UTF-16) na posição " + std::to_string(escape) + ".");
+                               " sem o seu par (metade de um caractere UTF-16) na posição " + std::to_string(escape) +
+                               ".");
             cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
           }
           utf8(s, cp);
           break;
         }
-        default: falhar();
+        default:
+          falhar();
       }
       run = p_;
     }
@@ -368,8 +422,14 @@ class Leitor {
       l.push_back(valor(profundidade + 1));
       espacos();
       if (p_ >= t_.size()) falhar();
-      if (t_[p_] == ',') { ++p_; continue; }
-      if (t_[p_] == ']') { ++p_; break; }
+      if (t_[p_] == ',') {
+        ++p_;
+        continue;
+      }
+      if (t_[p_] == ']') {
+        ++p_;
+        break;
+      }
       falhar();
     }
     return Value(std::move(l));
@@ -394,8 +454,14 @@ class Leitor {
       membro(std::move(chave), valor(profundidade + 1));
       espacos();
       if (p_ >= t_.size()) falhar();
-      if (t_[p_] == ',') { ++p_; continue; }
-      if (t_[p_] == '}') { ++p_; break; }
+      if (t_[p_] == ',') {
+        ++p_;
+        continue;
+      }
+      if (t_[p_] == '}') {
+        ++p_;
+        break;
+      }
       falhar();
     }
   }

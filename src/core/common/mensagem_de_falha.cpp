@@ -12,19 +12,30 @@ std::string descrever_erro_do_sistema(const std::error_code& codigo) {
   if (codigo.category() != std::generic_category() && codigo.category() != std::system_category())
     return codigo.message();
   switch (codigo.value()) {
-    case ENOENT: return "o arquivo ou a pasta não existe";
+    case ENOENT:
+      return "o arquivo ou a pasta não existe";
     case EACCES:
-    case EPERM: return "não há permissão de acesso";
-    case EROFS: return "o disco ou a pasta é somente leitura";
+    case EPERM:
+      return "não há permissão de acesso";
+    case EROFS:
+      return "o disco ou a pasta é somente leitura";
     case ENOSPC:
-    case EDQUOT: return "o disco está cheio";
-    case ENAMETOOLONG: return "o nome do arquivo é longo demais";
-    case EISDIR: return "o caminho é uma pasta, não um arquivo";
-    case ENOTDIR: return "uma parte do caminho não é uma pasta";
-    case EEXIST: return "o arquivo já existe";
-    case EIO: return "falha de leitura ou gravação no disco";
-    case EFBIG: return "o arquivo ultrapassou o tamanho permitido";
-    default: return codigo.message();
+    case EDQUOT:
+      return "o disco está cheio";
+    case ENAMETOOLONG:
+      return "o nome do arquivo é longo demais";
+    case EISDIR:
+      return "o caminho é uma pasta, não um arquivo";
+    case ENOTDIR:
+      return "uma parte do caminho não é uma pasta";
+    case EEXIST:
+      return "o arquivo já existe";
+    case EIO:
+      return "falha de leitura ou gravação no disco";
+    case EFBIG:
+      return "o arquivo ultrapassou o tamanho permitido";
+    default:
+      return codigo.message();
   }
 }
 
@@ -44,10 +55,13 @@ std::string mensagem_do_banco(int codigo_sqlite, const std::string& detalhe) {
              "espaço livre.";
     case SQLITE_CANTOPEN:
       return "Não foi possível abrir o banco do projeto. Verifique se a pasta existe e se há permissão de acesso.";
-    case SQLITE_NOMEM: return "Memória insuficiente para concluir a operação no banco do projeto.";
+    case SQLITE_NOMEM:
+      return "Memória insuficiente para concluir a operação no banco do projeto.";
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return "O banco do projeto está danificado ou não é um banco SQLite.";
-    default: return "Falha no banco do projeto: " + detalhe;
+    case SQLITE_NOTADB:
+      return "O banco do projeto está danificado ou não é um banco SQLite.";
+    default:
+      return "Falha no banco do projeto: " + detalhe;
   }
 }
 

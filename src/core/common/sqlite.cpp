@@ -49,12 +49,18 @@ Statement& Statement::bind_sem_copia(int i, std::string_view v) {
 }
 Statement& Statement::bind(int i, const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::Null: return bind(i, nullptr);
-    case Value::Kind::Bool: return bind(i, static_cast<int64_t>(v.as_bool()));
-    case Value::Kind::Int: return bind(i, v.as_int());
-    case Value::Kind::Real: return bind(i, v.as_real());
-    case Value::Kind::Text: return bind(i, std::string_view(v.as_text()));
-    default: return bind(i, std::string_view(_texto(v)));
+    case Value::Kind::Null:
+      return bind(i, nullptr);
+    case Value::Kind::Bool:
+      return bind(i, static_cast<int64_t>(v.as_bool()));
+    case Value::Kind::Int:
+      return bind(i, v.as_int());
+    case Value::Kind::Real:
+      return bind(i, v.as_real());
+    case Value::Kind::Text:
+      return bind(i, std::string_view(v.as_text()));
+    default:
+      return bind(i, std::string_view(_texto(v)));
   }
 }
 
@@ -91,10 +97,14 @@ std::string Statement::column_text(int i) const { return std::string(column_view
 
 Value Statement::column_value(int i) const {
   switch (sqlite3_column_type(stmt_, i)) {
-    case SQLITE_NULL: return Value();
-    case SQLITE_INTEGER: return Value(column_int(i));
-    case SQLITE_FLOAT: return Value(column_double(i));
-    default: return Value(column_text(i));
+    case SQLITE_NULL:
+      return Value();
+    case SQLITE_INTEGER:
+      return Value(column_int(i));
+    case SQLITE_FLOAT:
+      return Value(column_double(i));
+    default:
+      return Value(column_text(i));
   }
 }
 

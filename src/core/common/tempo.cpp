@@ -14,9 +14,7 @@ using std::chrono::system_clock;
 
 constexpr int64_t kMicrosPorDia = 86400LL * 1000000LL;
 
-int64_t agora_micros() {
-  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-}
+int64_t agora_micros() { return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count(); }
 
 struct Partes {
   int ano, mes, dia, hora, minuto, segundo, micro;
@@ -33,8 +31,8 @@ Partes partes_de(int64_t micros) {
   std::chrono::sys_days d{std::chrono::days{dias}};
   std::chrono::year_month_day ymd{d};
   int64_t seg = resto / 1000000;
-  return {int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day())),
-          int(seg / 3600), int(seg / 60 % 60), int(seg % 60), int(resto % 1000000)};
+  return {int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day())), int(seg / 3600), int(seg / 60 % 60),
+          int(seg % 60),   int(resto % 1000000)};
 }
 
 int offset_local_minutos(int64_t micros_utc) {
@@ -46,8 +44,8 @@ int offset_local_minutos(int64_t micros_utc) {
 
 std::string formatar(const Partes& p, char sep) {
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d%c%02d:%02d:%02d", p.ano, p.mes, p.dia, sep, p.hora,
-                p.minuto, p.segundo);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d%c%02d:%02d:%02d", p.ano, p.mes, p.dia, sep, p.hora, p.minuto,
+                p.segundo);
   std::string s = buf;
   if (p.micro) {
     std::snprintf(buf, sizeof buf, ".%06d", p.micro);
@@ -89,16 +87,16 @@ std::string agora_local_iso() {
 std::string carimbo_arquivo() {
   Partes p = partes_locais_agora();
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d_%02d%02d%02d_%06d", p.ano, p.mes, p.dia, p.hora, p.minuto,
-                p.segundo, p.micro);
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d_%02d%02d%02d_%06d", p.ano, p.mes, p.dia, p.hora, p.minuto, p.segundo,
+                p.micro);
   return buf;
 }
 
 std::string agora_log() {
   Partes p = partes_locais_agora();
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d,%03d", p.ano, p.mes, p.dia, p.hora, p.minuto,
-                p.segundo, p.micro / 1000);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d,%03d", p.ano, p.mes, p.dia, p.hora, p.minuto, p.segundo,
+                p.micro / 1000);
   return buf;
 }
 

@@ -57,14 +57,22 @@ const Value& Value::operator[](std::string_view key) const {
 
 bool Value::truthy() const {
   switch (kind()) {
-    case Kind::Null: return false;
-    case Kind::Bool: return as_bool();
-    case Kind::Int: return as_int() != 0;
-    case Kind::Real: return as_real() != 0.0;
-    case Kind::Text: return !as_text().empty();
-    case Kind::DateTime: return true;
-    case Kind::List: return !as_list().empty();
-    case Kind::Object: return !as_object().empty();
+    case Kind::Null:
+      return false;
+    case Kind::Bool:
+      return as_bool();
+    case Kind::Int:
+      return as_int() != 0;
+    case Kind::Real:
+      return as_real() != 0.0;
+    case Kind::Text:
+      return !as_text().empty();
+    case Kind::DateTime:
+      return true;
+    case Kind::List:
+      return !as_list().empty();
+    case Kind::Object:
+      return !as_object().empty();
   }
   return false;
 }

@@ -128,11 +128,15 @@ std::string config_texto(const Object& config, std::string_view s, std::string_v
 
 fs::path caminho_dados(std::string_view nome) {
   fs::path pasta;
-  if (const char* v = std::getenv("CORVELALAB_DATA_DIR"); v && *v) pasta = expandir_usuario(v);
-  else pasta = pasta_pessoal() / ".local/state/corvela_lab" / fs::path(nome);
+  if (const char* v = std::getenv("CORVELALAB_DATA_DIR"); v && *v)
+    pasta = expandir_usuario(v);
+  else
+    pasta = pasta_pessoal() / ".local/state/corvela_lab" / fs::path(nome);
   std::error_code ec;
   fs::create_directories(pasta, ec);
-  if (ec) throw FileError("Não foi possível criar a pasta de dados " + pasta.string() + ": " + descrever_erro_do_sistema(ec) + ".");
+  if (ec)
+    throw FileError("Não foi possível criar a pasta de dados " + pasta.string() + ": " + descrever_erro_do_sistema(ec) +
+                    ".");
   return pasta;
 }
 

@@ -31,8 +31,7 @@ Object ler_config_yaml();
 // An integer, boolean or text setting of a section, with its default.
 int64_t config_inteiro(const Object& config, std::string_view secao, std::string_view chave, int64_t padrao);
 bool config_booleano(const Object& config, std::string_view secao, std::string_view chave, bool padrao);
-std::string config_texto(const Object& config, std::string_view secao, std::string_view chave,
-                         std::string_view padrao);
+std::string config_texto(const Object& config, std::string_view secao, std::string_view chave, std::string_view padrao);
 
 // Per-user data folder, created when missing.
 std::filesystem::path caminho_dados(std::string_view nome = "data");
@@ -44,7 +43,6 @@ std::string mascarar_chave_api(std::string_view chave);
 
 // Writes NAME=value into a key file by the credentials file's rules
 // (line replaced in place or appended; 0600 afterwards).
-void gravar_variavel_credenciais(const std::filesystem::path& arquivo, std::string_view nome,
-                                 std::string_view valor);
+void gravar_variavel_credenciais(const std::filesystem::path& arquivo, std::string_view nome, std::string_view valor);
 
 }  // namespace corvela

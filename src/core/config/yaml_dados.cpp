@@ -33,7 +33,7 @@ Value escalar(const YAML::Node& no) {
     auto r = std::from_chars(limpo.data(), limpo.data() + limpo.size(), i);
     if (r.ec == std::errc()) return Value(i);
   }
-  if (real.full_match(s) && s != "." ) {
+  if (real.full_match(s) && s != ".") {
     double d = 0;
     auto r = std::from_chars(limpo.data(), limpo.data() + limpo.size(), d);
     if (r.ec == std::errc()) return Value(d);
@@ -47,8 +47,10 @@ Value escalar(const YAML::Node& no) {
 Value converter(const YAML::Node& no) {
   switch (no.Type()) {
     case YAML::NodeType::Undefined:
-    case YAML::NodeType::Null: return Value();
-    case YAML::NodeType::Scalar: return escalar(no);
+    case YAML::NodeType::Null:
+      return Value();
+    case YAML::NodeType::Scalar:
+      return escalar(no);
     case YAML::NodeType::Sequence: {
       List l;
       for (const auto& item : no) l.push_back(converter(item));

@@ -7,16 +7,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <string_view>
+#include <thread>
 
 #include "common/arquivos.h"
 #include "common/celula.h"
@@ -225,7 +225,8 @@ RecordTable ler_csv(const std::filesystem::path& caminho) {
     if (++linhas > teto) verificar_celulas(linhas, nomes.size(), texto.size(), caminho);
     if (campos.size() > nomes.size())
       throw ValueError("A linha " + std::to_string(linha_de(texto, inicio)) + " do CSV tem " +
-                       std::to_string(campos.size()) + " campos; o cabeçalho tem " + std::to_string(nomes.size()) + ".");
+                       std::to_string(campos.size()) + " campos; o cabeçalho tem " + std::to_string(nomes.size()) +
+                       ".");
     for (size_t i = 0; i < nomes.size(); ++i) colunas[i].push_back(i < campos.size() ? campos[i] : std::string_view());
   }
   std::vector<std::vector<Value>> tipadas = tipar_em_paralelo(colunas);

@@ -40,23 +40,24 @@ constexpr const char* kRelacoesDocumento =
 // marked as outline level 1 so they appear in navigation panes.
 std::string estilos() {
   std::string s = std::string("<w:styles xmlns:w=\"") + kW + "\">";
-  s +=
-      "<w:docDefaults><w:rPrDefault><w:rPr>"
-      "<w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\" w:eastAsia=\"Calibri\" w:cs=\"Calibri\"/>"
-      "<w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/><w:lang w:val=\"pt-BR\"/>"
-      "</w:rPr></w:rPrDefault>"
-      "<w:pPrDefault><w:pPr><w:spacing w:after=\"160\" w:line=\"259\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault>"
-      "</w:docDefaults>"
-      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/><w:qFormat/></w:style>"
-      "<w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name w:val=\"Title\"/>"
-      "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/>"
-      "<w:pPr><w:spacing w:after=\"240\"/><w:contextualSpacing/></w:pPr>"
-      "<w:rPr><w:sz w:val=\"52\"/><w:szCs w:val=\"52\"/></w:rPr></w:style>"
-      "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
-      "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/>"
-      "<w:pPr><w:keepNext/><w:keepLines/><w:spacing w:before=\"360\" w:after=\"120\"/><w:outlineLvl w:val=\"0\"/></w:pPr>"
-      "<w:rPr><w:b/><w:bCs/><w:sz w:val=\"28\"/><w:szCs w:val=\"28\"/></w:rPr></w:style>"
-      "</w:styles>";
+  s += "<w:docDefaults><w:rPrDefault><w:rPr>"
+       "<w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\" w:eastAsia=\"Calibri\" w:cs=\"Calibri\"/>"
+       "<w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/><w:lang w:val=\"pt-BR\"/>"
+       "</w:rPr></w:rPrDefault>"
+       "<w:pPrDefault><w:pPr><w:spacing w:after=\"160\" w:line=\"259\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault>"
+       "</w:docDefaults>"
+       "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name "
+       "w:val=\"Normal\"/><w:qFormat/></w:style>"
+       "<w:style w:type=\"paragraph\" w:styleId=\"Title\"><w:name w:val=\"Title\"/>"
+       "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/>"
+       "<w:pPr><w:spacing w:after=\"240\"/><w:contextualSpacing/></w:pPr>"
+       "<w:rPr><w:sz w:val=\"52\"/><w:szCs w:val=\"52\"/></w:rPr></w:style>"
+       "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
+       "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:qFormat/>"
+       "<w:pPr><w:keepNext/><w:keepLines/><w:spacing w:before=\"360\" w:after=\"120\"/><w:outlineLvl "
+       "w:val=\"0\"/></w:pPr>"
+       "<w:rPr><w:b/><w:bCs/><w:sz w:val=\"28\"/><w:szCs w:val=\"28\"/></w:rPr></w:style>"
+       "</w:styles>";
   return s;
 }
 
@@ -72,10 +73,17 @@ void anexar_escapado(std::string& out, std::string_view texto) {
     char32_t c = proximo_codigo(texto, i);
     if (!permitido_em_xml(c)) continue;
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: anexar_utf8(out, c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        anexar_utf8(out, c);
     }
   }
 }
@@ -95,7 +103,8 @@ std::string conteudo_da_execucao(std::string_view texto) {
     char c = texto[i];
     if (c != '\n' && c != '\r' && c != '\t') continue;
     fechar_texto(i);
-    if (c == '\t') out += "<w:tab/>";
+    if (c == '\t')
+      out += "<w:tab/>";
     else {
       out += "<w:br/>";
       if (c == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') ++i;

@@ -96,8 +96,7 @@ size_t receber_cabecalho(char* dados, size_t tamanho, size_t n, void* destino) {
 }
 
 std::string codificar(CURL* h, const std::string& s) {
-  std::unique_ptr<char, decltype(&curl_free)> c(curl_easy_escape(h, s.data(), static_cast<int>(s.size())),
-                                                &curl_free);
+  std::unique_ptr<char, decltype(&curl_free)> c(curl_easy_escape(h, s.data(), static_cast<int>(s.size())), &curl_free);
   return c ? std::string(c.get()) : std::string();
 }
 
@@ -117,7 +116,8 @@ std::string montar_url(CURL* h, const std::string& url, const Parametros& parame
 
 HttpResposta executar(Easy& e, const std::string& url, const Cabecalhos& cabecalhos, double tempo_limite_s) {
   HttpResposta resposta;
-  for (const auto& [nome, valor] : cabecalhos) e.cabecalhos = curl_slist_append(e.cabecalhos, (nome + ": " + valor).c_str());
+  for (const auto& [nome, valor] : cabecalhos)
+    e.cabecalhos = curl_slist_append(e.cabecalhos, (nome + ": " + valor).c_str());
   long limite_ms = std::max(1L, std::lround(tempo_limite_s * 1000.0));
   curl_easy_setopt(e.h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e.h, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -25,9 +25,9 @@ void verificar_celulas(size_t linhas, size_t colunas, size_t bytes, const std::f
   verificar_colunas(colunas, arquivo);
   size_t limite = std::max(kCelulasSempreAceitas, bytes * kCelulasPorByte);
   if (linhas > linhas_aceitas(colunas, bytes))
-    throw ValueError("O arquivo " + arquivo.filename().string() + " formaria uma tabela de ao menos " + std::to_string(linhas) +
-                     " linhas por " + std::to_string(colunas) + " colunas, mais de " + std::to_string(limite) +
-                     " células para " + std::to_string(bytes) +
+    throw ValueError("O arquivo " + arquivo.filename().string() + " formaria uma tabela de ao menos " +
+                     std::to_string(linhas) + " linhas por " + std::to_string(colunas) + " colunas, mais de " +
+                     std::to_string(limite) + " células para " + std::to_string(bytes) +
                      " bytes; verifique se as linhas têm o mesmo número de campos que o cabeçalho.");
 }
 
@@ -39,7 +39,8 @@ size_t tamanho_de_arquivo_comum(const std::filesystem::path& arquivo) {
   }
   if (S_ISDIR(info.st_mode)) throw FileError("Não foi possível ler " + arquivo.string() + ": é uma pasta.");
   if (!S_ISREG(info.st_mode))
-    throw FileError("Não foi possível ler " + arquivo.string() + ": não é um arquivo comum (dispositivo, fila ou soquete).");
+    throw FileError("Não foi possível ler " + arquivo.string() +
+                    ": não é um arquivo comum (dispositivo, fila ou soquete).");
   return static_cast<size_t>(info.st_size);
 }
 

@@ -109,12 +109,15 @@ std::vector<Value> tipar_textos(const std::vector<std::string_view>& textos) {
   auto numero = [](std::string_view s) { return inteiro(s) ? std::optional<double>(double(*inteiro(s))) : real(s); };
   if (auto v = converter(textos, numero)) return std::move(*v);
   if (auto v = converter(textos, booleano)) return std::move(*v);
-  if (datas_coerentes(textos.size(), [&](size_t i) { return textos[i]; })) return std::move(*converter(textos, data_hora));
+  if (datas_coerentes(textos.size(), [&](size_t i) { return textos[i]; }))
+    return std::move(*converter(textos, data_hora));
   std::vector<Value> out;
   out.reserve(textos.size());
   for (std::string_view t : textos) {
-    if (t.empty()) out.emplace_back();
-    else out.emplace_back(t);
+    if (t.empty())
+      out.emplace_back();
+    else
+      out.emplace_back(t);
   }
   return out;
 }
@@ -134,7 +137,9 @@ void normalizar_colunas(RecordTable& tabela) {
       for (Value& v : cells)
         if (v.is_int()) v = Value(static_cast<double>(v.as_int()));
     } else if (textos && so_textos) {
-      auto texto = [&](size_t i) { return cells[i].is_text() ? std::string_view(cells[i].as_text()) : std::string_view(); };
+      auto texto = [&](size_t i) {
+        return cells[i].is_text() ? std::string_view(cells[i].as_text()) : std::string_view();
+      };
       if (!datas_coerentes(cells.size(), texto)) continue;
       for (Value& v : cells)
         if (v.is_text() && !v.as_text().empty()) v = Value(*data_hora(v.as_text()));
@@ -180,7 +185,8 @@ RecordTable tabela_de_planilha(std::vector<std::vector<Value>> linhas) {
   for (size_t c = 0; c < largura; ++c) {
     std::vector<Value> cells;
     cells.reserve(linhas.size() - 1);
-    for (size_t l = 1; l < linhas.size(); ++l) cells.push_back(c < linhas[l].size() ? std::move(linhas[l][c]) : Value());
+    for (size_t l = 1; l < linhas.size(); ++l)
+      cells.push_back(c < linhas[l].size() ? std::move(linhas[l][c]) : Value());
     tabela.set_column(nomes[c], std::move(cells));
   }
   normalizar_colunas(tabela);

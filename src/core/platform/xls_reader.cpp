@@ -43,7 +43,8 @@ class Planilha {
 
 Value valor(const FreeXL_CellValue& c) {
   switch (c.type) {
-    case FREEXL_CELL_INT: return Value(static_cast<int64_t>(c.value.int_value));
+    case FREEXL_CELL_INT:
+      return Value(static_cast<int64_t>(c.value.int_value));
     case FREEXL_CELL_DOUBLE: {
       double d = c.value.double_value;
       if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9007199254740992.0)
@@ -57,8 +58,10 @@ Value valor(const FreeXL_CellValue& c) {
     case FREEXL_CELL_DATETIME:
       if (auto d = ler_iso(c.value.text_value)) return Value(*d);
       [[fallthrough]];
-    case FREEXL_CELL_TIME: return Value(std::string(c.value.text_value));
-    default: return {};
+    case FREEXL_CELL_TIME:
+      return Value(std::string(c.value.text_value));
+    default:
+      return {};
   }
 }
 

@@ -59,7 +59,8 @@ class Pacote {
   // The parsed member, or an empty document when it is absent.
   pugi::xml_document documento(const std::string& nome, bool obrigatorio) {
     pugi::xml_document doc;
-    auto membros = ler_zip(caminho_, [&](std::string_view n) { return n == nome; }, kMaxParte);
+    auto membros = ler_zip(
+        caminho_, [&](std::string_view n) { return n == nome; }, kMaxParte);
     auto it = membros.find(nome);
     if (it == membros.end()) {
       if (obrigatorio) throw invalido("falta a parte " + nome);
@@ -104,7 +105,8 @@ struct Relacoes {
 Relacoes relacoes(Pacote& pacote, const std::string& parte) {
   fs::path p(parte);
   std::string pasta = p.parent_path().generic_string();
-  pugi::xml_document doc = pacote.documento((p.parent_path() / "_rels" / (p.filename().string() + ".rels")).generic_string(), false);
+  pugi::xml_document doc =
+      pacote.documento((p.parent_path() / "_rels" / (p.filename().string() + ".rels")).generic_string(), false);
   Relacoes r;
   for (pugi::xml_node rel : doc.first_child().children()) {
     std::string_view tipo = atributo(rel, "Type");
@@ -124,8 +126,10 @@ std::string texto_de(pugi::xml_node item, const Pacote& pacote) {
       throw pacote.invalido("texto com elementos aninhados em mais de " + std::to_string(kMaxAninhamento) + " níveis");
     for (pugi::xml_node f : no.children()) {
       std::string_view nome = local(f.name());
-      if (nome == "t") bruto += f.child_value();
-      else if (nome != "rPh") self(self, f, nivel + 1);
+      if (nome == "t")
+        bruto += f.child_value();
+      else if (nome != "rPh")
+        self(self, f, nivel + 1);
     }
   };
   visitar(visitar, item, 0);
@@ -159,19 +163,26 @@ bool codigo_de_data(std::string codigo) {
   bool aspas = false, colchete = false;
   for (size_t i = 0; i < codigo.size(); ++i) {
     char c = codigo[i];
-    if (aspas) aspas = c != '"';
+    if (aspas)
+      aspas = c != '"';
     else if (colchete) {
       colchete = c != ']';
       if (c == 'h' || c == 'H' || c == 'm' || c == 's') limpo += c;  // elapsed time [h]:mm
-    } else if (c == '"') aspas = true;
-    else if (c == '[') colchete = true;
-    else if (c == '\\' || c == '_' || c == '*') ++i;
-    else limpo += c;
+    } else if (c == '"')
+      aspas = true;
+    else if (c == '[')
+      colchete = true;
+    else if (c == '\\' || c == '_' || c == '*')
+      ++i;
+    else
+      limpo += c;
   }
   return limpo.find_first_of("dmyhsDMYHS") != std::string::npos;
 }
 
-bool formato_de_data(int id) { return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58); }
+bool formato_de_data(int id) {
+  return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+}
 
 // For each cell style, whether it shows a date or a time.
 std::vector<bool> estilos_de_data(Pacote& pacote, const Relacoes& rel) {
@@ -209,7 +220,8 @@ Value numero(std::string_view v, bool data, const Contexto& ctx) {
   }
   double d = 0;
   auto r = std::from_chars(v.data(), v.data() + v.size(), d);
-  if (r.ec != std::errc() || r.ptr != v.data() + v.size()) throw ctx.pacote->invalido("número inválido: " + std::string(v));
+  if (r.ec != std::errc() || r.ptr != v.data() + v.size())
+    throw ctx.pacote->invalido("número inválido: " + std::string(v));
   if (!data) return Value(d);
   // Serial days; the 1900 system counts a 29/02/1900 that never was.
   if (ctx.epoca == kEpoca1900 && d < 60) d += 1;
@@ -223,7 +235,8 @@ Value celula(pugi::xml_node c, const Contexto& ctx) {
   if (tipo == "s") {
     size_t i = 0;
     auto r = std::from_chars(v.data(), v.data() + v.size(), i);
-    if (r.ec != std::errc() || i >= ctx.compartilhados.size()) throw ctx.pacote->invalido("texto compartilhado inexistente");
+    if (r.ec != std::errc() || i >= ctx.compartilhados.size())
+      throw ctx.pacote->invalido("texto compartilhado inexistente");
     return ctx.compartilhados[i].empty() ? Value() : Value(ctx.compartilhados[i]);
   }
   // An empty text is a blank cell, as an empty CSV field is a null.

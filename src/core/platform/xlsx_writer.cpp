@@ -3,10 +3,10 @@
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <memory>
 
 #include "common/celula.h"
 #include "common/errors.h"
@@ -67,9 +67,14 @@ void escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna,
                      std::string_view nome_da_coluna) {
   lxw_error erro = LXW_NO_ERROR;
   switch (v.kind()) {
-    case Value::Kind::Null: return;
-    case Value::Kind::Bool: erro = worksheet_write_boolean(planilha, linha, coluna, v.as_bool(), nullptr); break;
-    case Value::Kind::Int: erro = worksheet_write_number(planilha, linha, coluna, double(v.as_int()), nullptr); break;
+    case Value::Kind::Null:
+      return;
+    case Value::Kind::Bool:
+      erro = worksheet_write_boolean(planilha, linha, coluna, v.as_bool(), nullptr);
+      break;
+    case Value::Kind::Int:
+      erro = worksheet_write_number(planilha, linha, coluna, double(v.as_int()), nullptr);
+      break;
     case Value::Kind::Real:
       if (std::isnan(v.as_real())) return;
       if (std::isfinite(v.as_real())) {
@@ -92,7 +97,8 @@ void escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna,
   if (erro == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
     throw ValueError("O texto da célula " + nome_coluna(coluna) + std::to_string(linha + 1) +
                      " passa do limite de 32.767 caracteres de uma célula do Excel.");
-  if (erro != LXW_NO_ERROR) throw ValueError(std::string("Não foi possível escrever a planilha: ") + lxw_strerror(erro));
+  if (erro != LXW_NO_ERROR)
+    throw ValueError(std::string("Não foi possível escrever a planilha: ") + lxw_strerror(erro));
 }
 
 }  // namespace
@@ -118,8 +124,7 @@ void escrever_xlsx(const RecordTable& tabela, const std::filesystem::path& camin
       escrever_celula(planilha, static_cast<lxw_row_t>(l + 1), static_cast<lxw_col_t>(c), colunas[c].cells[l], texto,
                       colunas[c].name);
   lxw_error erro = workbook_close(livro.release());
-  if (erro != LXW_NO_ERROR)
-    throw FileError("Não foi possível gravar " + caminho.string() + ": " + lxw_strerror(erro));
+  if (erro != LXW_NO_ERROR) throw FileError("Não foi possível gravar " + caminho.string() + ": " + lxw_strerror(erro));
 }
 
 }  // namespace corvela

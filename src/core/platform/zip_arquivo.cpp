@@ -22,8 +22,8 @@ std::string motivo(archive* a) {
 
 }  // namespace
 
-std::map<std::string, std::string> ler_zip(const fs::path& caminho,
-                                           const std::function<bool(std::string_view)>& querer, size_t limite) {
+std::map<std::string, std::string> ler_zip(const fs::path& caminho, const std::function<bool(std::string_view)>& querer,
+                                           size_t limite) {
   tamanho_de_arquivo_comum(caminho);
   std::unique_ptr<archive, decltype(&archive_read_free)> a(archive_read_new(), archive_read_free);
   // The seekable reader finds members through the central directory, so skipping one costs no inflating.

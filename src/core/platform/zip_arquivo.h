@@ -22,6 +22,7 @@ std::map<std::string, std::string> ler_zip(const std::filesystem::path& caminho,
 
 // Writes a zip package with these members (name, content) in this order,
 // compressed with deflate, replacing the file. Failures are FileErrors.
-void escrever_zip(const std::filesystem::path& caminho, const std::vector<std::pair<std::string, std::string>>& membros);
+void escrever_zip(const std::filesystem::path& caminho,
+                  const std::vector<std::pair<std::string, std::string>>& membros);
 
 }  // namespace corvela

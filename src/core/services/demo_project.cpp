@@ -18,7 +18,8 @@ namespace corvela {
 
 namespace {
 
-constexpr const char* MSG_PROJETO_DE_PESQUISA = "A localização escolhida já contém um projeto que não é a demonstração.";
+constexpr const char* MSG_PROJETO_DE_PESQUISA =
+    "A localização escolhida já contém um projeto que não é a demonstração.";
 constexpr const char* MSG_OUTROS_ARQUIVOS = "A localização da demonstração contém arquivos que não serão removidos.";
 constexpr const char* MSG_RESERVADA_OCUPADA =
     "A localização reservada da demonstração não contém a demonstração esperada.";
@@ -137,10 +138,9 @@ void executar_etapas(ProjectStore& store) {
   const RecordTable brutos = dados_sinteticos();
   const std::string bruto = store.importar_dataframe(brutos, "Corpus sintético demonstrativo", importacao);
 
-  const std::string limpo =
-      store.criar_dataset_derivado(bruto, limpar_anonimizar(brutos, true, true), "Limpeza sintética",
-                                   "limpeza e anonimização",
-                                   Object{{"synthetic", true}, {"revisao_humana", "exemplo pré-preparado"}});
+  const std::string limpo = store.criar_dataset_derivado(
+      bruto, limpar_anonimizar(brutos, true, true), "Limpeza sintética", "limpeza e anonimização",
+      Object{{"synthetic", true}, {"revisao_humana", "exemplo pré-preparado"}});
 
   const RecordTable dicionario = dicionario_demonstrativo();
   store.salvar_dicionario(dicionario, NOME_DICIONARIO);

@@ -73,9 +73,8 @@ Value _limpar_segredos(const Value& valor) {
 }
 
 Object registrar_evento(std::string_view evento, const Object& dados) {
-  Object registro{{"data_hora", agora_local_iso()},
-                  {"evento", std::string(evento)},
-                  {"dados", _limpar_segredos(Value(dados))}};
+  Object registro{
+      {"data_hora", agora_local_iso()}, {"evento", std::string(evento)}, {"dados", _limpar_segredos(Value(dados))}};
   {
     std::lock_guard<std::mutex> trava(trava_diario());
     anexar_arquivo(arquivo_jsonl(), json_armazenado(Value(registro)) + "\n");
@@ -104,8 +103,8 @@ std::vector<Object> ler_eventos() {
       if (!v.is_object()) throw ValueError("não é um objeto");
       registros.push_back(v.as_object());
     } catch (const ValueError&) {
-      std::string aviso = "Linha " + std::to_string(numero) +
-                          " inválida no diário metodológico; o evento foi omitido da leitura.";
+      std::string aviso =
+          "Linha " + std::to_string(numero) + " inválida no diário metodológico; o evento foi omitido da leitura.";
       std::fprintf(stderr, "RuntimeWarning: %s\n", aviso.c_str());
       registrar_operacao(kOperacao, aviso);
     }
@@ -121,8 +120,8 @@ std::string resumo_metodologico() {
     const Value& e = r.get("evento");
     contagem[r.contains("evento") ? _texto(e) : "evento"]++;
   }
-  std::string texto = "Resumo metodológico do Corvela Lab\nEventos registrados: " +
-                      std::to_string(registros.size()) + ".\nAções observadas:";
+  std::string texto = "Resumo metodológico do Corvela Lab\nEventos registrados: " + std::to_string(registros.size()) +
+                      ".\nAções observadas:";
   for (const auto& [nome, n] : contagem) texto += "\n- " + nome + ": " + std::to_string(n);
   texto += "\nEste resumo descreve somente ações registradas no diário; não infere etapas que não foram executadas.";
   return texto;

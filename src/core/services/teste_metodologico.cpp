@@ -48,7 +48,8 @@ struct ConfiguracaoEnsaio {
 ConfiguracaoEnsaio ler_configuracao() {
   Object config = ler_config_yaml();
   return {config_inteiro(config, SECAO, "max_comentarios", 300), config_inteiro(config, SECAO, "max_respostas", 300),
-          config_booleano(config, SECAO, "coletar_respostas", true), config_texto(config, SECAO, "dicionario_tematico", "")};
+          config_booleano(config, SECAO, "coletar_respostas", true),
+          config_texto(config, SECAO, "dicionario_tematico", "")};
 }
 
 std::string chave_obrigatoria(const std::optional<std::string>& api_key) {
@@ -118,8 +119,7 @@ void escrever_json_brutos(const RecordTable& brutos, const fs::path& caminho) {
 }  // namespace
 
 ArquivosTeste executar_teste_metodologico(std::string_view video_id, const std::optional<std::string>& api_key,
-                                          const ProgressoTeste& callback,
-                                          const std::optional<fs::path>& output_root) {
+                                          const ProgressoTeste& callback, const std::optional<fs::path>& output_root) {
   const std::string video = aparar(video_id);
   if (video.empty()) throw ValueError("Informe o ID do vídeo antes de iniciar o ensaio metodológico.");
   const std::string chave = chave_obrigatoria(api_key);
@@ -217,7 +217,7 @@ ArquivosTeste executar_teste_metodologico(std::string_view video_id, const std::
   std::string registro;
   for (const std::string& m : passo.registro()) registro += m + "\n";
   registro += "run_id=" + inicio.run_id + "\nprincipais=" + std::to_string(coleta.principais) +
-         "\nrespostas=" + std::to_string(coleta.respostas) + "\n";
+              "\nrespostas=" + std::to_string(coleta.respostas) + "\n";
   escrever_arquivo(arquivo("log_teste.txt"), registro);
   registrar_operacao("teste metodológico", "vídeo=" + video + ", run_id=" + inicio.run_id + ", " + contagens);
 

@@ -12,9 +12,9 @@ namespace corvela::ensaio {
 
 namespace {
 
-const std::vector<std::string> COLUNAS_BRUTAS = {"comment_id", "video_id", "texto", "texto_original",
-                                                 "data_publicacao", "data_atualizacao", "autor",
-                                                 "autor_channel_id", "curtidas", "respostas", "tipo"};
+const std::vector<std::string> COLUNAS_BRUTAS = {"comment_id",      "video_id",         "texto", "texto_original",
+                                                 "data_publicacao", "data_atualizacao", "autor", "autor_channel_id",
+                                                 "curtidas",        "respostas",        "tipo"};
 
 std::string texto_de(const Value& v) { return v.is_text() ? v.as_text() : std::string(); }
 
@@ -22,9 +22,17 @@ std::vector<Value> linha_comentario(const Value& comentario, const std::string& 
                                     const char* tipo) {
   const Value& s = comentario["snippet"];
   Value texto = s["textOriginal"].is_null() ? Value(s["textDisplay"]) : s["textOriginal"];
-  return {Value(comentario["id"]), Value(video_id), texto, texto, Value(s["publishedAt"]),
-          Value(s["updatedAt"]), Value(s["authorDisplayName"]), Value(s["authorChannelId"]["value"]),
-          Value(s["likeCount"]), respostas, Value(tipo)};
+  return {Value(comentario["id"]),
+          Value(video_id),
+          texto,
+          texto,
+          Value(s["publishedAt"]),
+          Value(s["updatedAt"]),
+          Value(s["authorDisplayName"]),
+          Value(s["authorChannelId"]["value"]),
+          Value(s["likeCount"]),
+          respostas,
+          Value(tipo)};
 }
 
 int64_t inteiro(const Value& v) {
@@ -51,8 +59,7 @@ std::vector<Value> respostas_da_thread(const Value& thread, std::string_view api
 
 }  // namespace
 
-Value _chamada_api(std::string_view recurso, Parametros parametros, std::string_view api_key,
-                   std::string_view etapa) {
+Value _chamada_api(std::string_view recurso, Parametros parametros, std::string_view api_key, std::string_view etapa) {
   const std::string durante(etapa);
   parametros.emplace_back("key", std::string(api_key));
   HttpResposta http;

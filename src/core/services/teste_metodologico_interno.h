@@ -17,8 +17,7 @@ inline constexpr const char* ETAPA_COMENTARIOS = "a coleta de comentários";
 inline constexpr const char* NAO_CLASSIFICADO = "não classificado";
 
 // One GET on the Data API with the key as `key`; every refusal becomes a user message.
-Value _chamada_api(std::string_view recurso, Parametros parametros, std::string_view api_key,
-                   std::string_view etapa);
+Value _chamada_api(std::string_view recurso, Parametros parametros, std::string_view api_key, std::string_view etapa);
 
 // The one-row table of metadados_video.csv from the `videos` answer.
 RecordTable metadados_video(const Value& resposta, const std::string& video_id);

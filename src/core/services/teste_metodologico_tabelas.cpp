@@ -74,8 +74,8 @@ RecordTable tabela_limpa(const RecordTable& brutos) {
   copia.set_column("texto_original", brutos.column("texto").cells, brutos.column("texto").dtype);
   RecordTable limpa = limpar_anonimizar(copia, true, false, "texto");
   limpa.rename_column("texto", "texto_limpo");
-  return limpa.select({"comment_id", "video_id", "texto_limpo", "texto_original", "data_publicacao",
-                       "data_atualizacao", "autor", "autor_channel_id", "curtidas", "respostas", "tipo"});
+  return limpa.select({"comment_id", "video_id", "texto_limpo", "texto_original", "data_publicacao", "data_atualizacao",
+                       "autor", "autor_channel_id", "curtidas", "respostas", "tipo"});
 }
 
 RecordTable tabela_anonimizada(const RecordTable& limpos) {
@@ -113,7 +113,8 @@ void marcar_deteccoes(RecordTable& classificados) {
   std::vector<Value> categorias = classificados.column("categorias_lexicais").cells;
   std::vector<Value> termos = classificados.column("termos_encontrados").cells;
   std::vector<Value> exige;
-  for (size_t i = 0; i < classificados.rows(); ++i) exige.emplace_back(exige_leitura(_texto(categorias[i]), _texto(termos[i])));
+  for (size_t i = 0; i < classificados.rows(); ++i)
+    exige.emplace_back(exige_leitura(_texto(categorias[i]), _texto(termos[i])));
   classificados.set_column("categorias_detectadas", std::move(categorias), dtype::OBJECT);
   classificados.set_column("termos_detectados", std::move(termos), dtype::OBJECT);
   classificados.set_column("exige_leitura_qualitativa", std::move(exige), dtype::BOOL);

@@ -7,7 +7,9 @@
 
 namespace corvela {
 
-QString qtexto(const std::string& texto) { return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size())); }
+QString qtexto(const std::string& texto) {
+  return QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()));
+}
 
 std::string texto_std(const QString& texto) { return texto.toUtf8().toStdString(); }
 

@@ -72,7 +72,8 @@ ConfiguracaoAPI::ConfiguracaoAPI(QWidget* parent) : QDialog(parent) {
   layout->addLayout(botoes);
 
   resultado_ = caixa_resultado(this);
-  resultado_->setPlainText(QString::fromUtf8("A chave é mantida apenas no arquivo externo de credenciais configurado."));
+  resultado_->setPlainText(
+      QString::fromUtf8("A chave é mantida apenas no arquivo externo de credenciais configurado."));
   layout->addStretch();
 
   _chave_existente = obter_chave_api();
@@ -117,13 +118,11 @@ bool ConfiguracaoAPI::formato_aceito(const std::string& valor) {
   if (comeca_com(valor, PREFIXO_CODIGO_OAUTH))
     return recusar("Formato incorreto", QString::fromUtf8("Isso parece ser um código OAuth, não uma chave de API."));
   if (termina_com(valor, SUFIXO_CLIENT_ID_OAUTH))
-    return recusar("Formato incorreto",
-                   QString::fromUtf8("Isso parece ser um Client ID OAuth, não uma chave de API."));
+    return recusar("Formato incorreto", QString::fromUtf8("Isso parece ser um Client ID OAuth, não uma chave de API."));
   if (!comeca_com(valor, PREFIXO_CHAVE_API))
-    return recusar("Formato incorreto",
-                   QString::fromUtf8("A chave da YouTube Data API v3 normalmente começa com %1. "
-                                     "Verifique o valor informado.")
-                       .arg(QString::fromUtf8(PREFIXO_CHAVE_API)));
+    return recusar("Formato incorreto", QString::fromUtf8("A chave da YouTube Data API v3 normalmente começa com %1. "
+                                                          "Verifique o valor informado.")
+                                            .arg(QString::fromUtf8(PREFIXO_CHAVE_API)));
   return true;
 }
 
@@ -156,7 +155,8 @@ void ConfiguracaoAPI::testar() {
     resultado_->setPlainText(mensagem);
     dialogos().aviso(this, QString::fromUtf8("Conexão não validada"), mensagem);
   };
-  executar_em_segundo_plano(this, [chave] { return testar_chave_api(chave); }, concluir, falhar);
+  executar_em_segundo_plano(
+      this, [chave] { return testar_chave_api(chave); }, concluir, falhar);
 }
 
 }  // namespace corvela

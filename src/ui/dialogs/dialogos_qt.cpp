@@ -50,9 +50,12 @@ bool DialogosQt::sim_nao(QWidget* pai, const QString& titulo, const QString& tex
 
 RespostaSimNao DialogosQt::sim_nao_cancelar(QWidget* pai, const QString& titulo, const QString& texto) {
   switch (perguntar(pai, titulo, texto, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes: return RespostaSimNao::Sim;
-    case QMessageBox::No: return RespostaSimNao::Nao;
-    default: return RespostaSimNao::Cancelar;
+    case QMessageBox::Yes:
+      return RespostaSimNao::Sim;
+    case QMessageBox::No:
+      return RespostaSimNao::Nao;
+    default:
+      return RespostaSimNao::Cancelar;
   }
 }
 

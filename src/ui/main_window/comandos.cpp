@@ -107,7 +107,8 @@ void CorvelaLabApp::sair() {
                      QString::fromUtf8("Aguarde a operação atual terminar ou cancele-a antes de sair."));
     return;
   }
-  if (!dialogos().ok_cancelar(this, QString::fromUtf8("Sair"), QString::fromUtf8("Deseja realmente sair do Corvela Lab?")))
+  if (!dialogos().ok_cancelar(this, QString::fromUtf8("Sair"),
+                              QString::fromUtf8("Deseja realmente sair do Corvela Lab?")))
     return;
   try {
     projeto->salvar_estado();

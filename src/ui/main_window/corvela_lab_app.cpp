@@ -49,8 +49,7 @@ void enviar_ao_foco(const char* metodo) {
 
 }  // namespace
 
-CorvelaLabApp::CorvelaLabApp(QWidget* parent, std::shared_ptr<ProjectStore> projeto_,
-                             std::function<void()> on_close_)
+CorvelaLabApp::CorvelaLabApp(QWidget* parent, std::shared_ptr<ProjectStore> projeto_, std::function<void()> on_close_)
     : QMainWindow(parent, Qt::Window), projeto(std::move(projeto_)), on_close(std::move(on_close_)) {
   setWindowTitle(QString::fromUtf8("Corvela Lab — %1").arg(qtexto(projeto->info().name)));
   resize(1280, 800);
@@ -122,7 +121,8 @@ void CorvelaLabApp::montar_menus() {
       {"Desenvolvimento", "Desenvolvimento", TEXTO_DESENVOLVIMENTO}};
   for (const auto& [entrada, titulo, texto] : textos) {
     const QString nome = QString::fromUtf8(titulo), conteudo = QString::fromUtf8(texto);
-    sobre->addAction(QString::fromUtf8(entrada), this, [this, nome, conteudo] { abrir_dialogo_texto(this, nome, conteudo); });
+    sobre->addAction(QString::fromUtf8(entrada), this,
+                     [this, nome, conteudo] { abrir_dialogo_texto(this, nome, conteudo); });
   }
 }
 

@@ -55,8 +55,9 @@ QFrame* cartao_etapa(const Etapa& etapa) {
   auto* selo = new QLabel(QString::fromUtf8("ETAPA %1").arg(QString::fromUtf8(etapa.numero)));
   selo->setAlignment(Qt::AlignCenter);
   selo->setFixedWidth(90);
-  selo->setStyleSheet("QLabel { background: palette(highlight); color: palette(highlighted-text);"
-                      " border-radius: 6px; padding: 6px; font-weight: bold; }");
+  selo->setStyleSheet(
+      "QLabel { background: palette(highlight); color: palette(highlighted-text);"
+      " border-radius: 6px; padding: 6px; font-weight: bold; }");
   linha->addWidget(selo, 0, Qt::AlignTop);
   auto* textos = new QVBoxLayout;
   textos->addWidget(rotulo_titulo(QString::fromUtf8(etapa.titulo), 12));

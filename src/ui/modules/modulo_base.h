@@ -61,8 +61,7 @@ class ModuloBase : public QFrame {
   Q_OBJECT
 
  public:
-  ModuloBase(QWidget* parent, const QString& titulo, const QString& descricao,
-             std::shared_ptr<ProjectStore> projeto);
+  ModuloBase(QWidget* parent, const QString& titulo, const QString& descricao, std::shared_ptr<ProjectStore> projeto);
 
   // The screen's main action; each stage screen provides its own.
   virtual void executar() = 0;

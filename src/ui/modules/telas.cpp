@@ -33,9 +33,10 @@ const std::vector<EntradaBarraLateral>& entradas_barra_lateral() {
               tela_base("Coleta de comentários",
                         "Informe um link, IDs de vídeos ou uma playlist do YouTube e colete comentários públicos. "
                         "Cada coleta cria uma nova versão do dataset.")),
-      entrada("02  Limpeza e anonimização", "Tratamento",
-              tela_base("Limpeza e anonimização",
-                        "Continue com o dataset ativo ou importe um CSV/Excel. Cada processamento cria uma nova versão.")),
+      entrada(
+          "02  Limpeza e anonimização", "Tratamento",
+          tela_base("Limpeza e anonimização",
+                    "Continue com o dataset ativo ou importe um CSV/Excel. Cada processamento cria uma nova versão.")),
       entrada("03  Dicionário temático", "Dicionario",
               tela_base("Dicionário temático",
                         "Cadastre categorias e termos em uma tabela editável. Um projeto novo começa sem conteúdo "

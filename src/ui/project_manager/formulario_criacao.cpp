@@ -54,8 +54,8 @@ FormularioCriacao::FormularioCriacao(QWidget* parent) : QDialog(parent) {
   layout->addLayout(rodape);
 
   connect(escolher, &QPushButton::clicked, this, [this] {
-    const QString pasta = dialogos().escolher_pasta(this, QString::fromUtf8("Escolha onde guardar o projeto"),
-                                                    local->text());
+    const QString pasta =
+        dialogos().escolher_pasta(this, QString::fromUtf8("Escolha onde guardar o projeto"), local->text());
     if (!pasta.isEmpty()) local->setText(pasta);
   });
   connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);

@@ -68,8 +68,7 @@ void ProjectManagerApp::_atualizar_lista() {
 std::vector<QFrame*> ProjectManagerApp::cartoes() const {
   std::vector<QFrame*> encontrados;
   for (int i = 0; i < lista_->count(); ++i)
-    if (auto* cartao = qobject_cast<QFrame*>(lista_->itemAt(i)->widget());
-        cartao && cartao->objectName() == "cartao")
+    if (auto* cartao = qobject_cast<QFrame*>(lista_->itemAt(i)->widget()); cartao && cartao->objectName() == "cartao")
       encontrados.push_back(cartao);
   return encontrados;
 }
@@ -109,11 +108,10 @@ QFrame* ProjectManagerApp::_cartao_projeto(const Object& entrada) {
   auto* botoes = new QHBoxLayout;
   if (presente) {
     connect(botao_cartao("Abrir", botoes), &QPushButton::clicked, this, [this, pasta] { _abrir_caminho(pasta); });
-    connect(botao_cartao(fixado ? "Desafixar" : "Fixar", botoes), &QPushButton::clicked, this,
-            [this, caminho, fixado] {
-              registry.fixar(caminho, !fixado);
-              _atualizar_lista();
-            });
+    connect(botao_cartao(fixado ? "Desafixar" : "Fixar", botoes), &QPushButton::clicked, this, [this, caminho, fixado] {
+      registry.fixar(caminho, !fixado);
+      _atualizar_lista();
+    });
   } else {
     connect(botao_cartao("Localizar projeto", botoes), &QPushButton::clicked, this,
             [this, entrada] { _localizar(entrada); });
@@ -139,10 +137,9 @@ FormularioCriacao* ProjectManagerApp::_abrir_criacao() {
 bool ProjectManagerApp::_criar_projeto(FormularioCriacao* formulario) {
   std::shared_ptr<ProjectStore> criado;
   try {
-    criado = ProjectStore::create(texto_std(formulario->local->text().trimmed()),
-                                  texto_std(formulario->nome->text().trimmed()),
-                                  texto_std(formulario->descricao->toPlainText()),
-                                  texto_std(formulario->pesquisador->text().trimmed()));
+    criado = ProjectStore::create(
+        texto_std(formulario->local->text().trimmed()), texto_std(formulario->nome->text().trimmed()),
+        texto_std(formulario->descricao->toPlainText()), texto_std(formulario->pesquisador->text().trimmed()));
   } catch (const Error& e) {
     // The form stays open with what was typed.
     dialogos().erro(formulario, QString::fromUtf8("Projeto não criado"), QString::fromUtf8(e.what()));

@@ -156,8 +156,9 @@ void ProjectManagerApp::closeEvent(QCloseEvent* evento) {
 void ProjectManagerApp::_fechar() {
   if (janela_principal_) {
     if (janela_principal_->_operacao_ativa()) {
-      dialogos().aviso(janela_principal_, QString::fromUtf8("Operação em andamento"),
-                       QString::fromUtf8("Aguarde a operação atual terminar ou cancele-a antes de fechar o aplicativo."));
+      dialogos().aviso(
+          janela_principal_, QString::fromUtf8("Operação em andamento"),
+          QString::fromUtf8("Aguarde a operação atual terminar ou cancele-a antes de fechar o aplicativo."));
       return;
     }
     _retornar_ao_gerenciador();

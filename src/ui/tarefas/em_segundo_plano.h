@@ -24,7 +24,8 @@ void aguardar_trabalhos();
 // Runs `entrega` on the UI thread if `alvo` still exists then; callable from any thread.
 inline void entregar_se_vivo(QPointer<QObject> alvo, std::function<void()> entrega) {
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [alvo, entrega = std::move(entrega)] {
+      QCoreApplication::instance(),
+      [alvo, entrega = std::move(entrega)] {
         if (alvo) entrega();
       },
       Qt::QueuedConnection);

@@ -76,7 +76,8 @@ TEST(Cli, PipelineCompletoDeixaLinhagemDiarioEArquivos) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(linha(r.out)));
   for (const char* formato : {"iramuteq", "qda", "csv", "excel", "json"}) {
-    r = cli({"exportar", projeto, "--formato", formato, "--saida", (base / ("saida_" + std::string(formato))).string()});
+    r = cli(
+        {"exportar", projeto, "--formato", formato, "--saida", (base / ("saida_" + std::string(formato))).string()});
     ASSERT_EQ(r.status, 0) << formato << ": " << r.err;
   }
   r = cli({"relatorio", projeto, "--saida", (base / "relatorio.docx").string(), "--titulo", "Mobilidade"});
@@ -112,8 +113,9 @@ TEST(Cli, PipelineCompletoDeixaLinhagemDiarioEArquivos) {
 
   {
     Database db(fs::path(projeto) / "project.sqlite");
-    db.prepare("UPDATE dataset_records SET payload_json = replace(payload_json, 'ciclovia', 'ciclov1a') "
-               "WHERE dataset_id = ? AND row_order = 0")
+    db.prepare(
+          "UPDATE dataset_records SET payload_json = replace(payload_json, 'ciclovia', 'ciclov1a') "
+          "WHERE dataset_id = ? AND row_order = 0")
         .bind(1, importado)
         .run();
   }

@@ -141,8 +141,8 @@ TEST_F(PlaylistCheckpointTest, LimiteMenorQueOPorVideoParaAntesDoPrimeiro) {
 TEST_F(PlaylistCheckpointTest, CancelarDuranteOSegundoERetomarColetaSoOTerceiro) {
   playlist(3, 4, 5);
   auto cancelar = novo_cancel_event();
-  Object cp = coletar_playlist_com_checkpoint(*projeto_, PLAYLIST, CHAVE, 100, true, 50, 10000, std::nullopt,
-                                              cancelar, [&](const Object& e) {
+  Object cp = coletar_playlist_com_checkpoint(*projeto_, PLAYLIST, CHAVE, 100, true, 50, 10000, std::nullopt, cancelar,
+                                              [&](const Object& e) {
                                                 eventos_.push_back(e);
                                                 if (e.get("video_atual") == Value(V2)) cancelar->set();
                                               });

@@ -5,9 +5,9 @@
 #include "common/arquivos.h"
 #include "common/errors.h"
 #include "mensagem_de_erro.h"
-#include "servidor_local.h"
 #include "services/auditoria.h"
 #include "services/collection/youtube.h"
+#include "servidor_local.h"
 #include "youtube_falso_teste.h"
 
 namespace corvela {
@@ -106,19 +106,25 @@ TEST_F(ColetaTest, GuardasRecusamAntesDeQualquerPedido) {
       {{V1}, 0, CHAVE, 50, 10000, "O limite por vídeo deve ser maior que zero."},
       {{V1}, 10, CHAVE, 0, 10000, "Os limites de coleta precisam ser maiores que zero."},
       {{V1}, 10, CHAVE, 50, 0, "Os limites de coleta precisam ser maiores que zero."},
-      {{V1, V2, V3}, 10, CHAVE, 2, 10000,
-       "A coleta foi limitada a 2 vídeos por execução para proteger a cota diária."},
-      {{V1, V2, V3}, 4000, CHAVE, 50, 10000,
+      {{V1, V2, V3}, 10, CHAVE, 2, 10000, "A coleta foi limitada a 2 vídeos por execução para proteger a cota diária."},
+      {{V1, V2, V3},
+       4000,
+       CHAVE,
+       50,
+       10000,
        "A coleta foi limitada a 10000 comentários estimados por execução. Reduza o limite por vídeo ou a quantidade "
        "de vídeos."},
-      {{V1}, INT64_MAX, CHAVE, 50, 10000,
+      {{V1},
+       INT64_MAX,
+       CHAVE,
+       50,
+       10000,
        "A coleta foi limitada a 10000 comentários estimados por execução. Reduza o limite por vídeo ou a quantidade "
        "de vídeos."},
   };
   for (const auto& c : casos) {
-    EXPECT_EQ(mensagem_de_erro<ValueError>([&] {
-                coletar_comentarios(c.videos, c.limite, c.chave, true, 30, c.max_videos, c.max_total);
-              }),
+    EXPECT_EQ(mensagem_de_erro<ValueError>(
+                  [&] { coletar_comentarios(c.videos, c.limite, c.chave, true, 30, c.max_videos, c.max_total); }),
               c.mensagem);
   }
   EXPECT_TRUE(api_.pedidos().empty());
@@ -206,21 +212,28 @@ TEST_F(ColetaTest, FalhasDaApiViramMensagensSemChaveNemEndereco) {
     std::string mensagem;
   };
   const Caso casos[] = {
-      {std::nullopt, {V, V2},
+      {std::nullopt,
+       {V, V2},
        "A API não autorizou coletar comentários do vídeo " + V2 +
            ". Verifique a chave, a API habilitada e as permissões do projeto."},
-      {FalhaFalsa::http("commentThreads", 403, "quotaExceeded"), {V},
+      {FalhaFalsa::http("commentThreads", 403, "quotaExceeded"),
+       {V},
        "A cota diária foi excedida durante " + ctx +
            ". Verifique o projeto associado à chave e tente novamente mais tarde."},
-      {FalhaFalsa::http("commentThreads", 404, "videoNotFound"), {V},
+      {FalhaFalsa::http("commentThreads", 404, "videoNotFound"),
+       {V},
        "O recurso solicitado não foi encontrado durante " + ctx + "."},
-      {FalhaFalsa::http("commentThreads", 500).no(2), {V},
+      {FalhaFalsa::http("commentThreads", 500).no(2),
+       {V},
        "Não foi possível " + ctx + ". A API respondeu com status HTTP 500."},
-      {FalhaFalsa::nao_json("commentThreads", 502), {V},
+      {FalhaFalsa::nao_json("commentThreads", 502),
+       {V},
        "Não foi possível " + ctx + ". A API respondeu com status HTTP 502."},
-      {FalhaFalsa::erro_em_sucesso("commentThreads"), {V},
+      {FalhaFalsa::erro_em_sucesso("commentThreads"),
+       {V},
        "Não foi possível " + ctx + ". A API respondeu com status HTTP 400."},
-      {FalhaFalsa::atraso("commentThreads", 1500), {V},
+      {FalhaFalsa::atraso("commentThreads", 1500),
+       {V},
        "Falha de comunicação ao coletar o vídeo " + V + ". Verifique a internet e tente novamente."},
   };
   for (const auto& c : casos) {
@@ -327,7 +340,8 @@ TEST_F(ColetaTest, TesteDaChaveNuncaLancaENuncaRegistraAChave) {
   EXPECT_TRUE(api_.pedidos().empty());
 
   auto ok = testar_chave_api("  " + CHAVE + "  ");
-  EXPECT_EQ(ok, std::make_pair(true, std::string("Chave válida. Conexão realizada com sucesso com a YouTube Data API v3.")));
+  EXPECT_EQ(
+      ok, std::make_pair(true, std::string("Chave válida. Conexão realizada com sucesso com a YouTube Data API v3.")));
   ASSERT_EQ(api_.pedidos().size(), 1u);
   EXPECT_EQ(api_.pedidos()[0].recurso, "i18nLanguages");
   EXPECT_EQ(api_.pedidos()[0].parametro("key"), CHAVE);
@@ -342,7 +356,8 @@ TEST_F(ColetaTest, TesteDaChaveNuncaLancaENuncaRegistraAChave) {
   api_.injetar(FalhaFalsa::nao_json("i18nLanguages", 401));
   EXPECT_EQ(testar_chave_api(CHAVE).second, "Chave inválida ou não autorizada pela YouTube Data API v3.");
   setenv("CORVELALAB_YOUTUBE_API_BASE", ("http://127.0.0.1:" + std::to_string(teste::porta_livre())).c_str(), 1);
-  EXPECT_EQ(testar_chave_api(CHAVE), std::make_pair(false, std::string("Falha de conexão. Verifique sua internet e tente novamente.")));
+  EXPECT_EQ(testar_chave_api(CHAVE),
+            std::make_pair(false, std::string("Falha de conexão. Verifique sua internet e tente novamente.")));
   setenv("CORVELALAB_YOUTUBE_API_BASE", "nada://", 1);
   EXPECT_FALSE(testar_chave_api(CHAVE).first);
 

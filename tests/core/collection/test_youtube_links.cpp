@@ -27,7 +27,7 @@ TEST(InterpretarUrlYoutube, ReconheceVideoEPlaylist) {
       {"  " + V + "  ", V, std::nullopt},
       {"HTTPS://WWW.YouTube.COM/watch?feature=share&v=" + V, V, std::nullopt},
       {"https://www.youtube.com/playlist?list=" + P, std::nullopt, P},
-      {"https://www.youtube.com/watch?v=dQw4w9WgXc&list=" + P, std::nullopt, P},  // 10-character v dropped
+      {"https://www.youtube.com/watch?v=dQw4w9WgXc&list=" + P, std::nullopt, P},    // 10-character v dropped
       {"https://www.youtube.com/watch?v=" + V + "&list=PLcurta", V, std::nullopt},  // short list dropped
   };
   for (const auto& c : casos) {
@@ -60,8 +60,9 @@ TEST(MensagemErroYoutube, PrimeiraCondicaoQueCasaVence) {
   EXPECT_EQ(_mensagem_erro_youtube(403, cota, ctx),
             "A cota diária foi excedida durante consultar a playlist. Verifique o projeto associado à chave e tente "
             "novamente mais tarde.");
-  EXPECT_EQ(_mensagem_erro_youtube(401, so_texto, ctx),
-            "A API não autorizou consultar a playlist. Verifique a chave, a API habilitada e as permissões do projeto.");
+  EXPECT_EQ(
+      _mensagem_erro_youtube(401, so_texto, ctx),
+      "A API não autorizou consultar a playlist. Verifique a chave, a API habilitada e as permissões do projeto.");
   EXPECT_EQ(_mensagem_erro_youtube(404, Value("não é objeto"), ctx),
             "O recurso solicitado não foi encontrado durante consultar a playlist.");
   EXPECT_EQ(_mensagem_erro_youtube(500, Object{}, ctx),

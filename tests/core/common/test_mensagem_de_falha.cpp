@@ -25,9 +25,12 @@ TEST(MensagemDeFalha, FalhasDoSistemaEmPortugues) {
   struct Caso {
     int erro;
     const char* trecho;
-  } casos[] = {{ENAMETOOLONG, "nome do arquivo é longo demais"}, {ENOSPC, "disco está cheio"},
-               {EACCES, "não há permissão"},                    {EROFS, "somente leitura"},
-               {EIO, "falha de leitura ou gravação"},             {ENOENT, "não existe"}};
+  } casos[] = {{ENAMETOOLONG, "nome do arquivo é longo demais"},
+               {ENOSPC, "disco está cheio"},
+               {EACCES, "não há permissão"},
+               {EROFS, "somente leitura"},
+               {EIO, "falha de leitura ou gravação"},
+               {ENOENT, "não existe"}};
   for (const auto& c : casos) {
     fs::filesystem_error e("filesystem error: cannot copy", fs::path("/dados/corpus.csv"),
                            std::error_code(c.erro, std::generic_category()));

@@ -96,11 +96,13 @@ TEST_F(Config, Mascaramento) {
 
 TEST_F(Config, ConfigYamlDaRaizVenceOEmbarcado) {
   fs::create_directories(raiz / "resources");
-  escrever_arquivo(raiz / "resources/config.yaml", "limites:\n  max_videos_por_coleta: 7\n  comentarios_por_video: 33\n");
+  escrever_arquivo(raiz / "resources/config.yaml",
+                   "limites:\n  max_videos_por_coleta: 7\n  comentarios_por_video: 33\n");
   _fixar_raiz(raiz);
   Object c = carregar_configuracao();
   EXPECT_EQ(config_inteiro(c, "limites", "max_videos_por_coleta", 50), 7);
-  escrever_arquivo(raiz / "config.yaml", "limites:\n  max_videos_por_coleta: 9\nensaio_metodologico:\n  coletar_respostas: no\n");
+  escrever_arquivo(raiz / "config.yaml",
+                   "limites:\n  max_videos_por_coleta: 9\nensaio_metodologico:\n  coletar_respostas: no\n");
   c = carregar_configuracao();
   EXPECT_EQ(config_inteiro(c, "limites", "max_videos_por_coleta", 50), 9);
   EXPECT_EQ(config_inteiro(c, "limites", "comentarios_por_video", 100), 100);  // missing key: default

@@ -174,16 +174,16 @@ std::string Biff8::arquivo() const {
   u16(cab, 9);
   u16(cab, 6);
   cab.append(6, '\0');
-  u32(cab, 0);      // directory sectors (v3)
-  u32(cab, 1);      // FAT sectors
-  u32(cab, 1);      // first directory sector
+  u32(cab, 0);  // directory sectors (v3)
+  u32(cab, 1);  // FAT sectors
+  u32(cab, 1);  // first directory sector
   u32(cab, 0);
-  u32(cab, 4096);   // mini stream cutoff
-  u32(cab, kFim);   // no mini FAT
+  u32(cab, 4096);  // mini stream cutoff
+  u32(cab, kFim);  // no mini FAT
   u32(cab, 0);
-  u32(cab, kFim);   // no DIFAT sectors
+  u32(cab, kFim);  // no DIFAT sectors
   u32(cab, 0);
-  u32(cab, 0);      // the FAT is sector 0
+  u32(cab, 0);  // the FAT is sector 0
   while (cab.size() < 512) u32(cab, kLivre);
 
   std::string fat;

@@ -20,8 +20,8 @@ RecordTable tabela_variada() {
   t.set_column("fixado", {Value(true), Value(false), Value(), Value(true), Value(false)});
   t.set_column("data_publicacao", {data("2024-03-01T12:30:00+00:00"), data("2023-12-31T23:59:59.5-03:00"), Value(),
                                    data("2024-02-29T00:00:00+00:00"), data("2024-01-01T08:00:00+00:00")});
-  t.set_column("visto_em", {data("2024-03-01T12:30:00"), data("2024-03-02T07:05:09.123456"), data("2024-03-03T00:00:00"),
-                            Value(), data("1999-12-31T23:59:00")});
+  t.set_column("visto_em", {data("2024-03-01T12:30:00"), data("2024-03-02T07:05:09.123456"),
+                            data("2024-03-03T00:00:00"), Value(), data("1999-12-31T23:59:00")});
   t.set_column("Coluna com espaço", {Value("a"), Value("b"), Value("c"), Value("d"), Value("e")});
   return t;
 }

@@ -63,8 +63,9 @@ TEST(Exploratorio, FiltroMinimoCoocorrenciasEEmpates) {
   EXPECT_EQ(r.tabela("hapax").rows(), 0u);
   EXPECT_EQ(json(linhas(r.tabela("bigramas"))), json(ler_json(R"([["gato preto", 2]])")));
   // Co-occurrence counts once per comment, in code-point order, unfiltered.
-  EXPECT_EQ(json(linhas(r.tabela("coocorrencias"))),
-            json(ler_json(R"([["gato", "preto", 2], ["branco", "preto", 1], ["cão", "gato", 1], ["cão", "preto", 1]])")));
+  EXPECT_EQ(
+      json(linhas(r.tabela("coocorrencias"))),
+      json(ler_json(R"([["gato", "preto", 2], ["branco", "preto", 1], ["cão", "gato", 1], ["cão", "preto", 1]])")));
   const RecordTable& col = r.tabela("colocacoes");
   ASSERT_EQ(col.rows(), 1u);
   // B = 2, N = 8: log2((2/2) / ((3/8) * (3/8))) = 2.8301
@@ -96,11 +97,12 @@ TEST(Exploratorio, VazioDescritivosEParametros) {
                                               "colocacoes", "termos_salientes", "coocorrencias", "hashtags", "emojis",
                                               "mencoes", "entidades_superficiais", "entidades_candidatas",
                                               "descritivos", "parametros"}));
-  EXPECT_EQ(json_armazenado(Value(r.parametros)),
-            R"({"coluna_texto": "texto", "min_token_len": 1, "ngram_n": 2, "frequencia_minima": 1, )"
-            R"("ngramas_disponiveis": [1, 2, 3], "stopwords": ["de", "ó"], "unidade_coocorrencia": "mesmo comentário", )"
-            R"("medida_colocacao": "PMI em bigramas", "medida_termos_salientes": "frequência relativa por 1.000 tokens", )"
-            R"("entidades": "candidatos superficiais; exigem revisão humana"})");
+  EXPECT_EQ(
+      json_armazenado(Value(r.parametros)),
+      R"({"coluna_texto": "texto", "min_token_len": 1, "ngram_n": 2, "frequencia_minima": 1, )"
+      R"("ngramas_disponiveis": [1, 2, 3], "stopwords": ["de", "ó"], "unidade_coocorrencia": "mesmo comentário", )"
+      R"("medida_colocacao": "PMI em bigramas", "medida_termos_salientes": "frequência relativa por 1.000 tokens", )"
+      R"("entidades": "candidatos superficiais; exigem revisão humana"})");
   EXPECT_EQ(r.tabela("termos_salientes").column_names(),
             (std::vector<std::string>{"termo", "frequencia", "frequencia_relativa_1000", "medida"}));
 }
@@ -116,7 +118,8 @@ TEST(Exploratorio, ErrosDeParametros) {
     int64_t* limites[] = {&p.min_token_len, &p.ngram_n, &p.max_terms, &p.max_coocorrencias, &p.frequencia_minima};
     *limites[campo] = 0;
     EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { analisar_exploratorio(corpus, p); }),
-              "Os limites da análise devem ser positivos.") << campo;
+              "Os limites da análise devem ser positivos.")
+        << campo;
   }
 }
 
@@ -145,7 +148,9 @@ TEST(Exploratorio, CorpusDeReferencia) {
   for (const auto& [nome, caso] : esperado.as_object()) {
     ParametrosExploratorio p;
     const Value& cfg = caso["parametros_chamada"];
-    auto inteiro = [&](const char* chave, int64_t padrao) { return cfg[chave].is_null() ? padrao : cfg[chave].as_int(); };
+    auto inteiro = [&](const char* chave, int64_t padrao) {
+      return cfg[chave].is_null() ? padrao : cfg[chave].as_int();
+    };
     p.min_token_len = inteiro("min_token_len", 1);
     p.ngram_n = inteiro("ngram_n", 2);
     p.max_terms = inteiro("max_terms", 100);
@@ -159,8 +164,9 @@ TEST(Exploratorio, CorpusDeReferencia) {
     const Value& res = caso["resultado"];
     for (const auto& [chave, tabela] : r.tabelas) {
       Value obtido = linhas(tabela);
-      EXPECT_TRUE(mesmas_linhas(obtido, res[chave])) << nome << "/" << chave << "\nobtido:   " << json_armazenado(obtido)
-                                                     << "\nesperado: " << json_armazenado(res[chave]);
+      EXPECT_TRUE(mesmas_linhas(obtido, res[chave]))
+          << nome << "/" << chave << "\nobtido:   " << json_armazenado(obtido)
+          << "\nesperado: " << json_armazenado(res[chave]);
     }
     EXPECT_EQ(r.parametros.get("stopwords"), res["parametros"]["stopwords"]) << nome;
     EXPECT_GT(r.tabela("frequencias").rows(), 0u);

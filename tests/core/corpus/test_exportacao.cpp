@@ -127,7 +127,10 @@ TEST(ExportarCorpus, IramuteqKeepsEachCommentOneTextWithAllItsWords) {
       {"  \t**** começa com espaço", "* *** começa com espaço"},
       {"-*tema palavras perdidas", "- *tema palavras perdidas"},
       {"antes\n**** *forjado\n-*tema depois", "antes **** *forjado -*tema depois"},
-      {"a\rb\vc\fd\x1c" "e\x1d" "f\x1eg\u0085h\u2028i\u2029j", "a b c d e f g h i j"},
+      {"a\rb\vc\fd\x1c"
+       "e\x1d"
+       "f\x1eg\u0085h\u2028i\u2029j",
+       "a b c d e f g h i j"},
       {"sem\u00a0quebra mantém", "sem\u00a0quebra mantém"},
   };
   RecordTable t;
@@ -149,9 +152,9 @@ TEST(ExportarCorpus, IramuteqKeepsEachCommentOneTextWithAllItsWords) {
 TEST(ExportarCorpus, UnknownFormatIsRefusedAfterTheFolderExists) {
   fs::path pasta = teste::nova_pasta() / "nova" / "funda";
   for (const char* formato : {"pdf", "PDF"}) {
-    EXPECT_EQ(
-        teste::mensagem_de_erro<ValueError>([&] { exportar_corpus(teste::corpus_coletado(), pasta / "x.pdf", formato); }),
-        "Formato de exportação não suportado: pdf");
+    EXPECT_EQ(teste::mensagem_de_erro<ValueError>(
+                  [&] { exportar_corpus(teste::corpus_coletado(), pasta / "x.pdf", formato); }),
+              "Formato de exportação não suportado: pdf");
   }
   EXPECT_TRUE(fs::is_directory(pasta));
   EXPECT_FALSE(fs::exists(pasta / "x.pdf"));
@@ -178,7 +181,11 @@ TEST(ExportarCorpus, ExcelRefusesTextsLongerThanACell) {
 // cannot carry at all is refused with the column and the record, never cut.
 TEST(ExportarCorpus, ExcelKeepsControlCharactersAndRefusesWhatXmlCannotHold) {
   RecordTable guardados;
-  guardados.set_column("texto", {Value(std::string("a\x01" "b\x0B" "c\x1F" "d\te\nf\r\x7F" "g"))});
+  guardados.set_column("texto", {Value(std::string("a\x01"
+                                                   "b\x0B"
+                                                   "c\x1F"
+                                                   "d\te\nf\r\x7F"
+                                                   "g"))});
   fs::path destino = teste::nova_pasta() / "controle.xlsx";
   exportar_corpus(guardados, destino, "excel");
   EXPECT_EQ(ler_corpus(destino).at(0, "texto"), guardados.at(0, "texto"));

@@ -57,8 +57,8 @@ TEST(LerCsv, ColumnTypes) {
   struct Caso {
     const char* coluna;
     const char* dtype;
-  } casos[] = {{"inteiros", "int64"},     {"reais", "float64"},       {"mistos", "float64"},
-               {"ids", "object"},         {"booleanos", "bool"},      {"datas", "datetime64[ns, UTC]"},
+  } casos[] = {{"inteiros", "int64"},       {"reais", "float64"},       {"mistos", "float64"},
+               {"ids", "object"},           {"booleanos", "bool"},      {"datas", "datetime64[ns, UTC]"},
                {"data_sem_hora", "object"}, {"zonas_mistas", "object"}, {"texto_numerico", "object"}};
   for (const auto& c : casos) EXPECT_EQ(t.column(c.coluna).dtype, c.dtype) << c.coluna;
   EXPECT_EQ(t.at(2, "inteiros"), Value(-30));
@@ -100,9 +100,7 @@ TEST(LerCsv, MalformedFilesAreRefusedWithTheLine) {
       {"x" + std::string(19999, ',') + "\n1\n", "O arquivo ruim.csv tem 20000 colunas; o limite é 16384."},
   };
   for (const auto& c : casos) {
-    EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { ler_texto("ruim.csv", c.conteudo); }),
-              c.trecho)
-        << c.conteudo;
+    EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { ler_texto("ruim.csv", c.conteudo); }), c.trecho) << c.conteudo;
   }
 }
 
@@ -166,7 +164,8 @@ TEST(LerCorpus, JsonNumbersAndTextsACsvWouldRefuse) {
        "Linha 1 do arquivo JSONL inválida: Escape \\udc00 sem o seu par (metade de um caractere UTF-16) na posição 7."},
       {"par_ruim.json", "[{\"t\": \"\\ud800\\u0041\"}]",
        "Escape \\ud800 sem o seu par (metade de um caractere UTF-16) na posição 8."},
-      {"latin1.json", "[{\"t\": \"a\"},\n {\"t\": \"a\xE7\xE3o\"}]", "O arquivo JSON não está em UTF-8 (linha 2, posição 22)."},
+      {"latin1.json", "[{\"t\": \"a\"},\n {\"t\": \"a\xE7\xE3o\"}]",
+       "O arquivo JSON não está em UTF-8 (linha 2, posição 22)."},
       {"latin1.jsonl", "{\"t\": 1}\n{\"t\": \"\xFF\"}\n", "O arquivo JSONL não está em UTF-8 (linha 2, posição 16)."},
   };
   for (const auto& c : casos)
@@ -194,7 +193,8 @@ TEST(LerCorpus, OnlyRegularFilesAreRead) {
     fs::create_symlink("/dev/zero", pasta / nome);
   for (const char* nome : {"fila.csv", "zero.csv", "zero.json", "zero.jsonl", "zero.xlsx", "zero.xls"}) {
     std::string mensagem = teste::mensagem_de_erro<FileError>([&] { ler_corpus(pasta / nome); });
-    EXPECT_TRUE(mensagem.ends_with("não é um arquivo comum (dispositivo, fila ou soquete).")) << nome << ": " << mensagem;
+    EXPECT_TRUE(mensagem.ends_with("não é um arquivo comum (dispositivo, fila ou soquete)."))
+        << nome << ": " << mensagem;
   }
 }
 

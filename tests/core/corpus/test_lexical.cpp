@@ -79,9 +79,9 @@ TEST(Classificacao, RegrasOrdemColunasERegistro) {
   const RecordTable original = corpus;
   RecordTable r = classificar_lexical(corpus, dic);
   EXPECT_EQ(corpus.records(), original.records());
-  EXPECT_EQ(r.column_names(), (std::vector<std::string>{"texto", "status_revisao", "id", "categorias_lexicais",
-                                                        "termos_encontrados", "origem_classificacao",
-                                                        "confianca_operacional"}));
+  EXPECT_EQ(r.column_names(),
+            (std::vector<std::string>{"texto", "status_revisao", "id", "categorias_lexicais", "termos_encontrados",
+                                      "origem_classificacao", "confianca_operacional"}));
   EXPECT_EQ(r.at(0, "categorias_lexicais"), Value("mob; infra"));
   EXPECT_EQ(r.at(0, "termos_encontrados"), Value("Ciclovia; ciclovia; ciclofaixa"));
   EXPECT_EQ(r.at(0, "confianca_operacional"), Value("alta"));
@@ -106,8 +106,13 @@ TEST(Classificacao, RegrasOrdemColunasERegistro) {
 
 // Overlapping and nested terms must all be found in the single pass.
 TEST(Classificacao, TermosSobrepostos) {
-  RecordTable dic = dicionario({{"a", "rio de janeiro"}, {"b", "rio"}, {"c", "janeiro"}, {"d", "de jan"},
-                                {"e", "o de"}, {"f", "rio de janeiro é"}, {"g", "no rio"}});
+  RecordTable dic = dicionario({{"a", "rio de janeiro"},
+                                {"b", "rio"},
+                                {"c", "janeiro"},
+                                {"d", "de jan"},
+                                {"e", "o de"},
+                                {"f", "rio de janeiro é"},
+                                {"g", "no rio"}});
   auto [categorias, termos] = classificar_um("Moro no Rio de Janeiro.", dic);
   EXPECT_EQ(categorias, "a; b; c; g");
   EXPECT_EQ(termos, "rio de janeiro; rio; janeiro; no rio");
@@ -141,7 +146,8 @@ TEST(Amostragem, EstratosOrdemETamanho) {
     vistos.insert(a.at(i, "id").as_int());
   }
   EXPECT_EQ(vistos.size(), 40u);
-  EXPECT_EQ(teste::fim_da_linha(teste::ultima_linha_do_log()), "amostragem | linhas=40, estrato=estrato, tamanho=30, semente=42");
+  EXPECT_EQ(teste::fim_da_linha(teste::ultima_linha_do_log()),
+            "amostragem | linhas=40, estrato=estrato, tamanho=30, semente=42");
   EXPECT_EQ(amostrar(corpus, "estrato", 30, 42).records(), a.records());
   EXPECT_NE(amostrar(corpus, "estrato", 30, 43).records(), a.records());
 
@@ -191,7 +197,8 @@ TEST(Amostragem, CorpusDeReferencia) {
 // The fast folding of the text services must agree with full Unicode case
 // folding on every kind of character, Portuguese or not.
 TEST(Classificacao, DobraDeCaixaIgualAoUnicode) {
-  for (const std::string& t : std::vector<std::string>{"AÇÃO À ÉPOCA ÔNIBUS × ÷ ÿ Ÿ", "Straße ẞ", "İstanbul ΣΊΣΥΦΟΣ ς", "ﬁm ǅ ŉ ǰ",
-                        "Ꭰ 𐐀 😀 ☀️ a\u0301", "µ ª º ² ½", std::string("inv\xC3(\xFF\xE2\x82 ok", 13)})
+  for (const std::string& t : std::vector<std::string>{"AÇÃO À ÉPOCA ÔNIBUS × ÷ ÿ Ÿ", "Straße ẞ", "İstanbul ΣΊΣΥΦΟΣ ς",
+                                                       "ﬁm ǅ ŉ ǰ", "Ꭰ 𐐀 😀 ☀️ a\u0301", "µ ª º ² ½",
+                                                       std::string("inv\xC3(\xFF\xE2\x82 ok", 13)})
     EXPECT_EQ(dobrar(t), casefold(t)) << t;
 }

@@ -83,9 +83,10 @@ TEST(Limpeza, SugestoesMotivosEPrioridade) {
       Object{{"texto", "oi  @ana"}, {"autor", "z"}, {"status_revisao", nullptr}, {"x", 4}},
   });
   RecordTable s = sugerir_limpeza(corpus, true, true);
-  const std::vector<std::string> esperadas = {"texto",           "autor",          "status_revisao",  "x",
-                                              "texto_sugerido",  "autor_sugerido", "limpeza_status",  "estado_decisao",
-                                              "origem_sugestao", "data_sugestao",  "motivos_limpeza", "prioridade_revisao"};
+  const std::vector<std::string> esperadas = {
+      "texto",           "autor",          "status_revisao",  "x",
+      "texto_sugerido",  "autor_sugerido", "limpeza_status",  "estado_decisao",
+      "origem_sugestao", "data_sugestao",  "motivos_limpeza", "prioridade_revisao"};
   EXPECT_EQ(s.column_names(), esperadas);
   EXPECT_EQ(s.column("texto").cells, corpus.column("texto").cells);
   EXPECT_EQ(s.column("autor").cells, corpus.column("autor").cells);
@@ -111,26 +112,52 @@ TEST(Limpeza, SugestoesMotivosEPrioridade) {
 
 TEST(Limpeza, ConsolidacaoDasSugestoes) {
   RecordTable s = RecordTable::from_records({
-      Object{{"texto", "a"}, {"texto_sugerido", "A"}, {"autor", "x"}, {"autor_sugerido", "anon_x"},
-             {"limpeza_status", "rejeitada"}, {"status_revisao", "Editado"}, {"estado_decisao", "em revisão"},
-             {"motivos_limpeza", "m"}, {"valor_sugerido", "v"}},
-      Object{{"texto", "b"}, {"texto_sugerido", "B"}, {"autor", "y"}, {"autor_sugerido", "anon_y"},
-             {"limpeza_status", "aceita"}, {"status_revisao", "Editado"}, {"estado_decisao", "em revisão"},
-             {"motivos_limpeza", ""}, {"valor_sugerido", "w"}},
-      Object{{"texto", "c"}, {"texto_sugerido", "C"}, {"autor", "z"}, {"autor_sugerido", "anon_z"},
-             {"limpeza_status", "pendente"}, {"status_revisao", "Aceito"}, {"estado_decisao", "em revisão"},
-             {"motivos_limpeza", ""}, {"valor_sugerido", nullptr}},
-      Object{{"texto", "d"}, {"texto_sugerido", "D"}, {"autor", "w"}, {"autor_sugerido", "anon_w"},
-             {"limpeza_status", "OK"}, {"status_revisao", "Sugerido"}, {"estado_decisao", "em revisão"},
-             {"motivos_limpeza", ""}, {"valor_sugerido", nullptr}},
+      Object{{"texto", "a"},
+             {"texto_sugerido", "A"},
+             {"autor", "x"},
+             {"autor_sugerido", "anon_x"},
+             {"limpeza_status", "rejeitada"},
+             {"status_revisao", "Editado"},
+             {"estado_decisao", "em revisão"},
+             {"motivos_limpeza", "m"},
+             {"valor_sugerido", "v"}},
+      Object{{"texto", "b"},
+             {"texto_sugerido", "B"},
+             {"autor", "y"},
+             {"autor_sugerido", "anon_y"},
+             {"limpeza_status", "aceita"},
+             {"status_revisao", "Editado"},
+             {"estado_decisao", "em revisão"},
+             {"motivos_limpeza", ""},
+             {"valor_sugerido", "w"}},
+      Object{{"texto", "c"},
+             {"texto_sugerido", "C"},
+             {"autor", "z"},
+             {"autor_sugerido", "anon_z"},
+             {"limpeza_status", "pendente"},
+             {"status_revisao", "Aceito"},
+             {"estado_decisao", "em revisão"},
+             {"motivos_limpeza", ""},
+             {"valor_sugerido", nullptr}},
+      Object{{"texto", "d"},
+             {"texto_sugerido", "D"},
+             {"autor", "w"},
+             {"autor_sugerido", "anon_w"},
+             {"limpeza_status", "OK"},
+             {"status_revisao", "Sugerido"},
+             {"estado_decisao", "em revisão"},
+             {"motivos_limpeza", ""},
+             {"valor_sugerido", nullptr}},
   });
   RecordTable r = aplicar_sugestoes_limpeza(s, "texto", {"ok"});
   EXPECT_EQ(r.column_names(),
             (std::vector<std::string>{"texto", "autor", "status_revisao", "estado_decisao", "valor_sugerido"}));
   EXPECT_EQ(r.column("texto").cells, (std::vector<Value>{"a", "B", "C", "D"}));
   EXPECT_EQ(r.column("autor").cells, (std::vector<Value>{"x", "anon_y", "anon_z", "anon_w"}));
-  EXPECT_EQ(r.column("status_revisao").cells, (std::vector<Value>{"Rejeitado", "Confirmado", "Confirmado", "Confirmado"}));
-  EXPECT_EQ(r.column("estado_decisao").cells, (std::vector<Value>{"rejeitado", "confirmado", "confirmado", "confirmado"}));
+  EXPECT_EQ(r.column("status_revisao").cells,
+            (std::vector<Value>{"Rejeitado", "Confirmado", "Confirmado", "Confirmado"}));
+  EXPECT_EQ(r.column("estado_decisao").cells,
+            (std::vector<Value>{"rejeitado", "confirmado", "confirmado", "confirmado"}));
 
   // Without status_revisao the decision rests on limpeza_status alone; the
   // default accepted states include "aceitar".

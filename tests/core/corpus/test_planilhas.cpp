@@ -29,45 +29,62 @@ fs::path pasta_de_trabalho(bool data1904) {
   std::vector<std::pair<std::string, std::string>> membros = {
       {"[Content_Types].xml", xml("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>")},
       {"_rels/.rels", xml("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                          "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                          "<Relationship Id=\"rId1\" Type=\"" +
+                          rel +
+                          "/officeDocument\" Target=\"xl/workbook.xml\"/>"
                           "</Relationships>")},
-      {"xl/workbook.xml",
-       xml("<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel + "\">" +
-           (data1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>") +
-           "<sheets><sheet name=\"Primeira\" sheetId=\"2\" r:id=\"rId7\"/><sheet name=\"Outra\" sheetId=\"1\" r:id=\"rId1\"/>"
-           "</sheets></workbook>")},
+      {"xl/workbook.xml", xml("<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel + "\">" +
+                              (data1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>") +
+                              "<sheets><sheet name=\"Primeira\" sheetId=\"2\" r:id=\"rId7\"/><sheet name=\"Outra\" "
+                              "sheetId=\"1\" r:id=\"rId1\"/>"
+                              "</sheets></workbook>")},
       {"xl/_rels/workbook.xml.rels",
        xml("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-           "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-           "<Relationship Id=\"rId7\" Type=\"" + rel + "/worksheet\" Target=\"/xl/worksheets/sheet2.xml\"/>"
-           "<Relationship Id=\"rId3\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-           "<Relationship Id=\"rId4\" Type=\"" + rel + "/styles\" Target=\"styles.xml\"/>"
+           "<Relationship Id=\"rId1\" Type=\"" +
+           rel +
+           "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+           "<Relationship Id=\"rId7\" Type=\"" +
+           rel +
+           "/worksheet\" Target=\"/xl/worksheets/sheet2.xml\"/>"
+           "<Relationship Id=\"rId3\" Type=\"" +
+           rel +
+           "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+           "<Relationship Id=\"rId4\" Type=\"" +
+           rel +
+           "/styles\" Target=\"styles.xml\"/>"
            "</Relationships>")},
-      {"xl/sharedStrings.xml",
-       xml("<sst xmlns=\"" + ns + "\" count=\"4\" uniqueCount=\"4\">"
-           "<si><t>texto</t></si>"
-           "<si><r><rPr><b/></rPr><t>Olá, </t></r><r><t xml:space=\"preserve\">mundo 😀 </t></r>"
-           "<rPh sb=\"0\" eb=\"1\"><t>FONÉTICA</t></rPh></si>"
-           "<si><t>quando</t></si>"
-           "<si><t>linha_x000D_\nquebra &amp; &lt;fim&gt;</t></si>"
-           "</sst>")},
+      {"xl/sharedStrings.xml", xml("<sst xmlns=\"" + ns +
+                                   "\" count=\"4\" uniqueCount=\"4\">"
+                                   "<si><t>texto</t></si>"
+                                   "<si><r><rPr><b/></rPr><t>Olá, </t></r><r><t xml:space=\"preserve\">mundo 😀 </t></r>"
+                                   "<rPh sb=\"0\" eb=\"1\"><t>FONÉTICA</t></rPh></si>"
+                                   "<si><t>quando</t></si>"
+                                   "<si><t>linha_x000D_\nquebra &amp; &lt;fim&gt;</t></si>"
+                                   "</sst>")},
       {"xl/styles.xml",
-       xml("<styleSheet xmlns=\"" + ns + "\"><numFmts count=\"2\">"
+       xml("<styleSheet xmlns=\"" + ns +
+           "\"><numFmts count=\"2\">"
            "<numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\\ hh:mm\"/>"
            "<numFmt numFmtId=\"165\" formatCode=\"[Red]0.00;&quot;dias&quot;\"/></numFmts>"
            "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
            "</cellXfs></styleSheet>")},
-      {"xl/worksheets/sheet1.xml", xml("<worksheet xmlns=\"" + ns + "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
+      {"xl/worksheets/sheet1.xml", xml("<worksheet xmlns=\"" + ns +
+                                       "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
                                        "<is><t>errada</t></is></c></row></sheetData></worksheet>")},
       {"xl/worksheets/sheet2.xml",
-       xml("<x:worksheet xmlns:x=\"" + ns + "\"><x:sheetData>"
-           "<x:row r=\"1\"><x:c r=\"A1\" t=\"s\"><x:v>0</x:v></x:c><x:c r=\"B1\" t=\"inlineStr\"><x:is><x:t>n</x:t></x:is>"
-           "</x:c><x:c r=\"C1\" t=\"s\"><x:v>2</x:v></x:c><x:c r=\"D1\" t=\"inlineStr\"><x:is><x:t>dia</x:t></x:is></x:c>"
-           "<x:c r=\"E1\" t=\"inlineStr\"><x:is><x:t>ok</x:t></x:is></x:c><x:c r=\"F1\" t=\"inlineStr\"><x:is><x:t>fórmula</x:t>"
+       xml("<x:worksheet xmlns:x=\"" + ns +
+           "\"><x:sheetData>"
+           "<x:row r=\"1\"><x:c r=\"A1\" t=\"s\"><x:v>0</x:v></x:c><x:c r=\"B1\" "
+           "t=\"inlineStr\"><x:is><x:t>n</x:t></x:is>"
+           "</x:c><x:c r=\"C1\" t=\"s\"><x:v>2</x:v></x:c><x:c r=\"D1\" "
+           "t=\"inlineStr\"><x:is><x:t>dia</x:t></x:is></x:c>"
+           "<x:c r=\"E1\" t=\"inlineStr\"><x:is><x:t>ok</x:t></x:is></x:c><x:c r=\"F1\" "
+           "t=\"inlineStr\"><x:is><x:t>fórmula</x:t>"
            "</x:is></x:c><x:c r=\"G1\" t=\"inlineStr\"><x:is><x:t>fração</x:t></x:is></x:c></x:row>"
            "<x:row r=\"2\"><x:c r=\"A2\" t=\"s\"><x:v>1</x:v></x:c><x:c r=\"B2\"><x:v>42</x:v></x:c>"
            "<x:c r=\"C2\" s=\"2\"><x:v>45352.5</x:v></x:c><x:c r=\"D2\" s=\"1\"><x:v>45351</x:v></x:c>"
-           "<x:c r=\"E2\" t=\"b\"><x:v>1</x:v></x:c><x:c r=\"F2\" t=\"str\"><x:f>A2&amp;\"\"</x:f><x:v>calculado</x:v></x:c>"
+           "<x:c r=\"E2\" t=\"b\"><x:v>1</x:v></x:c><x:c r=\"F2\" "
+           "t=\"str\"><x:f>A2&amp;\"\"</x:f><x:v>calculado</x:v></x:c>"
            "<x:c r=\"G2\" s=\"3\"><x:v>0.25</x:v></x:c></x:row>"
            "<x:row r=\"3\"><x:c r=\"A3\" s=\"1\"/><x:c r=\"B3\" t=\"e\"><x:v>#N/A</x:v></x:c></x:row>"
            "<x:row r=\"5\"><x:c r=\"A5\" t=\"s\"><x:v>3</x:v></x:c><x:c r=\"B5\"><x:v>-7</x:v></x:c>"
@@ -122,9 +139,10 @@ TEST(LerXlsx, DamagedWorkbooksAreRefused) {
 fs::path planilha_minima(const std::string& linhas, std::vector<std::pair<std::string, std::string>> extras = {}) {
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   std::vector<std::pair<std::string, std::string>> membros = {
-      {"xl/workbook.xml", xml("<workbook xmlns:r=\"" + rel + "\"><sheets><sheet name=\"a\" r:id=\"rId1\"/></sheets></workbook>")},
-      {"xl/_rels/workbook.xml.rels",
-       xml("<Relationships><Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"s.xml\"/></Relationships>")},
+      {"xl/workbook.xml",
+       xml("<workbook xmlns:r=\"" + rel + "\"><sheets><sheet name=\"a\" r:id=\"rId1\"/></sheets></workbook>")},
+      {"xl/_rels/workbook.xml.rels", xml("<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                                         "/worksheet\" Target=\"s.xml\"/></Relationships>")},
       {"xl/s.xml", xml("<worksheet><sheetData>" + linhas + "</sheetData></worksheet>")}};
   membros.insert(membros.end(), extras.begin(), extras.end());
   fs::path caminho = teste::nova_pasta("minima") / "p.xlsx";
@@ -159,8 +177,9 @@ TEST(LerXlsx, ImpossibleSheetsAreRefusedWithAMessage) {
   std::string ragged = repetir("<row><c r=\"XFD1\"><v>1</v></c></row>", 300);
   EXPECT_THAT(teste::mensagem_de_erro<ValueError>([&] { ler_corpus(planilha_minima(ragged)); }),
               testing::StartsWith("O arquivo p.xlsx formaria uma tabela de ao menos 257 linhas por 16384 colunas"));
-  RecordTable ultima = ler_corpus(planilha_minima("<row><c r=\"XFD1\" t=\"inlineStr\"><is><t>fim</t></is></c></row>"
-                                                  "<row><c r=\"XFD1048576\"><v>7</v></c></row>"));
+  RecordTable ultima =
+      ler_corpus(planilha_minima("<row><c r=\"XFD1\" t=\"inlineStr\"><is><t>fim</t></is></c></row>"
+                                 "<row><c r=\"XFD1048576\"><v>7</v></c></row>"));
   EXPECT_EQ(ultima.cols(), 16384u);
   EXPECT_EQ(ultima.at(0, "fim"), Value(7)) << "the last cell a worksheet has is read";
 }
@@ -185,8 +204,15 @@ TEST(LerXlsx, OnlyThePartsInUseAreInflated) {
 TEST(LerZip, AMemberIsCappedWhileItInflates) {
   fs::path caminho = teste::nova_pasta("zip") / "grande.zip";
   escrever_zip(caminho, {{"pequeno.xml", "<a/>"}, {"grande.xml", std::string(3 << 20, '0')}});
-  EXPECT_EQ(ler_zip(caminho, [](std::string_view) { return true; }, size_t{3} << 20).at("grande.xml").size(), 3u << 20);
-  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { ler_zip(caminho, [](std::string_view) { return true; }, 1 << 20); }),
+  EXPECT_EQ(ler_zip(
+                caminho, [](std::string_view) { return true; }, size_t{3} << 20)
+                .at("grande.xml")
+                .size(),
+            3u << 20);
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] {
+              ler_zip(
+                  caminho, [](std::string_view) { return true; }, 1 << 20);
+            }),
             "Não foi possível ler grande.zip como pacote zip: a parte grande.xml se expande para mais de 1 MB");
 }
 
@@ -196,8 +222,9 @@ TEST(LerXls, DeclaredDimensionsAreBoundedByCells) {
   livro.numero(20000, 255, 1.0);
   fs::path caminho = teste::nova_pasta("xls") / "largo.xls";
   teste::gravar(caminho, livro.arquivo());
-  EXPECT_THAT(teste::mensagem_de_erro<ValueError>([&] { ler_corpus(caminho); }),
-              testing::StartsWith("O arquivo largo.xls formaria uma tabela de ao menos 20001 linhas por 256 colunas, "));
+  EXPECT_THAT(
+      teste::mensagem_de_erro<ValueError>([&] { ler_corpus(caminho); }),
+      testing::StartsWith("O arquivo largo.xls formaria uma tabela de ao menos 20001 linhas por 256 colunas, "));
 }
 
 TEST(LerXls, CellsOfAnExcel97Workbook) {

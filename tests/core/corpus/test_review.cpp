@@ -16,10 +16,10 @@ TEST(Revisao, NormalizacaoDeStatus) {
     std::string esperado;
   };
   const std::vector<Caso> casos = {
-      {"PENDENTE ", "Sugerido"},   {"sugerido", "Não analisado"}, {"Sugerido", "Sugerido"},
-      {" Em Revisão", "Em revisão"}, {"ACEITA", "Aceito"},         {"confirmada", "Confirmado"},
-      {"Editado", "Editado"},       {"rejeitada", "Não analisado"}, {Value(), "Não analisado"},
-      {"", "Não analisado"},        {true, "Não analisado"},       {" Rejeitado ", "Rejeitado"},
+      {"PENDENTE ", "Sugerido"},     {"sugerido", "Não analisado"},  {"Sugerido", "Sugerido"},
+      {" Em Revisão", "Em revisão"}, {"ACEITA", "Aceito"},           {"confirmada", "Confirmado"},
+      {"Editado", "Editado"},        {"rejeitada", "Não analisado"}, {Value(), "Não analisado"},
+      {"", "Não analisado"},         {true, "Não analisado"},        {" Rejeitado ", "Rejeitado"},
   };
   for (const auto& c : casos) EXPECT_EQ(normalizar_status_revisao(c.entrada), c.esperado) << _texto(c.entrada);
   EXPECT_EQ(normalizar_status_revisao(Value("xyz"), "Sugerido"), "Sugerido");
@@ -84,8 +84,8 @@ TEST(Revisao, CasosPrioritarios) {
 
 TEST(Revisao, AplicarDecisao) {
   RecordTable t = coluna_unica("texto", {"a", "b", "c"});
-  RecordTable d = aplicar_decisao(t, {2, 0, 7}, "Editado", std::vector<std::pair<int64_t, Value>>{{0, "novo"}, {1, "x"}},
-                                  "ajuste");
+  RecordTable d =
+      aplicar_decisao(t, {2, 0, 7}, "Editado", std::vector<std::pair<int64_t, Value>>{{0, "novo"}, {1, "x"}}, "ajuste");
   EXPECT_EQ(d.column("status_revisao").cells, (std::vector<Value>{"Editado", Value(), "Editado"}));
   EXPECT_EQ(d.column("justificativa_revisao").cells, (std::vector<Value>{"ajuste", Value(), "ajuste"}));
   EXPECT_EQ(d.column("valor_final").cells, (std::vector<Value>{"novo", Value(), Value()}));
@@ -100,6 +100,7 @@ TEST(Revisao, AplicarDecisao) {
 
   for (const char* invalida : {"Sugerido", "aceito", "Não analisado"}) {
     EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { aplicar_decisao(t, {0}, invalida); }),
-              "A decisão precisa ser Aceito, Editado, Rejeitado ou Confirmado.") << invalida;
+              "A decisão precisa ser Aceito, Editado, Rejeitado ou Confirmado.")
+        << invalida;
   }
 }

@@ -29,7 +29,8 @@ int64_t contar(const ProjectStore& store, const std::string& sql) {
 // The newest journal event and its details.
 std::pair<std::string, std::string> ultimo_evento(const ProjectStore& store) {
   Database db(store.database_path());
-  Statement s = db.prepare("SELECT event, details_json FROM methodological_events ORDER BY created_at DESC, rowid DESC");
+  Statement s =
+      db.prepare("SELECT event, details_json FROM methodological_events ORDER BY created_at DESC, rowid DESC");
   if (!s.step()) return {};
   return {s.column_text(0), s.column_text(1)};
 }
@@ -90,19 +91,22 @@ TEST_F(DemonstracaoConstruida, CincoDatasetsEmCadeiaComOsRegistrosDePesquisa) {
       "SELECT p.name, f.name, f.stage FROM dataset_lineage l JOIN datasets p ON p.dataset_id = l.parent_dataset_id "
       "JOIN datasets f ON f.dataset_id = l.child_dataset_id ORDER BY l.created_at, l.rowid");
   std::vector<std::string> elos;
-  while (cadeia.step()) elos.push_back(cadeia.column_text(0) + " → " + cadeia.column_text(1) + " (" + cadeia.column_text(2) + ")");
-  EXPECT_EQ(elos, (std::vector<std::string>{
-                      "Corpus sintético demonstrativo → Limpeza sintética (limpeza e anonimização)",
-                      "Limpeza sintética → Classificação sintética (classificação lexical)",
-                      "Classificação sintética → Categorização sintética (categorização assistida)",
-                      "Categorização sintética → Amostra sintética (amostragem)"}));
+  while (cadeia.step())
+    elos.push_back(cadeia.column_text(0) + " → " + cadeia.column_text(1) + " (" + cadeia.column_text(2) + ")");
+  EXPECT_EQ(elos,
+            (std::vector<std::string>{"Corpus sintético demonstrativo → Limpeza sintética (limpeza e anonimização)",
+                                      "Limpeza sintética → Classificação sintética (classificação lexical)",
+                                      "Classificação sintética → Categorização sintética (categorização assistida)",
+                                      "Categorização sintética → Amostra sintética (amostragem)"}));
   EXPECT_EQ(store->active_dataset()->get("name").as_text(), "Amostra sintética");
-  EXPECT_EQ(contar(*store, "SELECT COUNT(*) FROM dictionary_versions WHERE name = 'Dicionário sintético demonstrativo'"), 1);
+  EXPECT_EQ(
+      contar(*store, "SELECT COUNT(*) FROM dictionary_versions WHERE name = 'Dicionário sintético demonstrativo'"), 1);
   EXPECT_EQ(contar(*store, "SELECT COUNT(*) FROM dictionary_versions"), 1);
 
   // AI analyses and human decisions: exactly the sampled records.
   const std::set<std::string> amostra = coluna(
-      *store, "SELECT record_id FROM dataset_records r JOIN datasets d USING(dataset_id) WHERE d.name = 'Amostra sintética'");
+      *store,
+      "SELECT record_id FROM dataset_records r JOIN datasets d USING(dataset_id) WHERE d.name = 'Amostra sintética'");
   ASSERT_FALSE(amostra.empty());
   EXPECT_EQ(contar(*store, "SELECT COUNT(*) FROM ai_analyses"), static_cast<int64_t>(amostra.size()));
   EXPECT_EQ(contar(*store, "SELECT COUNT(*) FROM human_decisions"), static_cast<int64_t>(amostra.size()));
@@ -117,7 +121,8 @@ TEST_F(DemonstracaoConstruida, CincoDatasetsEmCadeiaComOsRegistrosDePesquisa) {
 }
 
 TEST_F(DemonstracaoConstruida, CategoriaAssistidaEAmostraDeUmPorEstrato) {
-  const std::string categorizado = *coluna(*store, "SELECT dataset_id FROM datasets WHERE name = 'Categorização sintética'").begin();
+  const std::string categorizado =
+      *coluna(*store, "SELECT dataset_id FROM datasets WHERE name = 'Categorização sintética'").begin();
   const RecordTable categorizada = store->carregar_dataset(categorizado);
   std::set<std::string> estratos;
   bool revisao = false;
@@ -149,21 +154,26 @@ TEST_F(DemonstracaoConstruida, ArquivosDeResultadoEDiario) {
   EXPECT_EQ(relatorios[0].extension(), ".json");
   const Value conteudo = ler_json(ler_arquivo(store->root() / "reports" / relatorios[0]));
   EXPECT_TRUE(conteudo.as_object().get("frequencias").is_list());
-  EXPECT_EQ(contar(*store, "SELECT COUNT(*) FROM processing_runs r JOIN datasets d ON d.dataset_id = "
-                           "r.input_dataset_id WHERE r.operation = 'análise exploratória' AND d.name = "
-                           "'Classificação sintética'"),
+  EXPECT_EQ(contar(*store,
+                   "SELECT COUNT(*) FROM processing_runs r JOIN datasets d ON d.dataset_id = "
+                   "r.input_dataset_id WHERE r.operation = 'análise exploratória' AND d.name = "
+                   "'Classificação sintética'"),
             1);
 
   const fs::path csv = store->root() / "exports" / "corpus_sintetico_demo.csv";
   EXPECT_EQ(arquivos_em(store->root() / "exports"), std::vector<fs::path>{"corpus_sintetico_demo.csv"});
-  EXPECT_EQ(coluna(*store, "SELECT d.name || '|' || e.format || '|' || e.path_relative || '|' || e.file_hash FROM "
-                           "exports e JOIN datasets d USING(dataset_id)"),
-            std::set<std::string>{"Classificação sintética|CSV|exports/corpus_sintetico_demo.csv|" + hash_arquivo(csv)});
+  EXPECT_EQ(
+      coluna(*store,
+             "SELECT d.name || '|' || e.format || '|' || e.path_relative || '|' || e.file_hash FROM "
+             "exports e JOIN datasets d USING(dataset_id)"),
+      std::set<std::string>{"Classificação sintética|CSV|exports/corpus_sintetico_demo.csv|" + hash_arquivo(csv)});
 
   const auto [evento, detalhes] = ultimo_evento(*store);
   EXPECT_EQ(evento, "demonstração preparada");
-  const std::string bruto = *coluna(*store, "SELECT dataset_id FROM datasets WHERE name = 'Corpus sintético demonstrativo'").begin();
-  EXPECT_EQ(detalhes, "{\"dataset_id\": \"" + bruto + "\", \"synthetic\": true, \"datasets\": 5, \"ia_simulada\": true}");
+  const std::string bruto =
+      *coluna(*store, "SELECT dataset_id FROM datasets WHERE name = 'Corpus sintético demonstrativo'").begin();
+  EXPECT_EQ(detalhes,
+            "{\"dataset_id\": \"" + bruto + "\", \"synthetic\": true, \"datasets\": 5, \"ia_simulada\": true}");
 }
 
 TEST_F(DemonstracaoConstruida, SomenteLeituraComHashesValidos) {
@@ -183,9 +193,10 @@ TEST_F(DemonstracaoConstruida, SomenteLeituraComHashesValidos) {
     EXPECT_NO_THROW(reaberto->_validar_hash_dataset(id)) << id;
     EXPECT_EQ(static_cast<int64_t>(reaberto->carregar_dataset(id).rows()), reaberto->contar_registros(id));
   }
-  EXPECT_EQ(reaberto->contar_registros(
-                *coluna(*reaberto, "SELECT dataset_id FROM datasets WHERE name = 'Corpus sintético demonstrativo'").begin()),
-            60);
+  EXPECT_EQ(
+      reaberto->contar_registros(
+          *coluna(*reaberto, "SELECT dataset_id FROM datasets WHERE name = 'Corpus sintético demonstrativo'").begin()),
+      60);
 }
 
 TEST(ReinicioDaDemonstracao, PastaVaziaRecebeADemonstracao) {
@@ -273,9 +284,8 @@ TEST_F(LocalReservado, CopiaEditavelComOProprioDiario) {
   EXPECT_EQ(copia->root(), fs::weakly_canonical(destino / "Demonstração_editável"));
   EXPECT_TRUE(copia->is_demo());
   EXPECT_FALSE(copia->demo_read_only());
-  EXPECT_EQ(ultimo_evento(*copia),
-            std::make_pair(std::string("cópia editável da demonstração"),
-                           std::string("{\"origem\": \"demonstração sintética\"}")));
+  EXPECT_EQ(ultimo_evento(*copia), std::make_pair(std::string("cópia editável da demonstração"),
+                                                  std::string("{\"origem\": \"demonstração sintética\"}")));
   EXPECT_EQ(copia->info().name, "demo");
   EXPECT_EQ(contar(*copia, "SELECT COUNT(*) FROM datasets"), 5);
   const fs::path csv = fs::path("exports") / "corpus_sintetico_demo.csv";

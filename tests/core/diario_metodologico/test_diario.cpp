@@ -33,25 +33,29 @@ TEST(Auditoria, FormatoDaLinhaELinhasInteirasEntreThreads) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([t] {
-      for (int i = 0; i < 50; ++i) registrar_operacao("coleta", "thread=" + std::to_string(t) + " item=" + std::to_string(i));
+      for (int i = 0; i < 50; ++i)
+        registrar_operacao("coleta", "thread=" + std::to_string(t) + " item=" + std::to_string(i));
     });
   for (auto& th : threads) th.join();
   std::string log = log_atual();
-  Regex linha(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2},\d{3} \| INFO \| coleta \| thread=\d item=\d+$)", Regex::MULTILINHA);
+  Regex linha(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2},\d{3} \| INFO \| coleta \| thread=\d item=\d+$)",
+              Regex::MULTILINHA);
   EXPECT_EQ(linha.find_all(log).size(), 200u);
 }
 
 TEST_F(Diario, EventoGravadoNasDuasFormasELimpo) {
-  Object r = diario::registrar_evento(
-      "análise por IA", Object{{"Authorization", "Bearer abc"},
-                               {"api_key", "x"},
-                               {"modelo", "m"},
-                               {"lista", List{"AIzaXYZ", "sk-123", "ok", Object{{"Senha", 1}}}},
-                               {"n", 3}});
+  Object r = diario::registrar_evento("análise por IA",
+                                      Object{{"Authorization", "Bearer abc"},
+                                             {"api_key", "x"},
+                                             {"modelo", "m"},
+                                             {"lista", List{"AIzaXYZ", "sk-123", "ok", Object{{"Senha", 1}}}},
+                                             {"n", 3}});
   EXPECT_TRUE(fs::exists(pasta / "diario_metodologico.jsonl"));
   std::string jsonl = ler_arquivo(pasta / "diario_metodologico.jsonl");
-  EXPECT_NE(jsonl.find(R"("evento": "análise por IA", "dados": {"Authorization": "[REMOVIDA]", "api_key": "[REMOVIDA]", "modelo": "m", "lista": ["[REMOVIDA]", "[REMOVIDA]", "ok", {"Senha": "[REMOVIDA]"}], "n": 3}})"),
-            std::string::npos)
+  EXPECT_NE(
+      jsonl.find(
+          R"("evento": "análise por IA", "dados": {"Authorization": "[REMOVIDA]", "api_key": "[REMOVIDA]", "modelo": "m", "lista": ["[REMOVIDA]", "[REMOVIDA]", "ok", {"Senha": "[REMOVIDA]"}], "n": 3}})"),
+      std::string::npos)
       << jsonl;
   EXPECT_TRUE(Regex(R"(^\{"data_hora": "\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{6})?[+-]\d\d:\d\d")").search(jsonl));
   std::string txt = ler_arquivo(pasta / "diario_metodologico.txt");

@@ -29,7 +29,8 @@ fs::path pacote_de_zeros(const fs::path& caminho, size_t tamanho) {
   archive_entry_set_size(e.get(), static_cast<la_int64_t>(tamanho));
   archive_write_header(a.get(), e.get());
   std::string bloco(1 << 20, '\0');
-  for (size_t escrito = 0; escrito < tamanho; escrito += bloco.size()) archive_write_data(a.get(), bloco.data(), bloco.size());
+  for (size_t escrito = 0; escrito < tamanho; escrito += bloco.size())
+    archive_write_data(a.get(), bloco.data(), bloco.size());
   archive_write_close(a.get());
   return caminho;
 }

@@ -53,8 +53,8 @@ class HttpClienteTest : public ::testing::Test {
 };
 
 TEST_F(HttpClienteTest, GetCodificaParametrosEnviaCabecalhosELeResposta) {
-  HttpResposta r = http_get(local_.base() + "/eco", {{"nome", "ação & c=1/2?"}, {"key", "a+b"}},
-                            {{"X-Pedido", "valor"}});
+  HttpResposta r =
+      http_get(local_.base() + "/eco", {{"nome", "ação & c=1/2?"}, {"key", "a+b"}}, {{"X-Pedido", "valor"}});
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.corpo, "ok");
   EXPECT_EQ(cabecalho(r, "x-nome"), "ação & c=1/2?");
@@ -101,10 +101,16 @@ TEST_F(HttpClienteTest, TempoEsgotadoRespeitaOLimiteDoPedido) {
 
 TEST(HttpClienteFalhas, TiposDeFalhaDeTransporteEmPortugues) {
   std::string porta = std::to_string(teste::porta_livre());
-  esperar_falha([&] { http_get("http://127.0.0.1:" + porta + "/x", {{"key", "SEGREDO"}}, {}, 5); },
-                "conexão recusada", false);
-  esperar_falha([&] { http_get("http://nome-que-nao-existe.invalid/x", {{"key", "SEGREDO"}}, {}, 5); },
-                "nome não resolvido", false);
+  esperar_falha(
+      [&] {
+        http_get("http://127.0.0.1:" + porta + "/x", {{"key", "SEGREDO"}}, {}, 5);
+      },
+      "conexão recusada", false);
+  esperar_falha(
+      [&] {
+        http_get("http://nome-que-nao-existe.invalid/x", {{"key", "SEGREDO"}}, {}, 5);
+      },
+      "nome não resolvido", false);
   esperar_falha([&] { http_get("ftp://127.0.0.1:" + porta + "/x?key=SEGREDO", {}, {}, 5); }, "endereço inválido",
                 false);
 }

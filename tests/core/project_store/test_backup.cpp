@@ -3,12 +3,11 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
-
 #include "apoio_store.h"
-#include "mensagem_de_erro.h"
 #include "common/arquivos.h"
 #include "common/errors.h"
 #include "common/json_text.h"
+#include "mensagem_de_erro.h"
 
 using namespace corvela;
 using namespace corvela::teste;

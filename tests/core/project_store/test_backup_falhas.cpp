@@ -69,9 +69,10 @@ TEST(BackupMotivo, OMotivoEhApenasUmRotulo) {
   // The reason itself stays in the journal, exactly as given.
   std::vector<std::string> registrados;
   for (const Object& e : store->eventos())
-    if (_texto(e.get("event")) == "backup criado") registrados.push_back(_texto(e.get("details").as_object().get("motivo")));
-  EXPECT_EQ(registrados, (std::vector<std::string>{"../../fora", "linha\nquebrada", "a/b", "pré-migração", "",
-                                                   "x/../../../tmp/y"}));
+    if (_texto(e.get("event")) == "backup criado")
+      registrados.push_back(_texto(e.get("details").as_object().get("motivo")));
+  EXPECT_EQ(registrados,
+            (std::vector<std::string>{"../../fora", "linha\nquebrada", "a/b", "pré-migração", "", "x/../../../tmp/y"}));
 }
 
 TEST(BackupFalho, NaoDeixaArquivosNemApagaOsBons) {

@@ -2,20 +2,20 @@
 // versions, source copies and the active dataset.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <thread>
 
 #include "apoio_store.h"
-#include "mensagem_de_erro.h"
 #include "common/arquivos.h"
 #include "common/errors.h"
 #include "common/hashing.h"
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/uuid.h"
+#include "mensagem_de_erro.h"
 
 using namespace corvela;
 using namespace corvela::teste;
@@ -161,7 +161,8 @@ TEST(Importacao, CorpusDeMuitosLotesMantemOrdemIdsEHash) {
   EXPECT_EQ(std::set<std::string>(gravados.begin(), gravados.end()).size(), 20000u);
   Sha256 esperado;
   Database db = conexao_externa(*store);
-  Statement s = db.prepare("SELECT payload_json, row_order FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
+  Statement s =
+      db.prepare("SELECT payload_json, row_order FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
   s.bind(1, id);
   for (int64_t n = 0; s.step(); ++n) {
     ASSERT_EQ(s.column_int(1), n);
@@ -242,8 +243,7 @@ TEST(Importacao, VersoesFontesEDatasetAtivo) {
   store->set_active_dataset(b, std::string("limpeza e anonimização"));
   EXPECT_EQ(store->_meta("current_stage"), "limpeza e anonimização");
   EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM methodological_events WHERE event = 'troca de dataset'"), 2);
-  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->set_active_dataset("nada"); }),
-            "Dataset não encontrado.");
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->set_active_dataset("nada"); }), "Dataset não encontrado.");
   store->marcar_demonstracao();
   store->set_active_dataset(c);
   EXPECT_EQ(store->active_dataset_id(), c);
@@ -285,7 +285,8 @@ TEST(Importacao, FonteAuxiliar) {
                    "SELECT COUNT(*) FROM methodological_events WHERE event = 'fonte auxiliar registrada' "
                    "AND dataset_id IS NULL"),
             1);
-  EXPECT_EQ(mensagem_de_erro<FileNotFoundError>([&] { store->registrar_fonte_auxiliar(arquivo.parent_path() / "sumido.csv"); }),
+  EXPECT_EQ(mensagem_de_erro<FileNotFoundError>(
+                [&] { store->registrar_fonte_auxiliar(arquivo.parent_path() / "sumido.csv"); }),
             "Arquivo auxiliar não encontrado: sumido.csv");
 }
 

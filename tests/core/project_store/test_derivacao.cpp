@@ -1,11 +1,10 @@
 // Derived datasets: original text carried forward, lineage, runs and journal.
 #include <gtest/gtest.h>
 
-
 #include "apoio_store.h"
-#include "mensagem_de_erro.h"
 #include "common/errors.h"
 #include "common/json_text.h"
+#include "mensagem_de_erro.h"
 
 using namespace corvela;
 using namespace corvela::teste;
@@ -108,7 +107,9 @@ TEST(Derivacao, PaiAlteradoRecusadoESomenteLeitura) {
   std::string pai = store->importar_dataframe(comentarios({"um", "dois"}), "Corpus");
   RecordTable filho = store->carregar_dataset(pai);
   conexao_externa(*store).exec("UPDATE dataset_records SET payload_json = replace(payload_json, 'um', 'uno')");
-  EXPECT_NE(mensagem_de_erro<ValueError>([&] { store->criar_dataset_derivado(pai, filho, "X", "amostragem"); }).find("integridade"),
+  EXPECT_NE(mensagem_de_erro<ValueError>([&] {
+              store->criar_dataset_derivado(pai, filho, "X", "amostragem");
+            }).find("integridade"),
             std::string::npos);
   store->marcar_demonstracao();
   EXPECT_THROW(store->criar_dataset_derivado(pai, filho, "X", "amostragem"), PermissionError);

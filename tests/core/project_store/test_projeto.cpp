@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "apoio_store.h"
-#include "mensagem_de_erro.h"
 #include "common/arquivos.h"
 #include "common/errors.h"
 #include "common/json_text.h"
+#include "mensagem_de_erro.h"
 #include "services/project_store/project_registry.h"
 
 using namespace corvela;

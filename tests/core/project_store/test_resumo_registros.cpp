@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "apoio_store.h"
-#include "mensagem_de_erro.h"
 #include "common/arquivos.h"
 #include "common/errors.h"
 #include "common/hashing.h"
 #include "common/json_text.h"
+#include "mensagem_de_erro.h"
 #include "services/corpus/exploratory.h"
 
 using namespace corvela;
@@ -99,7 +99,8 @@ TEST(RegistrosPesquisa, AnalisesEDecisoesSoDeRegistrosExistentes) {
             "A análise de IA referencia um registro inexistente no dataset " + id + ".");
   EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->registrar_decisoes_humanas(id, ia, "Ana", "aceita"); }),
             "A decisão humana referencia um registro inexistente no dataset " + id + ".");
-  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->registrar_analises_ia("nada", ia); }), "O dataset informado não existe neste projeto.");
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->registrar_analises_ia("nada", ia); }),
+            "O dataset informado não existe neste projeto.");
   Database db = conexao_externa(*store);
   EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM ai_analyses"), 0);
 

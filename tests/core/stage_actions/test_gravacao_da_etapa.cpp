@@ -55,10 +55,9 @@ class GravacaoDaEtapaTeste : public testing::TestWithParam<Caso> {};
 
 TEST_P(GravacaoDaEtapaTeste, UmaFalhaNoMeioNaoDeixaNadaDaEtapa) {
   Projeto p;
-  const std::vector<std::string> tabelas = {"datasets",     "dataset_records",     "dataset_lineage",
-                                            "processing_runs", "methodological_events", "human_decisions",
-                                            "ai_analyses",  "exports",             "dictionary_versions",
-                                            "sources"};
+  const std::vector<std::string> tabelas = {
+      "datasets",        "dataset_records", "dataset_lineage", "processing_runs",     "methodological_events",
+      "human_decisions", "ai_analyses",     "exports",         "dictionary_versions", "sources"};
   std::map<std::string, int64_t> antes;
   for (const auto& t : tabelas) antes[t] = p.contar(t);
   p.falhar_ao_inserir_em(GetParam().tabela_que_falha);
@@ -71,37 +70,37 @@ TEST_P(GravacaoDaEtapaTeste, UmaFalhaNoMeioNaoDeixaNadaDaEtapa) {
 
 INSTANTIATE_TEST_SUITE_P(
     Etapas, GravacaoDaEtapaTeste,
-    testing::Values(
-        Caso{"limpeza_confirmada", "human_decisions",
-             [](Projeto& p) { processar_limpeza(p.store.get(), corpus(), p.origem, true, true); }},
-        Caso{"limpeza_com_sugestoes", "human_decisions",
-             [](Projeto& p) {
-               RecordTable sugestoes = sugerir_limpeza(corpus(), true, true);
-               RecordTable aceitas = aceitar_pendentes_limpeza(sugestoes);
-               processar_limpeza(p.store.get(), corpus(), p.origem, true, true, &aceitas);
-             }},
-        Caso{"classificacao_com_dicionario_externo", "dataset_lineage",
-             [](Projeto& p) {
-               fs::path arquivo = teste::nova_pasta("dic") / "dicionario.csv";
-               escrever_arquivo(arquivo, "categoria,termo\nmobilidade,ciclovia\n");
-               DicionarioDaClassificacao dicionario{ler_dicionario_externo(arquivo), arquivo, {}};
-               try {
-                 classificar_e_registrar(p.store.get(), corpus(), p.origem, dicionario);
-               } catch (...) {
-                 // The outside dictionary still waits: the next run registers it.
-                 EXPECT_TRUE(dicionario.origem_pendente.has_value());
-                 throw;
-               }
-             }},
-        Caso{"analise_ia", "ai_analyses",
-             [](Projeto& p) {
-               BatchResult resultado;
-               resultado.dataframe = corpus();
-               resultado.dataframe.set_column("categoria_ia", {Value("mobilidade"), Value("transporte")});
-               armazenar_resultado_ia(p.store.get(), p.origem, resultado, PedidoAnaliseIA{});
-             }},
-        Caso{"registro_de_exportacao", "methodological_events",
-             [](Projeto& p) {
-               exportar_e_registrar(p.store.get(), corpus(), p.origem, "CSV", p.store->root() / "exports" / "c.csv");
-             }}),
+    testing::Values(Caso{"limpeza_confirmada", "human_decisions",
+                         [](Projeto& p) { processar_limpeza(p.store.get(), corpus(), p.origem, true, true); }},
+                    Caso{"limpeza_com_sugestoes", "human_decisions",
+                         [](Projeto& p) {
+                           RecordTable sugestoes = sugerir_limpeza(corpus(), true, true);
+                           RecordTable aceitas = aceitar_pendentes_limpeza(sugestoes);
+                           processar_limpeza(p.store.get(), corpus(), p.origem, true, true, &aceitas);
+                         }},
+                    Caso{"classificacao_com_dicionario_externo", "dataset_lineage",
+                         [](Projeto& p) {
+                           fs::path arquivo = teste::nova_pasta("dic") / "dicionario.csv";
+                           escrever_arquivo(arquivo, "categoria,termo\nmobilidade,ciclovia\n");
+                           DicionarioDaClassificacao dicionario{ler_dicionario_externo(arquivo), arquivo, {}};
+                           try {
+                             classificar_e_registrar(p.store.get(), corpus(), p.origem, dicionario);
+                           } catch (...) {
+                             // The outside dictionary still waits: the next run registers it.
+                             EXPECT_TRUE(dicionario.origem_pendente.has_value());
+                             throw;
+                           }
+                         }},
+                    Caso{"analise_ia", "ai_analyses",
+                         [](Projeto& p) {
+                           BatchResult resultado;
+                           resultado.dataframe = corpus();
+                           resultado.dataframe.set_column("categoria_ia", {Value("mobilidade"), Value("transporte")});
+                           armazenar_resultado_ia(p.store.get(), p.origem, resultado, PedidoAnaliseIA{});
+                         }},
+                    Caso{"registro_de_exportacao", "methodological_events",
+                         [](Projeto& p) {
+                           exportar_e_registrar(p.store.get(), corpus(), p.origem, "CSV",
+                                                p.store->root() / "exports" / "c.csv");
+                         }}),
     [](const testing::TestParamInfo<Caso>& caso) { return std::string(caso.param.nome); });

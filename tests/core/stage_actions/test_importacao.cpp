@@ -18,7 +18,9 @@ TEST(ImportacaoExterna, ArquivoSemRegistrosRecusadoSemTrocarODatasetAtivo) {
   RecordTable corpus = ler_corpus(pasta / "corpus.csv");
   std::string ativo = *importar_externo(store.get(), corpus, pasta / "corpus.csv");
 
-  for (const char* conteudo : {"comment_id,texto\n", "comment_id,texto", "[]", "\xef\xbb\xbf" "comment_id,texto\r\n"}) {
+  for (const char* conteudo : {"comment_id,texto\n", "comment_id,texto", "[]",
+                               "\xef\xbb\xbf"
+                               "comment_id,texto\r\n"}) {
     fs::path arquivo = pasta / (conteudo[0] == '[' ? "vazio.json" : "vazio.csv");
     escrever_arquivo(arquivo, conteudo);
     try {

@@ -125,11 +125,21 @@ TEST_F(EnsaioTest, ExecucaoCompletaEscreveOsQuinzeArquivos) {
   std::vector<std::pair<std::string, double>> passos;
   ArquivosTeste arquivos = executar("  " + V + " ", [&](const std::string& m, double f) { passos.emplace_back(m, f); });
 
-  const std::vector<std::string> nomes = {
-      "metadados_video.csv", "comentarios_brutos.csv", "comentarios_brutos.json", "comentarios_limpos.csv",
-      "comentarios_anonimizados.csv", "comentarios_classificados.csv", "frequencia_termos.csv",
-      "frequencia_categorias.csv", "amostra_teste.csv", "corpus_iramuteq.txt", "corpus_qda_miner.csv",
-      "matriz_rastreabilidade.xlsx", "relatorio_metodologico_teste.docx", "log_teste.txt", "manifesto_execucao.json"};
+  const std::vector<std::string> nomes = {"metadados_video.csv",
+                                          "comentarios_brutos.csv",
+                                          "comentarios_brutos.json",
+                                          "comentarios_limpos.csv",
+                                          "comentarios_anonimizados.csv",
+                                          "comentarios_classificados.csv",
+                                          "frequencia_termos.csv",
+                                          "frequencia_categorias.csv",
+                                          "amostra_teste.csv",
+                                          "corpus_iramuteq.txt",
+                                          "corpus_qda_miner.csv",
+                                          "matriz_rastreabilidade.xlsx",
+                                          "relatorio_metodologico_teste.docx",
+                                          "log_teste.txt",
+                                          "manifesto_execucao.json"};
   ASSERT_EQ(arquivos.size(), nomes.size());
   const fs::path pasta = pasta_da_execucao();
   EXPECT_EQ(pasta.filename().string().rfind("ensaio_metodologico_", 0), 0u);
@@ -144,17 +154,18 @@ TEST_F(EnsaioTest, ExecucaoCompletaEscreveOsQuinzeArquivos) {
   EXPECT_EQ(arquivos_da_pasta(pasta).size(), 15u);
 
   const std::vector<std::pair<std::string, double>> esperados = {
-      {"Validando chave da API", 0.05}, {"Coletando metadados", 0.12}, {"Coletando comentários", 0.25},
-      {"Limpando textos", 0.35}, {"Anonimizando autores", 0.45}, {"Aplicando dicionário temático informado", 0.55},
-      {"Gerando amostra", 0.68}, {"Exportando arquivos", 0.78}, {"Gerando relatório", 0.92},
-      {"Teste metodológico concluído", 1.0}};
+      {"Validando chave da API", 0.05}, {"Coletando metadados", 0.12},
+      {"Coletando comentários", 0.25},  {"Limpando textos", 0.35},
+      {"Anonimizando autores", 0.45},   {"Aplicando dicionário temático informado", 0.55},
+      {"Gerando amostra", 0.68},        {"Exportando arquivos", 0.78},
+      {"Gerando relatório", 0.92},      {"Teste metodológico concluído", 1.0}};
   EXPECT_EQ(passos, esperados);
 
   RecordTable meta = ler_csv(pasta / "metadados_video.csv");
-  EXPECT_EQ(meta.column_names(), (std::vector<std::string>{"video_id", "titulo", "canal", "channel_id",
-                                                           "data_publicacao", "descricao", "duracao", "categoria_id",
-                                                           "tags", "visualizacoes", "curtidas", "comentarios_api",
-                                                           "status", "miniatura_url"}));
+  EXPECT_EQ(meta.column_names(),
+            (std::vector<std::string>{"video_id", "titulo", "canal", "channel_id", "data_publicacao", "descricao",
+                                      "duracao", "categoria_id", "tags", "visualizacoes", "curtidas", "comentarios_api",
+                                      "status", "miniatura_url"}));
   ASSERT_EQ(meta.rows(), 1u);
   EXPECT_EQ(_texto(meta.at(0, "video_id")), V);
   EXPECT_EQ(_texto(meta.at(0, "tags")), "pesquisa; teste");
@@ -166,10 +177,9 @@ TEST_F(EnsaioTest, ExecucaoCompletaEscreveOsQuinzeArquivos) {
   EXPECT_EQ(videos[0].parametro("part"), "snippet,statistics,contentDetails,status");
 
   RecordTable brutos = ler_csv(pasta / "comentarios_brutos.csv");
-  EXPECT_EQ(brutos.column_names(),
-            (std::vector<std::string>{"comment_id", "video_id", "texto", "texto_original", "data_publicacao",
-                                      "data_atualizacao", "autor", "autor_channel_id", "curtidas", "respostas",
-                                      "tipo"}));
+  EXPECT_EQ(brutos.column_names(), (std::vector<std::string>{"comment_id", "video_id", "texto", "texto_original",
+                                                             "data_publicacao", "data_atualizacao", "autor",
+                                                             "autor_channel_id", "curtidas", "respostas", "tipo"}));
   EXPECT_EQ(coluna(brutos, "comment_id"), (std::vector<std::string>{"ta", "ta.1", "ta.2", "tb", "tc"}));
   EXPECT_EQ(coluna(brutos, "tipo"),
             (std::vector<std::string>{"principal", "resposta", "resposta", "principal", "principal"}));
@@ -177,7 +187,8 @@ TEST_F(EnsaioTest, ExecucaoCompletaEscreveOsQuinzeArquivos) {
   Value json = ler_json(ler_arquivo(pasta / "comentarios_brutos.json"));
   ASSERT_EQ(json.as_list().size(), 5u);
   EXPECT_EQ(json.as_list()[1]["autor"], Value("Bruno"));
-  EXPECT_NE(ler_arquivo(pasta / "comentarios_brutos.json").find("\n  {\n    \"comment_id\": \"ta\""), std::string::npos);
+  EXPECT_NE(ler_arquivo(pasta / "comentarios_brutos.json").find("\n  {\n    \"comment_id\": \"ta\""),
+            std::string::npos);
 
   RecordTable limpos = ler_csv(pasta / "comentarios_limpos.csv");
   EXPECT_EQ(limpos.column_names()[2], "texto_limpo");
@@ -187,9 +198,8 @@ TEST_F(EnsaioTest, ExecucaoCompletaEscreveOsQuinzeArquivos) {
 
   RecordTable anon = ler_csv(pasta / "comentarios_anonimizados.csv");
   EXPECT_EQ(anon.column_names(), (std::vector<std::string>{"id_texto", "texto_limpo", "autor_anonimizado"}));
-  EXPECT_EQ(coluna(anon, "id_texto"), (std::vector<std::string>{"registro_000001", "registro_000002",
-                                                                "registro_000003", "registro_000004",
-                                                                "registro_000005"}));
+  EXPECT_EQ(coluna(anon, "id_texto"), (std::vector<std::string>{"registro_000001", "registro_000002", "registro_000003",
+                                                                "registro_000004", "registro_000005"}));
   EXPECT_EQ(coluna(anon, "autor_anonimizado"),
             (std::vector<std::string>{"AUTOR_0001", "AUTOR_0002", "AUTOR_0001", "", "AUTOR_0001"}));
 
@@ -212,13 +222,12 @@ TEST_F(EnsaioTest, ExecucaoCompletaEscreveOsQuinzeArquivos) {
   EXPECT_TRUE(amostra.has_column("estrato_teste"));
   EXPECT_EQ(amostra.rows(), 5u);  // every stratum is smaller than the limit
 
-  EXPECT_EQ(linhas(ler_arquivo(pasta / "log_teste.txt")),
-            (std::vector<std::string>{"Validando chave da API", "Coletando metadados", "Coletando comentários",
-                                      "Limpando textos", "Anonimizando autores",
-                                      "Aplicando dicionário temático informado", "Gerando amostra",
-                                      "Exportando arquivos", "Gerando relatório",
-                                      "run_id=" + pasta.filename().string().substr(20), "principais=3",
-                                      "respostas=2"}));
+  EXPECT_EQ(
+      linhas(ler_arquivo(pasta / "log_teste.txt")),
+      (std::vector<std::string>{"Validando chave da API", "Coletando metadados", "Coletando comentários",
+                                "Limpando textos", "Anonimizando autores", "Aplicando dicionário temático informado",
+                                "Gerando amostra", "Exportando arquivos", "Gerando relatório",
+                                "run_id=" + pasta.filename().string().substr(20), "principais=3", "respostas=2"}));
   EXPECT_TRUE(ler_arquivo(pasta / "log_teste.txt").ends_with("\n"));
 
   Value manifesto = ler_json(ler_arquivo(pasta / "manifesto_execucao.json"));
@@ -276,9 +285,9 @@ TEST_F(EnsaioTest, LimiteDeRespostasValeParaOVideoInteiro) {
   EXPECT_EQ(std::count(tipos.begin(), tipos.end(), "principal"), 6);
   EXPECT_EQ(std::count(tipos.begin(), tipos.end(), "resposta"), 7);
   // Replies of the first threads come complete, the third is cut, the rest get none.
-  EXPECT_EQ(tipos, (std::vector<std::string>{"principal", "resposta", "resposta", "resposta", "principal",
-                                             "resposta", "resposta", "resposta", "principal", "resposta",
-                                             "principal", "principal", "principal"}));
+  EXPECT_EQ(tipos, (std::vector<std::string>{"principal", "resposta", "resposta", "resposta", "principal", "resposta",
+                                             "resposta", "resposta", "principal", "resposta", "principal", "principal",
+                                             "principal"}));
   // Missing replies are fetched for the first three threads only: none once the allowance is spent.
   std::set<std::string> buscadas;
   for (const auto& p : api_.pedidos_de("comments")) buscadas.insert(p.parametro("parentId"));
@@ -299,8 +308,12 @@ TEST_F(EnsaioTest, SemDicionarioTudoFicaNaoClassificadoEAmostraTemTrintaLinhas) 
   RecordTable cls = ler_csv(pasta / "comentarios_classificados.csv");
   EXPECT_EQ(coluna(cls, "categorias_detectadas"), std::vector<std::string>(40, "não classificado"));
   EXPECT_EQ(coluna(cls, "exige_leitura_qualitativa"), std::vector<std::string>(40, "False"));
-  EXPECT_EQ(ler_arquivo(pasta / "frequencia_categorias.csv"), "\xEF\xBB\xBF" "categoria,frequencia\n");
-  EXPECT_EQ(ler_arquivo(pasta / "frequencia_termos.csv"), "\xEF\xBB\xBF" "termo,frequencia\n");
+  EXPECT_EQ(ler_arquivo(pasta / "frequencia_categorias.csv"),
+            "\xEF\xBB\xBF"
+            "categoria,frequencia\n");
+  EXPECT_EQ(ler_arquivo(pasta / "frequencia_termos.csv"),
+            "\xEF\xBB\xBF"
+            "termo,frequencia\n");
   EXPECT_EQ(ler_csv(pasta / "amostra_teste.csv").rows(), 30u);
 }
 

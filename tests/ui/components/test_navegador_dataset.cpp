@@ -148,7 +148,8 @@ class TesteNavegadorDataset : public QObject {
     auto limite = navegador.findChild<QComboBox*>("limite");
     limite->setEditText("dez");
     p.clicar("Atualizar");
-    QVERIFY2(p.info()->text().startsWith(QString::fromUtf8("Não foi possível consultar: ")), qPrintable(p.info()->text()));
+    QVERIFY2(p.info()->text().startsWith(QString::fromUtf8("Não foi possível consultar: ")),
+             qPrintable(p.info()->text()));
     QVERIFY(p.info()->text().contains("dez"));
   }
 

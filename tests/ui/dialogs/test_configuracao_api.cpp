@@ -107,8 +107,9 @@ class TesteConfiguracaoAPI : public QObject {
     QCOMPARE(obter_chave_api(), std::string("AIzaCurta"));
     QCOMPARE(campo->text(), QString::fromStdString(mascarar_chave_api("AIzaCurta")));
     QVERIFY(janela.mascara_exibida());
-    QCOMPARE(resultado(&janela), QString::fromUtf8("Chave salva localmente em:\n%1\nEla não foi incluída no código-fonte.")
-                                     .arg(QString::fromStdString(CAMINHO_CREDENCIAIS().string())));
+    QCOMPARE(resultado(&janela),
+             QString::fromUtf8("Chave salva localmente em:\n%1\nEla não foi incluída no código-fonte.")
+                 .arg(QString::fromStdString(CAMINHO_CREDENCIAIS().string())));
 
     botao(&janela, "Testar chave")->click();
     QTRY_COMPARE(resultado(&janela), QString::fromUtf8("Chave ausente ou incompleta."));

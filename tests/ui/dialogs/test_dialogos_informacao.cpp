@@ -2,9 +2,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QPointer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "ambiente_ui.h"
@@ -55,9 +55,15 @@ class TesteDialogosInformacao : public QObject {
 
   void ajuda_segue_a_ordem_dos_titulos() {
     const QString ajuda = QString::fromUtf8(TEXTO_AJUDA);
-    const char* titulos[] = {"GUIA DE USO — CORVELA LAB", "1. COLETA DE COMENTÁRIOS", "2. LIMPEZA E ANONIMIZAÇÃO",
-                             "3. DICIONÁRIO TEMÁTICO", "4. CLASSIFICAÇÃO LEXICAL", "5. AMOSTRAGEM", "6. EXPORTAÇÃO",
-                             "7. RELATÓRIO METODOLÓGICO", "8. ANÁLISE CONTEXTUAL ASSISTIDA POR IA (OPCIONAL)",
+    const char* titulos[] = {"GUIA DE USO — CORVELA LAB",
+                             "1. COLETA DE COMENTÁRIOS",
+                             "2. LIMPEZA E ANONIMIZAÇÃO",
+                             "3. DICIONÁRIO TEMÁTICO",
+                             "4. CLASSIFICAÇÃO LEXICAL",
+                             "5. AMOSTRAGEM",
+                             "6. EXPORTAÇÃO",
+                             "7. RELATÓRIO METODOLÓGICO",
+                             "8. ANÁLISE CONTEXTUAL ASSISTIDA POR IA (OPCIONAL)",
                              "BOAS PRÁTICAS"};
     qsizetype anterior = -1;
     for (const char* titulo : titulos) {
@@ -71,10 +77,10 @@ class TesteDialogosInformacao : public QObject {
     const QString texto = QString::fromUtf8(TEXTO_DESENVOLVIMENTO);
     QVERIFY(texto.startsWith("DESENVOLVIMENTO"));
     QVERIFY(texto.contains(QString::fromUtf8("Linguagem e bibliotecas principais:")));
-    for (const char* papel : {"interface gráfica", "organização de dados tabulares",
-                              "comunicação HTTP preparada para a API", "variáveis de ambiente",
-                              "configuração do projeto", "leitura e escrita de Excel", "geração de relatórios DOCX",
-                              "leitura e escrita de JSON"})
+    for (const char* papel :
+         {"interface gráfica", "organização de dados tabulares", "comunicação HTTP preparada para a API",
+          "variáveis de ambiente", "configuração do projeto", "leitura e escrita de Excel",
+          "geração de relatórios DOCX", "leitura e escrita de JSON"})
       QVERIFY2(texto.contains(QString::fromUtf8(" — ") + QString::fromUtf8(papel)), papel);
     for (const char* biblioteca : {"Qt 6", "SQLite", "libcurl", "OpenSSL", "ICU", "PCRE2", "yaml-cpp", "libarchive",
                                    "pugixml", "libxlsxwriter", "FreeXL", "libsecret", "GoogleTest", "cpp-httplib"})

@@ -48,7 +48,8 @@ class TesteCorvelaLabApp : public QObject {
     QTRY_COMPARE(janela.tela_atual(), QString("Dicionario"));
     QCOMPARE(janela.botao("Dicionario")->text(), QString::fromUtf8("03  Dicionário temático"));
     QVERIFY(destacado(janela, "Dicionario"));
-    for (const char* outra : {"Coleta", "Tratamento", "AnaliseIA", "EnsaioMetodologico"}) QVERIFY(!destacado(janela, outra));
+    for (const char* outra : {"Coleta", "Tratamento", "AnaliseIA", "EnsaioMetodologico"})
+      QVERIFY(!destacado(janela, outra));
     QCOMPARE(projeto->last_screen(), std::string("Dicionario"));
 
     janela.mostrar();
@@ -86,7 +87,8 @@ class TesteCorvelaLabApp : public QObject {
     CorvelaLabApp janela(nullptr, projeto);
     QCOMPARE(janela.rotulo_projeto->text(),
              QString::fromUtf8("Projeto: Cabeçalho  ·  0 registros  ·  Etapa: Projeto criado"));
-    QVERIFY(janela.rotulo_dataset->text().startsWith(QString::fromUtf8("Dataset ativo: Nenhum dataset ativo · Fonte: ")));
+    QVERIFY(
+        janela.rotulo_dataset->text().startsWith(QString::fromUtf8("Dataset ativo: Nenhum dataset ativo · Fonte: ")));
     QVERIFY(!janela.findChild<QLabel*>("rotulo_demo"));
 
     OpcoesImportacao opcoes;
@@ -219,7 +221,8 @@ class TesteCorvelaLabApp : public QObject {
     QCOMPARE(ProjectRegistry().listar().size(), registrados);
     QCOMPARE(roteiro->caixas[roteiro->caixas.size() - 3].titulo, QString("Selecione o pacote de backup"));
     QCOMPARE(roteiro->caixas[roteiro->caixas.size() - 3].texto, QString("Backup Corvela Lab (*.tar.gz)"));
-    QCOMPARE(roteiro->caixas[roteiro->caixas.size() - 2].titulo, QString::fromUtf8("Escolha a pasta-pai da restauração"));
+    QCOMPARE(roteiro->caixas[roteiro->caixas.size() - 2].titulo,
+             QString::fromUtf8("Escolha a pasta-pai da restauração"));
 
     // A package that is not a backup is refused.
     const fs::path falso = nova_pasta("falso") / "x.tar.gz";
@@ -256,7 +259,8 @@ class TesteCorvelaLabApp : public QObject {
           item->trigger();
           auto* dialogo = qobject_cast<QDialog*>(QApplication::activeModalWidget());
           QVERIFY(dialogo);
-          QVERIFY(QStringList({"Ajuda", QString::fromUtf8("Licença"), "Desenvolvimento"}).contains(dialogo->windowTitle()));
+          QVERIFY(
+              QStringList({"Ajuda", QString::fromUtf8("Licença"), "Desenvolvimento"}).contains(dialogo->windowTitle()));
           dialogo->close();
           QTRY_VERIFY(!QApplication::activeModalWidget());
         }

@@ -63,8 +63,11 @@ class TesteImportacaoEtapa : public QObject {
   }
 
   void formato_da_fonte_pela_ultima_extensao() {
-    const std::pair<const char*, const char*> casos[] = {
-        {"a.csv", "CSV"}, {"a.b.Xlsx", "XLSX"}, {"dados.jsonl", "JSONL"}, {"sem_extensao", "arquivo"}, {"ponto.", "arquivo"}};
+    const std::pair<const char*, const char*> casos[] = {{"a.csv", "CSV"},
+                                                         {"a.b.Xlsx", "XLSX"},
+                                                         {"dados.jsonl", "JSONL"},
+                                                         {"sem_extensao", "arquivo"},
+                                                         {"ponto.", "arquivo"}};
     for (const auto& [arquivo, formato] : casos) QCOMPARE(formato_da_fonte(arquivo), std::string(formato));
   }
 
@@ -78,20 +81,20 @@ class TesteImportacaoEtapa : public QObject {
 
     const auto filho = criar_derivado(projeto.get(), corpus_de_teste(4), "segundo", "classificacao");
     QCOMPARE(projeto->active_dataset_id(), *filho);
-    QCOMPARE(consultar(*projeto, "SELECT parent_dataset_id FROM dataset_lineage WHERE child_dataset_id = '" + *filho + "'"),
-             Value(*raiz));
+    QCOMPARE(
+        consultar(*projeto, "SELECT parent_dataset_id FROM dataset_lineage WHERE child_dataset_id = '" + *filho + "'"),
+        Value(*raiz));
 
-    const auto neto =
-        criar_derivado(projeto.get(), corpus_de_teste(4), "terceiro", "amostragem", {}, "", *raiz);
-    QCOMPARE(consultar(*projeto, "SELECT parent_dataset_id FROM dataset_lineage WHERE child_dataset_id = '" + *neto + "'"),
-             Value(*raiz));
+    const auto neto = criar_derivado(projeto.get(), corpus_de_teste(4), "terceiro", "amostragem", {}, "", *raiz);
+    QCOMPARE(
+        consultar(*projeto, "SELECT parent_dataset_id FROM dataset_lineage WHERE child_dataset_id = '" + *neto + "'"),
+        Value(*raiz));
   }
 
   void demonstracao_recusa_guardar() {
     auto projeto = projeto_com_registros("Demonstração", 3);
     projeto->marcar_demonstracao(true);
-    QVERIFY_THROWS_EXCEPTION(PermissionError,
-                             criar_derivado(projeto.get(), corpus_de_teste(2), "x", "limpeza"));
+    QVERIFY_THROWS_EXCEPTION(PermissionError, criar_derivado(projeto.get(), corpus_de_teste(2), "x", "limpeza"));
     RecordTable tabela = corpus_de_teste(2);
     QVERIFY_THROWS_EXCEPTION(PermissionError, importar_externo(projeto.get(), tabela, "/x/y.csv"));
   }

@@ -100,8 +100,9 @@ class TesteDemonstracao : public QObject {
     QCOMPARE(roteiro->quantas("info"), 1);
     const Caixa tutorial = roteiro->ultima("info");
     QCOMPARE(tutorial.titulo, QString::fromUtf8("Demonstração sintética"));
-    QCOMPARE(tutorial.texto, QString::fromStdString(texto_tutorial()) +
-                                 QString::fromUtf8("\n\nUse o gerenciador para criar uma cópia editável quando desejar."));
+    QCOMPARE(tutorial.texto,
+             QString::fromStdString(texto_tutorial()) +
+                 QString::fromUtf8("\n\nUse o gerenciador para criar uma cópia editável quando desejar."));
     QCOMPARE(roteiro->dono_info.data(), static_cast<QWidget*>(launcher.janela_principal()));
     QVERIFY(roteiro->dono_visivel);
     voltar(launcher, *roteiro);
@@ -157,7 +158,8 @@ class TesteDemonstracao : public QObject {
     clicar(launcher, "Criar cópia editável");
     QCOMPARE(roteiro->ultima().tipo, QString("erro"));
     QCOMPARE(roteiro->ultima().titulo, QString::fromUtf8("Cópia não criada"));
-    QCOMPARE(roteiro->ultima().texto, QString::fromUtf8("Já existe conteúdo na pasta escolhida para a cópia editável."));
+    QCOMPARE(roteiro->ultima().texto,
+             QString::fromUtf8("Já existe conteúdo na pasta escolhida para a cópia editável."));
     QVERIFY(!launcher.janela_principal());
     QVERIFY(launcher.isVisible());
   }

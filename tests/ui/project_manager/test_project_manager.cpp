@@ -122,7 +122,8 @@ class TesteProjectManager : public QObject {
     voltar(launcher, *roteiro);
     QVERIFY(!projeto->is_open());
     const QString texto = detalhes(launcher.cartoes()[0]);
-    QVERIFY2(texto.contains(QString::fromUtf8("Dataset: comentarios · 12 registros · Etapa: coleta")), qPrintable(texto));
+    QVERIFY2(texto.contains(QString::fromUtf8("Dataset: comentarios · 12 registros · Etapa: coleta")),
+             qPrintable(texto));
     QVERIFY(texto.endsWith(QString::fromStdString(pasta.string())));
   }
 
@@ -152,8 +153,9 @@ class TesteProjectManager : public QObject {
 
     ProjectManagerApp launcher;
     QFrame* cartao = launcher.cartoes()[0];
-    QCOMPARE(detalhes(cartao), QString::fromUtf8("Projeto não encontrado no local original.\n%1")
-                                   .arg(QString::fromStdString(pasta.string())));
+    QCOMPARE(
+        detalhes(cartao),
+        QString::fromUtf8("Projeto não encontrado no local original.\n%1").arg(QString::fromStdString(pasta.string())));
     QCOMPARE(botoes(cartao), QStringList({"Localizar projeto", "Remover da lista"}));
 
     roteiro->caminhos.push_back(QString::fromStdString(nova_pasta("nada").string()));

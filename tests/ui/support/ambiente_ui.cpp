@@ -1,10 +1,10 @@
 #include "ambiente_ui.h"
 
+#include <unistd.h>
 #include <QPixmap>
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 

@@ -20,10 +20,10 @@ std::filesystem::path capturar(QWidget* widget, const std::string& nome);
 }  // namespace corvela::teste_ui
 
 // main() of a UI test program: isolates the paths first, then runs the Qt Test class.
-#define CORVELA_UI_TEST_MAIN(Classe)                     \
-  int main(int argc, char** argv) {                      \
-    corvela::teste_ui::preparar_ambiente();              \
-    QApplication app(argc, argv);                        \
-    Classe teste;                                        \
-    return QTest::qExec(&teste, argc, argv);             \
+#define CORVELA_UI_TEST_MAIN(Classe)         \
+  int main(int argc, char** argv) {          \
+    corvela::teste_ui::preparar_ambiente();  \
+    QApplication app(argc, argv);            \
+    Classe teste;                            \
+    return QTest::qExec(&teste, argc, argv); \
   }

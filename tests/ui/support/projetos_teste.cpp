@@ -43,8 +43,9 @@ std::shared_ptr<ProjectStore> projeto_com_registros(const std::string& nome, int
 
 void adulterar_registro(const std::filesystem::path& banco) {
   Database db(banco);
-  db.exec("UPDATE dataset_records SET payload_json = replace(payload_json, 'número 7', 'número 8') "
-          "WHERE row_order = 7");
+  db.exec(
+      "UPDATE dataset_records SET payload_json = replace(payload_json, 'número 7', 'número 8') "
+      "WHERE row_order = 7");
 }
 
 QPushButton* botao_com_texto(QWidget* raiz, const QString& texto) {

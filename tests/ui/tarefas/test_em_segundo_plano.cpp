@@ -39,8 +39,8 @@ class TesteEmSegundoPlano : public QObject {
     QString mensagem;
     bool concluiu = false;
     executar_em_segundo_plano(
-        &alvo, []() -> int { throw ValueError("Informe uma chave antes de salvar."); },
-        [&](int) { concluiu = true; }, [&](const QString& m) { mensagem = m; });
+        &alvo, []() -> int { throw ValueError("Informe uma chave antes de salvar."); }, [&](int) { concluiu = true; },
+        [&](const QString& m) { mensagem = m; });
     QTRY_COMPARE(mensagem, QString::fromUtf8("Informe uma chave antes de salvar."));
     QVERIFY(!concluiu);
   }

@@ -68,13 +68,8 @@ class Lote {
  public:
   Lote(RecordTable& tabela, AIProvider& provider, std::string modo, const List& categorias,
        std::string_view coluna_texto, const OpcoesLote& opcoes)
-      : tabela_(tabela),
-        provider_(provider),
-        modo_(std::move(modo)),
-        categorias_(categorias),
-        coluna_texto_(coluna_texto),
-        opcoes_(opcoes),
-        jornal_(opcoes.jornal ? opcoes.jornal : jornal_diario_legado()),
+      : tabela_(tabela), provider_(provider), modo_(std::move(modo)), categorias_(categorias),
+        coluna_texto_(coluna_texto), opcoes_(opcoes), jornal_(opcoes.jornal ? opcoes.jornal : jornal_diario_legado()),
         contexto_(opcoes.contexto.is_null() ? Value(Object{}) : opcoes.contexto) {}
 
   BatchResult executar();

@@ -32,7 +32,9 @@ void exportar_resultado_ia(const RecordTable& corpus, const fs::path& destino, s
   if (destino.has_parent_path()) {
     std::error_code ec;
     fs::create_directories(destino.parent_path(), ec);
-    if (ec) throw FileError("Não foi possível criar a pasta " + destino.parent_path().string() + ": " + descrever_erro_do_sistema(ec) + ".");
+    if (ec)
+      throw FileError("Não foi possível criar a pasta " + destino.parent_path().string() + ": " +
+                      descrever_erro_do_sistema(ec) + ".");
   }
   if (formato == "csv")
     escrever_csv(corpus, destino);

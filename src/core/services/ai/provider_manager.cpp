@@ -37,13 +37,9 @@ bool elegivel_para_reserva(const AIProviderError& erro) {
 
 AIProviderManager::AIProviderManager(std::unique_ptr<AIProvider> primary, std::unique_ptr<AIProvider> fallback,
                                      std::string_view policy_, DecisorReserva decider, RegistroJornal callback)
-    : AIProvider("", primary ? primary->model : "", 60),
-      primary_provider(std::move(primary)),
-      fallback_provider(std::move(fallback)),
-      policy(aparar(policy_)),
-      fallback_decider(std::move(decider)),
-      event_callback(std::move(callback)),
-      provedor_atual(primary_provider.get()) {
+    : AIProvider("", primary ? primary->model : "", 60), primary_provider(std::move(primary)),
+      fallback_provider(std::move(fallback)), policy(aparar(policy_)), fallback_decider(std::move(decider)),
+      event_callback(std::move(callback)), provedor_atual(primary_provider.get()) {
   if (!primary_provider) throw ValueError("Selecione um provedor de IA ou use o modo Manual.");
   if (policy.empty()) policy = POLITICA_PADRAO;
 }

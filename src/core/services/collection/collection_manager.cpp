@@ -149,19 +149,17 @@ void guardar_linhas(ProjectStore& projeto, Object& registro, const RecordTable& 
   opcoes.stage = "coleta";
   opcoes.source_format = std::string(FONTE_COLETA_YOUTUBE);
   opcoes.origin = std::string(FONTE_COLETA_YOUTUBE);
-  opcoes.parameters = Object{{"playlist_id", playlist_id},
-                             {"limite_por_video", limite},
-                             {"checkpoint_id", registro.get("checkpoint_id")}};
+  opcoes.parameters = Object{
+      {"playlist_id", playlist_id}, {"limite_por_video", limite}, {"checkpoint_id", registro.get("checkpoint_id")}};
   registro.set("dataset_id", projeto.importar_dataframe(linhas, "Coleta playlist " + playlist_id, opcoes));
 }
 
 }  // namespace
 
-Object coletar_playlist_com_checkpoint(ProjectStore& projeto, std::string_view playlist_id,
-                                       std::string_view api_key, int64_t limite, bool incluir_respostas,
-                                       int64_t max_videos, int64_t max_total,
-                                       const std::optional<std::string>& checkpoint_id,
-                                       CancelEventPtr cancel_event, const CallbackColeta& callback) {
+Object coletar_playlist_com_checkpoint(ProjectStore& projeto, std::string_view playlist_id, std::string_view api_key,
+                                       int64_t limite, bool incluir_respostas, int64_t max_videos, int64_t max_total,
+                                       const std::optional<std::string>& checkpoint_id, CancelEventPtr cancel_event,
+                                       const CallbackColeta& callback) {
   std::string playlist = aparar(playlist_id);
   if (playlist.empty()) throw ValueError("Informe o identificador da playlist.");
   if (!cancel_event) cancel_event = novo_cancel_event();
@@ -201,8 +199,8 @@ Object coletar_playlist_com_checkpoint(ProjectStore& projeto, std::string_view p
     execucao.emitir("video_em_andamento", video);
     Object antes = registro;
     try {
-      RecordTable linhas = coletar_comentarios({video}, limite, std::string(api_key), incluir_respostas, 30.0, 1,
-                                               max_total);
+      RecordTable linhas =
+          coletar_comentarios({video}, limite, std::string(api_key), incluir_respostas, 30.0, 1, max_total);
       // The rows and the checkpoint that confirms them are committed together,
       // so a stop between the two can neither lose nor count a video twice.
       TransacaoProjeto transacao = projeto.transaction();

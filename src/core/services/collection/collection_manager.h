@@ -24,9 +24,9 @@ using CallbackColeta = std::function<void(const Object& evento)>;
 // Collects the playlist, or resumes the checkpoint `checkpoint_id`, and returns
 // the checkpoint record in its final form. Raises ValueError for refused input
 // and re-raises a video's failure after recording it in the checkpoint.
-Object coletar_playlist_com_checkpoint(ProjectStore& projeto, std::string_view playlist_id,
-                                       std::string_view api_key, int64_t limite, bool incluir_respostas = true,
-                                       int64_t max_videos = 50, int64_t max_total = 10000,
+Object coletar_playlist_com_checkpoint(ProjectStore& projeto, std::string_view playlist_id, std::string_view api_key,
+                                       int64_t limite, bool incluir_respostas = true, int64_t max_videos = 50,
+                                       int64_t max_total = 10000,
                                        const std::optional<std::string>& checkpoint_id = std::nullopt,
                                        CancelEventPtr cancel_event = nullptr, const CallbackColeta& callback = nullptr);
 

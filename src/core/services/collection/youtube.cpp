@@ -128,8 +128,8 @@ void coletar_video(RecordTable& tabela, const std::string& video_id, int64_t lim
   int64_t contagem = 0;
   std::string token;
   while (contagem < limite) {
-    RespostaYoutube r =
-        pagina_de_threads(video_id, chave, incluir_respostas, std::min<int64_t>(100, limite - contagem), token, timeout);
+    RespostaYoutube r = pagina_de_threads(video_id, chave, incluir_respostas, std::min<int64_t>(100, limite - contagem),
+                                          token, timeout);
     const List& threads = itens_de(r.corpo);
     for (const Value& thread : threads) {
       const Value& snippet = thread["snippet"];

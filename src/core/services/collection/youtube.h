@@ -48,9 +48,8 @@ RecordTable coletar_comentarios(const std::vector<std::string>& video_ids, int64
 
 // Replies of one comment as received (objects with `id` and `snippet`), at most
 // `limite`, skipping the ids in `ignorar_ids`.
-std::vector<Value> _listar_respostas_paginadas(std::string_view parent_id, std::string_view api_key,
-                                               int64_t limite, double timeout = 30.0,
-                                               const std::set<std::string>& ignorar_ids = {});
+std::vector<Value> _listar_respostas_paginadas(std::string_view parent_id, std::string_view api_key, int64_t limite,
+                                               double timeout = 30.0, const std::set<std::string>& ignorar_ids = {});
 
 // (valid, message); never throws.
 std::pair<bool, std::string> testar_chave_api(const std::optional<std::string>& api_key, double timeout = 15.0);

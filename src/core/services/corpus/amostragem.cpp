@@ -59,10 +59,14 @@ int grupo(const Value& v) {
   switch (v.kind()) {
     case Value::Kind::Bool:
     case Value::Kind::Int:
-    case Value::Kind::Real: return 0;
-    case Value::Kind::Text: return 1;
-    case Value::Kind::DateTime: return 2;
-    default: return 3;
+    case Value::Kind::Real:
+      return 0;
+    case Value::Kind::Text:
+      return 1;
+    case Value::Kind::DateTime:
+      return 2;
+    default:
+      return 3;
   }
 }
 
@@ -83,9 +87,12 @@ struct OrdemEstratos {
       case 0:
         if (a.is_int() && b.is_int()) return a.as_int() < b.as_int();
         return numero(a) < numero(b);
-      case 1: return a.as_text() < b.as_text();
-      case 2: return a.as_datetime().micros < b.as_datetime().micros;
-      default: return _texto(a) < _texto(b);
+      case 1:
+        return a.as_text() < b.as_text();
+      case 2:
+        return a.as_datetime().micros < b.as_datetime().micros;
+      default:
+        return _texto(a) < _texto(b);
     }
   }
 };
@@ -104,8 +111,7 @@ void sortear(std::vector<size_t>& linhas, size_t k, uint64_t semente, std::vecto
 }  // namespace
 
 RecordTable amostrar(const RecordTable& corpus, const std::string& coluna, int64_t tamanho, int64_t semente) {
-  if (!corpus.has_column(coluna))
-    throw ValueError("A coluna de estratificação '" + coluna + "' não foi encontrada.");
+  if (!corpus.has_column(coluna)) throw ValueError("A coluna de estratificação '" + coluna + "' não foi encontrada.");
   if (tamanho < 1) throw ValueError("O tamanho por estrato deve ser maior que zero.");
   if (corpus.empty()) return corpus.take({});
 

@@ -102,7 +102,8 @@ struct Papel {
 
 const std::array<Papel, 5>& papeis() {
   static const std::array<Papel, 5> p{{
-      {"texto", {"texto", "texto original", "texto limpo", "comentario", "comentários", "comment", "content", "body", "text"}},
+      {"texto",
+       {"texto", "texto original", "texto limpo", "comentario", "comentários", "comment", "content", "body", "text"}},
       {"autor", {"autor", "author", "autor nome", "usuario", "usuário", "user", "username"}},
       {"data_publicacao",
        {"data", "data publicacao", "data_publicacao", "published at", "published_at", "created at", "created_at"}},

@@ -237,7 +237,9 @@ RecordTable Analise::tabela_colocacoes(const std::vector<NGramaContado>& bigrama
     pmi.emplace_back(valor);
   }
   std::vector<Value> medida(itens.size(), Value("PMI"));
-  return tabela({{"colocacao", std::move(itens)}, {"frequencia", std::move(n)}, {"pmi", std::move(pmi)},
+  return tabela({{"colocacao", std::move(itens)},
+                 {"frequencia", std::move(n)},
+                 {"pmi", std::move(pmi)},
                  {"medida", std::move(medida)}},
                 {dtype::OBJECT, dtype::INT64, dtype::FLOAT64, dtype::OBJECT});
 }
@@ -251,14 +253,17 @@ RecordTable Analise::tabela_salientes() const {
     relativa.emplace_back(total ? arredondar(static_cast<double>(it.n) / static_cast<double>(total) * 1000, 4) : 0.0);
   }
   std::vector<Value> medida(itens.size(), Value("frequência relativa por 1.000 tokens"));
-  return tabela({{"termo", std::move(itens)}, {"frequencia", std::move(n)},
-                 {"frequencia_relativa_1000", std::move(relativa)}, {"medida", std::move(medida)}},
+  return tabela({{"termo", std::move(itens)},
+                 {"frequencia", std::move(n)},
+                 {"frequencia_relativa_1000", std::move(relativa)},
+                 {"medida", std::move(medida)}},
                 {dtype::OBJECT, dtype::INT64, dtype::FLOAT64, dtype::OBJECT});
 }
 
 RecordTable Analise::tabela_coocorrencias() const {
   std::vector<Value> a, b, n;
-  for (const ParContado& par : pares_mais_frequentes(docs_, vocab_.postos(), static_cast<size_t>(p_.max_coocorrencias))) {
+  for (const ParContado& par :
+       pares_mais_frequentes(docs_, vocab_.postos(), static_cast<size_t>(p_.max_coocorrencias))) {
     a.emplace_back(vocab_.palavras[par.a]);
     b.emplace_back(vocab_.palavras[par.b]);
     n.emplace_back(static_cast<int64_t>(par.n));
@@ -280,14 +285,12 @@ RecordTable Analise::tabela_descritivos() const {
   int64_t tipos = 0;
   for (uint32_t i = 0; i < vocab_.palavras.size(); ++i) tipos += sobrevive(i);
   const uint64_t documentos = docs_.quantidade(), tokens = docs_.tokens.size();
-  const double media =
-      documentos ? arredondar(static_cast<double>(tokens) / static_cast<double>(documentos), 3) : 0.0;
+  const double media = documentos ? arredondar(static_cast<double>(tokens) / static_cast<double>(documentos), 3) : 0.0;
   std::vector<Value> indicadores = {"documentos", "tokens", "tipos_distintos", "media_tokens_por_documento",
                                     "documentos_com_texto"};
   std::vector<Value> valores = {static_cast<int64_t>(documentos), static_cast<int64_t>(tokens), tipos, media,
                                 static_cast<int64_t>(com_texto_)};
-  return tabela({{"indicador", std::move(indicadores)}, {"valor", std::move(valores)}},
-                {dtype::OBJECT, dtype::OBJECT});
+  return tabela({{"indicador", std::move(indicadores)}, {"valor", std::move(valores)}}, {dtype::OBJECT, dtype::OBJECT});
 }
 
 Object Analise::registro_parametros() const {

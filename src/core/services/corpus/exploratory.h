@@ -37,7 +37,8 @@ struct ResultadoExploratorio {
 };
 
 // The case-folded tokens of a text, without the given stopwords (compared case-folded).
-std::vector<std::string> tokenizar(const Value& texto, const std::optional<std::vector<std::string>>& stopwords = std::nullopt);
+std::vector<std::string> tokenizar(const Value& texto,
+                                   const std::optional<std::vector<std::string>>& stopwords = std::nullopt);
 
 ResultadoExploratorio analisar_exploratorio(const RecordTable& corpus, const ParametrosExploratorio& parametros = {});
 

@@ -23,7 +23,9 @@ void criar_pasta_de(const fs::path& destino) {
   if (!destino.has_parent_path()) return;
   std::error_code ec;
   fs::create_directories(destino.parent_path(), ec);
-  if (ec) throw FileError("Não foi possível criar a pasta " + destino.parent_path().string() + ": " + descrever_erro_do_sistema(ec) + ".");
+  if (ec)
+    throw FileError("Não foi possível criar a pasta " + destino.parent_path().string() + ": " +
+                    descrever_erro_do_sistema(ec) + ".");
 }
 
 void escrever_json(const RecordTable& corpus, const fs::path& destino) {
@@ -60,11 +62,16 @@ fs::path exportar_corpus(const RecordTable& corpus, const fs::path& destino, std
                          std::string_view coluna_texto) {
   criar_pasta_de(destino);
   std::string nome = casefold(formato);
-  if (nome == "csv" || nome == "qda miner lite" || nome == "qda" || nome == "qda_miner") escrever_csv(corpus, destino);
-  else if (nome == "excel") escrever_xlsx(corpus, destino, "Corpus");
-  else if (nome == "json") escrever_json(corpus, destino);
-  else if (nome == "iramuteq") escrever_iramuteq(corpus, destino, coluna_texto);
-  else throw ValueError("Formato de exportação não suportado: " + nome);
+  if (nome == "csv" || nome == "qda miner lite" || nome == "qda" || nome == "qda_miner")
+    escrever_csv(corpus, destino);
+  else if (nome == "excel")
+    escrever_xlsx(corpus, destino, "Corpus");
+  else if (nome == "json")
+    escrever_json(corpus, destino);
+  else if (nome == "iramuteq")
+    escrever_iramuteq(corpus, destino, coluna_texto);
+  else
+    throw ValueError("Formato de exportação não suportado: " + nome);
   registrar_operacao("exportação", "formato=" + nome + ", linhas=" + std::to_string(corpus.rows()));
   return destino;
 }

@@ -13,9 +13,16 @@ namespace corvela {
 namespace {
 
 // Columns that become variables, when present, in table order.
-constexpr std::array<std::string_view, 10> kVariaveisIramuteq = {
-    "tipo",         "curtidas",           "respostas",          "estrato_teste",       "data_publicacao",
-    "data_atualizacao", "termos_detectados", "termos_encontrados", "categorias_lexicais", "categorias_detectadas"};
+constexpr std::array<std::string_view, 10> kVariaveisIramuteq = {"tipo",
+                                                                 "curtidas",
+                                                                 "respostas",
+                                                                 "estrato_teste",
+                                                                 "data_publicacao",
+                                                                 "data_atualizacao",
+                                                                 "termos_detectados",
+                                                                 "termos_encontrados",
+                                                                 "categorias_lexicais",
+                                                                 "categorias_detectadas"};
 constexpr std::array<std::string_view, 3> kIdentificadores = {"record_id", "id_texto", "comment_id"};
 constexpr std::array<std::string_view, 2> kDatas = {"data_publicacao", "data_atualizacao"};
 
@@ -23,8 +30,8 @@ bool nulo(const Value& v) { return v.is_null() || (v.is_real() && std::isnan(v.a
 
 // Every character the tool's line reading breaks a line at.
 bool quebra_de_linha(char32_t c) {
-  return c == U'\n' || c == U'\r' || c == U'\x0b' || c == U'\x0c' || (c >= U'\x1c' && c <= U'\x1e') ||
-         c == U'\x85' || c == U'\u2028' || c == U'\u2029';
+  return c == U'\n' || c == U'\r' || c == U'\x0b' || c == U'\x0c' || (c >= U'\x1c' && c <= U'\x1e') || c == U'\x85' ||
+         c == U'\u2028' || c == U'\u2029';
 }
 
 bool espaco_ou_quebra(char32_t c) { return eh_espaco(c) || quebra_de_linha(c); }
@@ -42,8 +49,10 @@ void anexar_como_token(std::string& out, std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     size_t inicio = i;
     char32_t c = proximo_codigo(s, i);
-    if (espaco_ou_quebra(c)) out += '_';
-    else out.append(s, inicio, i - inicio);
+    if (espaco_ou_quebra(c))
+      out += '_';
+    else
+      out.append(s, inicio, i - inicio);
   }
 }
 

@@ -96,8 +96,7 @@ void classificar_faixa(const Column& textos, const Dicionario& d, const AhoCoras
     dobrar_em(texto_celula(textos.cells[linha], reserva), texto);
     casados.clear();
     automato.procurar(texto, [&](uint32_t termo, size_t fim_termo) {
-      if (visto[termo] == linha + 1 || !isolado(texto, fim_termo - automato.tamanho_padrao(termo), fim_termo))
-        return;
+      if (visto[termo] == linha + 1 || !isolado(texto, fim_termo - automato.tamanho_padrao(termo), fim_termo)) return;
       visto[termo] = linha + 1;
       casados.push_back(termo);
     });
@@ -147,8 +146,7 @@ RecordTable classificar_lexical(const RecordTable& corpus, const RecordTable& di
   t.set_column("origem_classificacao", std::move(origens), dtype::OBJECT);
   t.set_column("status_revisao", std::move(status), dtype::OBJECT);
   t.set_column("confianca_operacional", std::move(confiancas), dtype::OBJECT);
-  registrar_operacao("classificação",
-                     "linhas=" + std::to_string(n) + ", regras=" + std::to_string(d.regras.size()));
+  registrar_operacao("classificação", "linhas=" + std::to_string(n) + ", regras=" + std::to_string(d.regras.size()));
   return t;
 }
 

@@ -9,8 +9,8 @@
 #include <unordered_map>
 
 #include "common/celula.h"
-#include "common/espacos.h"
 #include "common/errors.h"
+#include "common/espacos.h"
 #include "common/hash_texto.h"
 #include "common/hashing.h"
 #include "common/paralelo.h"

@@ -32,7 +32,9 @@ struct Empacotado {
 struct EmBytes {
   using Chave = std::string;
   using Hash = HashTexto;
-  Chave chave(const uint32_t* p, size_t n) const { return Chave(reinterpret_cast<const char*>(p), n * sizeof(uint32_t)); }
+  Chave chave(const uint32_t* p, size_t n) const {
+    return Chave(reinterpret_cast<const char*>(p), n * sizeof(uint32_t));
+  }
   std::vector<uint32_t> palavras(const Chave& k, size_t n) const {
     std::vector<uint32_t> out(n);
     std::copy_n(reinterpret_cast<const uint32_t*>(k.data()), n, out.data());
@@ -96,7 +98,8 @@ std::vector<NGramaContado> ContadorNGramas::mais_frequentes_com(const Forma& for
   const Documentos& docs = docs_;
   if (tamanho == 2 || !estado_) {
     estado_ = std::make_shared<Estado>();
-    auto bigramas = contar_nivel(forma, docs, 2, [](uint64_t) { return true; }, estado_->bigrama_na_posicao);
+    auto bigramas = contar_nivel(
+        forma, docs, 2, [](uint64_t) { return true; }, estado_->bigrama_na_posicao);
     estado_->contagens_bigramas = bigramas.contagens_por_ordem();
     if (tamanho == 2) {
       if (soma_filtrada) {

@@ -14,9 +14,8 @@ namespace corvela {
 namespace {
 
 const std::vector<std::pair<std::string_view, std::string_view>> ROTULOS_LEGADOS = {
-    {"pendente", "Sugerido"},     {"em revisão", "Em revisão"}, {"aceita", "Aceito"},
-    {"aceito", "Aceito"},         {"rejeitado", "Rejeitado"},   {"confirmado", "Confirmado"},
-    {"confirmada", "Confirmado"}, {"editado", "Editado"}};
+    {"pendente", "Sugerido"},   {"em revisão", "Em revisão"}, {"aceita", "Aceito"},         {"aceito", "Aceito"},
+    {"rejeitado", "Rejeitado"}, {"confirmado", "Confirmado"}, {"confirmada", "Confirmado"}, {"editado", "Editado"}};
 
 const std::vector<std::string> COLUNAS_INDICADORAS = {"prioridade_revisao", "necessita_revisao", "contradicao",
                                                       "sarcasmo_provavel",  "ironia_provavel",   "giria",
@@ -92,7 +91,8 @@ RecordTable casos_prioritarios(const RecordTable* frame) {
   std::vector<const Column*> indicadores;
   for (const auto& nome : COLUNAS_INDICADORAS)
     if (frame->has_column(nome)) indicadores.push_back(&frame->column(nome));
-  const Column* confianca = frame->has_column("confianca_operacional") ? &frame->column("confianca_operacional") : nullptr;
+  const Column* confianca =
+      frame->has_column("confianca_operacional") ? &frame->column("confianca_operacional") : nullptr;
   std::vector<size_t> linhas;
   if (!indicadores.empty() || confianca) {
     for (size_t i = 0; i < frame->rows(); ++i) {
@@ -113,8 +113,7 @@ RecordTable aplicar_decisao(const RecordTable& frame, const std::vector<int64_t>
                             const std::optional<std::vector<std::pair<int64_t, Value>>>& valor_final,
                             const std::string& justificativa) {
   static const std::set<std::string> DECISOES = {"Aceito", "Editado", "Rejeitado", "Confirmado"};
-  if (!DECISOES.count(decisao))
-    throw ValueError("A decisão precisa ser Aceito, Editado, Rejeitado ou Confirmado.");
+  if (!DECISOES.count(decisao)) throw ValueError("A decisão precisa ser Aceito, Editado, Rejeitado ou Confirmado.");
   RecordTable t = frame;
   const int64_t linhas = static_cast<int64_t>(t.rows());
   std::set<int64_t> selecionadas;

@@ -14,8 +14,8 @@
 
 namespace corvela {
 
-inline const std::array<std::string, 7> ESTADOS_REVISAO = {
-    "Não analisado", "Sugerido", "Em revisão", "Aceito", "Editado", "Rejeitado", "Confirmado"};
+inline const std::array<std::string, 7> ESTADOS_REVISAO = {"Não analisado", "Sugerido",  "Em revisão", "Aceito",
+                                                           "Editado",       "Rejeitado", "Confirmado"};
 
 // A review state for any cell: legacy labels are translated; anything that is
 // not exactly a state becomes `padrao`.

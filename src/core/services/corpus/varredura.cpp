@@ -7,9 +7,20 @@ namespace {
 bool inicial_de_entidade(char32_t c) {
   if (c >= 'A' && c <= 'Z') return true;
   switch (c) {
-    case U'Á': case U'É': case U'Í': case U'Ó': case U'Ú': case U'Â': case U'Ê': case U'Ô': case U'Ã': case U'Õ':
-    case U'Ç': return true;
-    default: return false;
+    case U'Á':
+    case U'É':
+    case U'Í':
+    case U'Ó':
+    case U'Ú':
+    case U'Â':
+    case U'Ê':
+    case U'Ô':
+    case U'Ã':
+    case U'Õ':
+    case U'Ç':
+      return true;
+    default:
+      return false;
   }
 }
 

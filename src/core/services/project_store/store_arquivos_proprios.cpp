@@ -16,9 +16,9 @@ namespace {
 
 // The same file by identity: catches hard links and paths through symbolic links.
 bool mesmo_arquivo(const fs::path& a, const fs::path& b) {
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  struct stat sa {
+  }, sb{};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool dentro_de(const fs::path& arquivo, const fs::path& pasta) {
@@ -61,8 +61,7 @@ size_t ProjectStore::remover_copias_orfas() {
     std::error_code ec;
     if (fs::remove(e.path(), ec)) removidas.push_back(relativo.string());
   }
-  if (!removidas.empty())
-    _inserir_evento("cópias órfãs removidas", Object{{"arquivos", removidas}}, std::nullopt);
+  if (!removidas.empty()) _inserir_evento("cópias órfãs removidas", Object{{"arquivos", removidas}}, std::nullopt);
   t.commit();
   return removidas.size();
 }

@@ -10,8 +10,8 @@
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/uuid.h"
-#include "services/project_store/project_store.h"
 #include "services/project_store/preparo_registros.h"
+#include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
 
 namespace fs = std::filesystem;
@@ -80,7 +80,8 @@ std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_v
       .bind(9, agora_iso());
   d.run();
 
-  std::string content_hash = _inserir_registros(frame, dataset_id, json_armazenado(Object{{"source", std::string(origin)}}));
+  std::string content_hash =
+      _inserir_registros(frame, dataset_id, json_armazenado(Object{{"source", std::string(origin)}}));
   Object parametros = parameters;
   parametros.set("_content_hash", content_hash);
   Statement h = db_.prepare("UPDATE datasets SET parameters_json = ?, content_hash = ? WHERE dataset_id = ?");
@@ -108,8 +109,8 @@ std::string ProjectStore::_inserir_registros(const RecordTable& frame, const std
     size_t proximo = inicio + LOTE;
     std::future<void> preparando;
     if (proximo < total)
-      preparando = std::async(std::launch::async,
-                              [&] { preparo.preparar(proximo, std::min(proximo + LOTE, total), seguinte); });
+      preparando =
+          std::async(std::launch::async, [&] { preparo.preparar(proximo, std::min(proximo + LOTE, total), seguinte); });
     for (const LinhaRegistro& r : atual) inserir_registro(inserir, dataset_id, metadata_json, r);
     if (preparando.valid()) preparando.get();
     std::swap(atual, seguinte);

@@ -155,10 +155,11 @@ std::string ProjectStore::salvar_dicionario(const RecordTable& frame, std::strin
       termo.reset();
     }
     _definir_meta("active_dictionary_id", id);
-    _inserir_evento("dicionário salvo", Object{{"name", std::string(name)},
-                                               {"version", versao},
-                                               {"terms", static_cast<int64_t>(termos.size())},
-                                               {"hash", hash}},
+    _inserir_evento("dicionário salvo",
+                    Object{{"name", std::string(name)},
+                           {"version", versao},
+                           {"terms", static_cast<int64_t>(termos.size())},
+                           {"hash", hash}},
                     std::nullopt);
     t.commit();
   }

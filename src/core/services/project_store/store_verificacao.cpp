@@ -33,10 +33,11 @@ void ProjectStore::verificar_dataset(std::string_view dataset_id) {
   for (size_t linha = 0; s.step(); ++linha) {
     esperado.record_id = s.column_text(0);
     store_interno::preencher_colunas(leitor, linha, esperado);
-    const std::pair<const char*, const std::string*> colunas[] = {
-        {"comment_id", &esperado.comment_id},   {"video_id", &esperado.video_id},
-        {"text_value", &esperado.text_value},   {"text_original", &esperado.text_original},
-        {"author_value", &esperado.author_value}};
+    const std::pair<const char*, const std::string*> colunas[] = {{"comment_id", &esperado.comment_id},
+                                                                  {"video_id", &esperado.video_id},
+                                                                  {"text_value", &esperado.text_value},
+                                                                  {"text_original", &esperado.text_original},
+                                                                  {"author_value", &esperado.author_value}};
     for (int c = 0; c < 5; ++c)
       if (s.column_view(c + 1) != *colunas[c].second)
         throw ValueError(msg_coluna_divergente(id, esperado.record_id, colunas[c].first));

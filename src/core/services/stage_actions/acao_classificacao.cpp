@@ -54,8 +54,8 @@ ResultadoEtapa classificar_e_registrar(ProjectStore* store, const RecordTable& c
                     {"dicionario_origem", membro_ou_vazio(fonte, "name")},
                     {"dicionario_fonte_id", membro_ou_vazio(fonte, "source_id")},
                     {"dicionario_fonte_hash", membro_ou_vazio(fonte, "hash")}};
-  r.dataset_id = criar_derivado(store, r.tabela, "Classificação lexical", "classificação lexical", parametros, "",
-                                origem_id);
+  r.dataset_id =
+      criar_derivado(store, r.tabela, "Classificação lexical", "classificação lexical", parametros, "", origem_id);
   gravacao.concluir();
   // Only a committed registration ends the outside dictionary's wait: a failed
   // run registers it again next time.

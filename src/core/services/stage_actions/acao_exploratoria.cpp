@@ -32,8 +32,8 @@ std::string resumo_exploratorio(const ResultadoExploratoriaEtapa& r) {
   auto valor_descritivo = [&](size_t linha) {
     return linha < descritivos.rows() ? _texto(descritivos.at(linha, "valor")) : std::string("0");
   };
-  std::string texto = "Documentos: " + valor_descritivo(0) + "\nTokens: " + valor_descritivo(1) +
-                      "\n\nTermos mais frequentes:";
+  std::string texto =
+      "Documentos: " + valor_descritivo(0) + "\nTokens: " + valor_descritivo(1) + "\n\nTermos mais frequentes:";
   const RecordTable& freq = r.resultado.tabela("frequencias");
   for (size_t i = 0; i < freq.rows() && i < 20; ++i)
     texto += "\n- " + _texto(freq.at(i, "termo")) + ": " + _texto(freq.at(i, "frequencia"));

@@ -55,8 +55,8 @@ std::string formato_por_nome_curto(std::string_view nome) {
 
 std::vector<std::string> colunas_identificaveis(const RecordTable& corpus) {
   std::vector<std::string> achadas;
-  for (const char* c : {"autor", "author", "user_id", "video_id", "comment_id", "text_original", "texto_original",
-                        "autor_channel_id"})
+  for (const char* c :
+       {"autor", "author", "user_id", "video_id", "comment_id", "text_original", "texto_original", "autor_channel_id"})
     if (corpus.has_column(c)) achadas.emplace_back(c);
   std::sort(achadas.begin(), achadas.end());
   return achadas;

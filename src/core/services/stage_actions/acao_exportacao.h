@@ -32,7 +32,7 @@ struct ResultadoExportacao {
 // Writes the corpus (text column `texto`) and records the export for the
 // origin dataset when there is a project and an origin.
 ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
-                                           const std::optional<std::string>& origem_id, std::string_view formato,
-                                           const std::filesystem::path& destino);
+                                         const std::optional<std::string>& origem_id, std::string_view formato,
+                                         const std::filesystem::path& destino);
 
 }  // namespace corvela

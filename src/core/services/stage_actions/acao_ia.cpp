@@ -80,10 +80,8 @@ std::unique_ptr<AIProvider> montar_provedor_da_execucao(PedidoAnaliseIA& pedido,
 std::optional<std::string> armazenar_resultado_ia(ProjectStore* store, const std::optional<std::string>& fonte_id,
                                                   const BatchResult& resultado, const PedidoAnaliseIA& pedido) {
   if (!store || !fonte_id || resultado.cancelado) return std::nullopt;
-  Object parametros{{"modo", pedido.modo},
-                    {"provedor", pedido.provedor},
-                    {"modelo", pedido.modelo},
-                    {"coluna_texto", pedido.coluna}};
+  Object parametros{
+      {"modo", pedido.modo}, {"provedor", pedido.provedor}, {"modelo", pedido.modelo}, {"coluna_texto", pedido.coluna}};
   GravacaoDaEtapa gravacao(store);
   auto id = criar_derivado(store, resultado.dataframe, "Análise contextual por IA", "análise por IA", parametros, "",
                            fonte_id);

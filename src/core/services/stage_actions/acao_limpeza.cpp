@@ -21,8 +21,8 @@ size_t contar_pendentes_limpeza(const RecordTable& sugestoes) {
 
 RecordTable aceitar_pendentes_limpeza(const RecordTable& sugestoes) {
   RecordTable t = sugestoes;
-  std::vector<Value> limpeza_status = t.has_column("limpeza_status") ? t.column("limpeza_status").cells
-                                                                      : std::vector<Value>(t.rows());
+  std::vector<Value> limpeza_status =
+      t.has_column("limpeza_status") ? t.column("limpeza_status").cells : std::vector<Value>(t.rows());
   if (!t.has_column("status_revisao")) {
     t.set_column("limpeza_status", std::vector<Value>(t.rows(), Value("aceita")), "object");
     return t;
@@ -51,17 +51,17 @@ ResultadoEtapa processar_limpeza(ProjectStore* store, const RecordTable& corpus,
                     {"anonimizar", anonimizar},
                     {"revisao_sugestoes", sugestoes != nullptr}};
   GravacaoDaEtapa gravacao(store);
-  r.dataset_id = criar_derivado(store, r.tabela, "Limpeza e anonimização", "limpeza e anonimização", parametros, "",
-                                origem_id);
+  r.dataset_id =
+      criar_derivado(store, r.tabela, "Limpeza e anonimização", "limpeza e anonimização", parametros, "", origem_id);
   if (!store) return r;
   std::string pesquisador = store->info().researcher;
   if (sugestoes && r.dataset_id) {
     store->registrar_decisoes_humanas(*r.dataset_id, *sugestoes, pesquisador, "aceita",
                                       "Aceitação explícita das sugestões de limpeza na interface.");
   } else if (origem_id) {
-    store->registrar_decisoes_humanas(*origem_id, r.tabela, pesquisador.empty() ? "não informado" : pesquisador,
-                                      "confirmada",
-                                      "Confirmação explícita do processamento determinístico pelo botão Processar corpus.");
+    store->registrar_decisoes_humanas(
+        *origem_id, r.tabela, pesquisador.empty() ? "não informado" : pesquisador, "confirmada",
+        "Confirmação explícita do processamento determinístico pelo botão Processar corpus.");
   }
   gravacao.concluir();
   return r;

@@ -53,23 +53,24 @@ std::string registro_em_linha(const Value& valor) {
 
 SecoesRelatorio secoes_relatorio(ProjectStore* store, const std::string& titulo, const std::string& pergunta,
                                  const std::string& criterios) {
-  SecoesRelatorio secoes{{"Título do estudo", titulo}, {"Pergunta de pesquisa", pergunta},
-                         {"Critérios e limitações", criterios}};
+  SecoesRelatorio secoes{
+      {"Título do estudo", titulo}, {"Pergunta de pesquisa", pergunta}, {"Critérios e limitações", criterios}};
   if (!store) return secoes;
   Object resumo = store->resumo();
   Object contexto = store->contexto_relatorio();
   std::string linhagem = linhas(contexto.get("linhagem"));
-  secoes.insert(secoes.end(),
-                {{"Projeto", store->info().name},
-                 {"Dataset ativo", _texto(resumo.get("dataset")) + " (" + _texto(resumo.get("records")) + " registros)"},
-                 {"Etapa atual", _texto(resumo.get("stage"))},
-                 {"Versão do esquema", std::to_string(store->info().schema_version)},
-                 {"Datasets no projeto", std::to_string(store->datasets().size())},
-                 {"Análises de IA registradas", _texto(contexto.get("quantidade_analises_ia"))},
-                 {"Decisões humanas registradas", _texto(contexto.get("quantidade_decisoes_humanas"))},
-                 {"Intervenção da IA", registro_em_linha(contexto.get("intervencao_ia"))},
-                 {"Eventos metodológicos", linhas(contexto.get("eventos"))},
-                 {"Linhagem dos datasets", linhagem.empty() ? "Não há derivações registradas." : linhagem}});
+  secoes.insert(
+      secoes.end(),
+      {{"Projeto", store->info().name},
+       {"Dataset ativo", _texto(resumo.get("dataset")) + " (" + _texto(resumo.get("records")) + " registros)"},
+       {"Etapa atual", _texto(resumo.get("stage"))},
+       {"Versão do esquema", std::to_string(store->info().schema_version)},
+       {"Datasets no projeto", std::to_string(store->datasets().size())},
+       {"Análises de IA registradas", _texto(contexto.get("quantidade_analises_ia"))},
+       {"Decisões humanas registradas", _texto(contexto.get("quantidade_decisoes_humanas"))},
+       {"Intervenção da IA", registro_em_linha(contexto.get("intervencao_ia"))},
+       {"Eventos metodológicos", linhas(contexto.get("eventos"))},
+       {"Linhagem dos datasets", linhagem.empty() ? "Não há derivações registradas." : linhagem}});
   return secoes;
 }
 
