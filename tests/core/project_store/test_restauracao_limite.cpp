@@ -1,5 +1,5 @@
 // Restoring a backup package that expands far beyond its size: refused before
-// anything is written (the project store's own tests cover real packages).
+// anything is written.
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
