@@ -35,6 +35,22 @@ void conferir_imagem(const fs::path& arquivo, QSize minimo) {
 
 }  // namespace
 
+// A dark desktop palette: every text must keep its contrast on it.
+QPalette paleta_escura() {
+  QPalette escura;
+  escura.setColor(QPalette::Window, QColor(40, 42, 46));
+  escura.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  escura.setColor(QPalette::Base, QColor(28, 30, 33));
+  escura.setColor(QPalette::AlternateBase, QColor(50, 53, 58));
+  escura.setColor(QPalette::Text, QColor(230, 230, 230));
+  escura.setColor(QPalette::Button, QColor(55, 58, 64));
+  escura.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+  escura.setColor(QPalette::PlaceholderText, QColor(160, 164, 170));
+  escura.setColor(QPalette::Highlight, QColor(60, 120, 200));
+  escura.setColor(QPalette::HighlightedText, Qt::white);
+  return escura;
+}
+
 class TesteCapturas : public QObject {
   Q_OBJECT
 
@@ -84,18 +100,7 @@ class TesteCapturas : public QObject {
 
     // A dark desktop palette: every text keeps its contrast.
     const QPalette clara = QApplication::palette();
-    QPalette escura;
-    escura.setColor(QPalette::Window, QColor(40, 42, 46));
-    escura.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    escura.setColor(QPalette::Base, QColor(28, 30, 33));
-    escura.setColor(QPalette::AlternateBase, QColor(50, 53, 58));
-    escura.setColor(QPalette::Text, QColor(230, 230, 230));
-    escura.setColor(QPalette::Button, QColor(55, 58, 64));
-    escura.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    escura.setColor(QPalette::PlaceholderText, QColor(160, 164, 170));
-    escura.setColor(QPalette::Highlight, QColor(60, 120, 200));
-    escura.setColor(QPalette::HighlightedText, Qt::white);
-    QApplication::setPalette(escura);
+    QApplication::setPalette(paleta_escura());
     janela.mostrar();
     QTest::qWait(50);
     const fs::path escuro = capturar(&janela, "janela_visao_geral_escura");
@@ -114,6 +119,14 @@ class TesteCapturas : public QObject {
     const fs::path arquivo = capturar(&janela, "janela_ensaio_metodologico");
     conferir_imagem(arquivo, {1280, 800});
     qInfo("captura: %s", arquivo.c_str());
+
+    const QPalette clara = QApplication::palette();
+    QApplication::setPalette(paleta_escura());
+    QTest::qWait(50);
+    const fs::path escuro = capturar(&janela, "janela_ensaio_metodologico_escura");
+    conferir_imagem(escuro, {1280, 800});
+    qInfo("captura: %s", escuro.c_str());
+    QApplication::setPalette(clara);
   }
 };
 
