@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "ambiente_ui.h"
+#include "capturas.h"
 #include "components/navegador_dataset.h"
 #include "dialogos_roteiro.h"
 #include "main_window/corvela_lab_app.h"
@@ -18,38 +19,6 @@
 using namespace corvela;
 using namespace corvela::teste_ui;
 namespace fs = std::filesystem;
-
-namespace {
-
-void conferir_imagem(const fs::path& arquivo, QSize minimo) {
-  QImage imagem(QString::fromStdString(arquivo.string()));
-  QVERIFY2(!imagem.isNull(), arquivo.c_str());
-  QVERIFY(imagem.width() >= minimo.width() && imagem.height() >= minimo.height());
-  // A blank picture has a single colour.
-  const QRgb primeira = imagem.pixel(imagem.width() / 2, imagem.height() / 2);
-  bool variada = false;
-  for (int y = 0; y < imagem.height() && !variada; y += 7)
-    for (int x = 0; x < imagem.width() && !variada; x += 7) variada = imagem.pixel(x, y) != primeira;
-  QVERIFY(variada);
-}
-
-}  // namespace
-
-// A dark desktop palette: every text must keep its contrast on it.
-QPalette paleta_escura() {
-  QPalette escura;
-  escura.setColor(QPalette::Window, QColor(40, 42, 46));
-  escura.setColor(QPalette::WindowText, QColor(230, 230, 230));
-  escura.setColor(QPalette::Base, QColor(28, 30, 33));
-  escura.setColor(QPalette::AlternateBase, QColor(50, 53, 58));
-  escura.setColor(QPalette::Text, QColor(230, 230, 230));
-  escura.setColor(QPalette::Button, QColor(55, 58, 64));
-  escura.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-  escura.setColor(QPalette::PlaceholderText, QColor(160, 164, 170));
-  escura.setColor(QPalette::Highlight, QColor(60, 120, 200));
-  escura.setColor(QPalette::HighlightedText, Qt::white);
-  return escura;
-}
 
 class TesteCapturas : public QObject {
   Q_OBJECT
