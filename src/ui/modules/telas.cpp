@@ -1,5 +1,6 @@
 #include "modules/telas.h"
 
+#include "modules/analise_exploratoria.h"
 #include "modules/ensaio_metodologico.h"
 #include "modules/modulo_base.h"
 
@@ -56,9 +57,9 @@ const std::vector<EntradaBarraLateral>& entradas_barra_lateral() {
               tela_base("Relatório metodológico",
                         "Documente pergunta, critérios, decisões, versões, linhagem e limitações do estudo.")),
       entrada("Análise exploratória (opcional)", "AnaliseExploratoria",
-              tela_base("Análise exploratória",
-                        "Consulte frequências, hapax, n-gramas, coocorrências, hashtags, emojis e descritores. Estes "
-                        "resultados apoiam a leitura e não substituem a análise qualitativa.")),
+              [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
+                return new AnaliseExploratoria(parent, std::move(projeto));
+              }),
       entrada("08  Categorização assistida por IA", "AnaliseIA",
               tela_base("Categorização e análise contextual assistida por IA",
                         "Use a IA como apoio interpretativo para gírias, expressões idiomáticas, metáforas, duplo "

@@ -1,0 +1,298 @@
+#include "modules/analise_exploratoria.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <charconv>
+#include <filesystem>
+
+#include "common/celula.h"
+#include "common/errors.h"
+#include "components/caixa_resultado.h"
+#include "components/estilo.h"
+#include "components/grafico_frequencias.h"
+#include "dialogs/dialogos.h"
+#include "main_window/corvela_lab_app.h"
+#include "services/corpus/corpus.h"
+#include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_exploratoria.h"
+#include "services/stage_actions/importacao.h"
+#include "services/stage_actions/saida_da_etapa.h"
+
+namespace corvela {
+
+namespace {
+
+constexpr const char* FONTE_INICIAL = "Dataset ativo ou corpus externo não selecionado";
+constexpr size_t ITENS_NO_GRAFICO = 20;
+const QSize TAMANHO_IMAGEM(1200, 640);
+
+struct CorpusCarregado {
+  std::shared_ptr<const RecordTable> tabela;
+  std::optional<std::string> dataset_id;
+};
+
+// What the worker needs of the fields, read on the UI thread.
+struct CamposAnalise {
+  std::string coluna, ngram, frequencia_minima, stopwords;
+};
+
+// A whole-number field; `padrao` when it is empty.
+int64_t inteiro_do_campo(const std::string& texto, int64_t padrao, const char* rotulo) {
+  if (texto.empty()) return padrao;
+  const char* inicio = texto.data() + (texto.front() == '+' ? 1 : 0);
+  const char* fim = texto.data() + texto.size();
+  int64_t valor = 0;
+  auto [parou, erro] = std::from_chars(inicio, fim, valor);
+  if (erro != std::errc() || parou != fim || inicio == fim)
+    throw ValueError(std::string("O campo ") + rotulo + " deve conter um número inteiro.");
+  return valor;
+}
+
+ItensFrequencia primeiros_itens(const RecordTable& tabela, std::string_view coluna_item) {
+  ItensFrequencia itens;
+  for (size_t i = 0; i < tabela.rows() && i < ITENS_NO_GRAFICO; ++i)
+    itens.emplace_back(qtexto(_texto(tabela.at(i, coluna_item))), tabela.at(i, "frequencia").as_int());
+  return itens;
+}
+
+QString titulo_ngramas(const Value& n) {
+  const int64_t tamanho = n.is_int() ? n.as_int() : 2;
+  if (tamanho == 1) return QString::fromUtf8("Unigramas mais frequentes");
+  if (tamanho == 2) return QString::fromUtf8("Bigramas mais frequentes");
+  if (tamanho == 3) return QString::fromUtf8("Trigramas mais frequentes");
+  return QString::fromUtf8("%1-gramas mais frequentes").arg(tamanho);
+}
+
+QLineEdit* campo_rotulado(QHBoxLayout* linha, const char* rotulo, const QString& valor, const char* exemplo = "") {
+  auto* texto = new QLabel(QString::fromUtf8(rotulo));
+  auto* campo = new QLineEdit(valor);
+  campo->setPlaceholderText(QString::fromUtf8(exemplo));
+  texto->setBuddy(campo);
+  campo->setAccessibleName(texto->text());
+  linha->addWidget(texto);
+  linha->addWidget(campo, 1);
+  return campo;
+}
+
+QPushButton* botao_alto(const char* texto) {
+  auto* botao = new QPushButton(QString::fromUtf8(texto));
+  botao->setMinimumHeight(40);
+  return botao;
+}
+
+void avisar_no_status(QLabel* status, const QString& mensagem) {
+  status->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
+  status->setText(QString::fromUtf8("⚠ ") + mensagem);
+}
+
+}  // namespace
+
+AnaliseExploratoria::AnaliseExploratoria(QWidget* parent, std::shared_ptr<ProjectStore> projeto_aberto)
+    : ModuloBase(parent, QString::fromUtf8("Análise exploratória"),
+                 QString::fromUtf8("Consulte frequências, hapax, n-gramas, coocorrências, hashtags, emojis e "
+                                   "descritores. Estes resultados apoiam a leitura e não substituem a análise "
+                                   "qualitativa."),
+                 std::move(projeto_aberto)) {
+  montar_campos();
+  montar_graficos();
+  layout_conteudo()->addStretch(1);
+}
+
+void AnaliseExploratoria::montar_campos() {
+  QVBoxLayout* layout = layout_conteudo();
+  rotulo_fonte = new QLabel(QString::fromUtf8(FONTE_INICIAL));
+  rotulo_fonte->setWordWrap(true);
+  layout->addWidget(rotulo_fonte);
+  botao_dataset_ativo = new QPushButton(QString::fromUtf8("Continuar com dataset ativo"));
+  connect(botao_dataset_ativo, &QPushButton::clicked, this, [this] { usar_dataset_ativo(); });
+  layout->addWidget(botao_dataset_ativo);
+  botao_selecionar = new QPushButton(QString::fromUtf8("Selecionar corpus"));
+  connect(botao_selecionar, &QPushButton::clicked, this, [this] { selecionar_corpus(); });
+  layout->addWidget(botao_selecionar);
+
+  auto* linha = new QHBoxLayout;
+  coluna = campo_rotulado(linha, "Coluna de texto:", {}, "ex.: texto_limpo");
+  ngram = campo_rotulado(linha, "N do n-grama:", "2");
+  frequencia_minima = campo_rotulado(linha, "Frequência mínima:", "1");
+  layout->addLayout(linha);
+  auto* nota = rotulo_discreto(
+      QString::fromUtf8("Stopwords opcionais (separadas por vírgula). A análise usa a coluna escolhida, sem "
+                        "misturar texto original e tratado."));
+  nota->setWordWrap(true);
+  layout->addWidget(nota);
+  stopwords = new QLineEdit;
+  stopwords->setPlaceholderText(QString::fromUtf8("ex.: de, a, o, e"));
+  nota->setBuddy(stopwords);
+  stopwords->setAccessibleName(nota->text());
+  layout->addWidget(stopwords);
+
+  botao_executar = botao_alto("Executar análise exploratória");
+  connect(botao_executar, &QPushButton::clicked, this, [this] { executar(); });
+  layout->addWidget(botao_executar);
+  botao_continuar = new QPushButton(QString::fromUtf8("Continuar para Classificação Lexical"));
+  connect(botao_continuar, &QPushButton::clicked, this, [this] { seguir_para_classificacao(); });
+  layout->addWidget(botao_continuar);
+  botao_pular = new QPushButton(QString::fromUtf8("Continuar sem análise exploratória"));
+  botao_pular->setStyleSheet(
+      "QPushButton { border: 1px solid palette(highlight); border-radius: 4px; padding: 5px 10px;"
+      " background: transparent; }");
+  connect(botao_pular, &QPushButton::clicked, this, [this] { seguir_para_classificacao(); });
+  layout->addWidget(botao_pular);
+  caixa = caixa_resultado(nullptr);
+  caixa->setAccessibleName(QString::fromUtf8("Resultado da análise exploratória"));
+  layout->addWidget(caixa);
+}
+
+void AnaliseExploratoria::montar_graficos() {
+  auto* linha = new QHBoxLayout;
+  grafico_termos = new GraficoFrequencias(QString::fromUtf8("Termos mais frequentes"));
+  grafico_ngramas = new GraficoFrequencias(QString::fromUtf8("Bigramas mais frequentes"));
+  for (GraficoFrequencias* grafico : {grafico_termos, grafico_ngramas}) {
+    grafico->setMinimumHeight(520);
+    linha->addWidget(grafico, 1);
+  }
+  layout_conteudo()->addLayout(linha);
+  botao_salvar_grafico = new QPushButton(QString::fromUtf8("Salvar gráfico (PNG)"));
+  // Nothing to save before the first run.
+  botao_salvar_grafico->setEnabled(false);
+  connect(botao_salvar_grafico, &QPushButton::clicked, this, [this] { salvar_grafico(); });
+  layout_conteudo()->addWidget(botao_salvar_grafico, 0, Qt::AlignLeft);
+}
+
+QList<QWidget*> AnaliseExploratoria::gatilhos() const {
+  return {botao_dataset_ativo, botao_selecionar, botao_executar};
+}
+
+void AnaliseExploratoria::executar() {
+  if (corpus_->empty() && projeto()) {
+    carregar_dataset_ativo([this] { analisar(); });
+    return;
+  }
+  analisar();
+}
+
+void AnaliseExploratoria::usar_dataset_ativo() { carregar_dataset_ativo(nullptr); }
+
+void AnaliseExploratoria::carregar_dataset_ativo(std::function<void()> depois) {
+  OpcoesEtapa opcoes;
+  opcoes.titulo = QString::fromUtf8("Dataset ativo");
+  opcoes.gatilhos = gatilhos();
+  executar_etapa(
+      std::move(opcoes),
+      [](const ContextoEtapa& contexto) {
+        CorpusCarregado carregado{std::make_shared<const RecordTable>(), std::nullopt};
+        if (!contexto.projeto) return carregado;
+        // The identifier read once, so the table and the origin always agree.
+        const std::string id = contexto.projeto->active_dataset_id();
+        if (id.empty()) return carregado;
+        carregado.tabela = std::make_shared<const RecordTable>(contexto.projeto->carregar_dataset(id));
+        carregado.dataset_id = id;
+        return carregado;
+      },
+      [this, depois = std::move(depois)](CorpusCarregado carregado) {
+        corpus_ = std::move(carregado.tabela);
+        dataset_origem_id_ = std::move(carregado.dataset_id);
+        if (corpus_->empty()) {
+          dialogos().info(window(), QString::fromUtf8("Dataset ativo"),
+                          QString::fromUtf8("Ainda não há dataset ativo com registros."));
+        } else {
+          rotulo_fonte->setText(QString::fromUtf8("Dataset ativo: %1 registros").arg(corpus_->rows()));
+          status()->setStyleSheet({});
+          status()->setText(QString::fromUtf8("Dataset ativo carregado"));
+        }
+        if (depois) depois();
+      });
+}
+
+void AnaliseExploratoria::selecionar_corpus() {
+  const QString caminho = dialogos().abrir_arquivo(window(), QString::fromUtf8("Selecionar corpus"),
+                                                   QString::fromUtf8("Dados (*.csv *.xlsx *.json *.jsonl)"));
+  if (caminho.isEmpty()) return;
+  OpcoesEtapa opcoes;
+  opcoes.titulo = QString::fromUtf8("Corpus inválido");
+  opcoes.gatilhos = gatilhos();
+  executar_etapa(
+      std::move(opcoes),
+      [arquivo = std::filesystem::path(texto_std(caminho))](const ContextoEtapa& contexto) {
+        RecordTable tabela = ler_corpus(arquivo);
+        auto id = importar_externo(contexto.projeto.get(), tabela, arquivo, "análise exploratória");
+        return CorpusCarregado{std::make_shared<const RecordTable>(std::move(tabela)), std::move(id)};
+      },
+      [this, nome = QFileInfo(caminho).fileName()](CorpusCarregado carregado) {
+        corpus_ = std::move(carregado.tabela);
+        dataset_origem_id_ = std::move(carregado.dataset_id);
+        rotulo_fonte->setText(QString::fromUtf8("Arquivo carregado: %1 (%2 registros)").arg(nome).arg(corpus_->rows()));
+      });
+}
+
+void AnaliseExploratoria::analisar() {
+  OpcoesEtapa opcoes;
+  opcoes.titulo = QString::fromUtf8("Análise não realizada");
+  opcoes.gatilhos = gatilhos();
+  CamposAnalise campos{texto_std(coluna->text().trimmed()), texto_std(ngram->text().trimmed()),
+                       texto_std(frequencia_minima->text().trimmed()), texto_std(stopwords->text())};
+  executar_etapa(
+      std::move(opcoes),
+      [corpus = corpus_, origem = dataset_origem_id_, campos = std::move(campos)](const ContextoEtapa& contexto) {
+        ParametrosExploratorio parametros;
+        parametros.coluna_texto = campos.coluna;
+        parametros.ngram_n = inteiro_do_campo(campos.ngram, 2, "N do n-grama");
+        parametros.frequencia_minima = inteiro_do_campo(campos.frequencia_minima, 1, "Frequência mínima");
+        parametros.stopwords = separar_stopwords(campos.stopwords);
+        return explorar_e_registrar(contexto.projeto.get(), *corpus, origem, parametros);
+      },
+      [this](const ResultadoExploratoriaEtapa& r) { mostrar_resultado(r); });
+}
+
+void AnaliseExploratoria::mostrar_resultado(const ResultadoExploratoriaEtapa& r) {
+  caixa->setPlainText(qtexto(resumo_exploratorio(r)));
+  grafico_termos->mostrar(QString::fromUtf8("Termos mais frequentes"),
+                          primeiros_itens(r.resultado.tabela("frequencias"), "termo"));
+  grafico_ngramas->mostrar(titulo_ngramas(r.resultado.parametros.get("ngram_n")),
+                           primeiros_itens(r.resultado.tabela("ngrams"), "n_grama"));
+  botao_salvar_grafico->setEnabled(true);
+  sucesso(QString::fromUtf8("Análise exploratória concluída"));
+}
+
+void AnaliseExploratoria::salvar_grafico() {
+  const QString sugestao = QString::fromUtf8("grafico_frequencias.png");
+  QString caminho = dialogos().salvar_arquivo(
+      window(), QString::fromUtf8("Salvar gráfico"),
+      projeto() ? qtexto((projeto()->root() / "reports").string()) + "/" + sugestao : sugestao,
+      QString::fromUtf8("Imagem PNG (*.png)"));
+  if (caminho.isEmpty()) return;
+  if (QFileInfo(caminho).suffix().isEmpty()) caminho += ".png";
+  const QString titulo = QString::fromUtf8("Gráfico não salvo");
+  try {
+    recusar_saida_do_projeto(projeto().get(), texto_std(caminho), "reports");
+  } catch (const Error& e) {
+    avisar_no_status(status(), qtexto(e.what()));
+    dialogos().erro(window(), titulo, qtexto(e.what()));
+    return;
+  }
+  QImage imagem(TAMANHO_IMAGEM.width(), TAMANHO_IMAGEM.height() * 2, QImage::Format_RGB32);
+  QPainter pintor(&imagem);
+  pintor.drawImage(0, 0, grafico_termos->imagem(TAMANHO_IMAGEM));
+  pintor.drawImage(0, TAMANHO_IMAGEM.height(), grafico_ngramas->imagem(TAMANHO_IMAGEM));
+  pintor.end();
+  if (!imagem.save(caminho, "PNG")) {
+    const QString mensagem = QString::fromUtf8("Não foi possível gravar o arquivo %1.").arg(caminho);
+    avisar_no_status(status(), mensagem);
+    dialogos().erro(window(), titulo, mensagem);
+    return;
+  }
+  sucesso(QString::fromUtf8("Gráfico salvo em %1").arg(caminho));
+}
+
+void AnaliseExploratoria::seguir_para_classificacao() {
+  if (auto* janela = qobject_cast<CorvelaLabApp*>(window())) janela->mostrar("Classificacao");
+}
+
+}  // namespace corvela

@@ -1,0 +1,73 @@
+#pragma once
+// The optional exploratory stage screen: descriptive counts over one text
+// column of the active dataset or of an imported file, a short summary, the
+// most frequent terms and n-grams as charts, and, in a project, the result
+// file with its record. It never creates a dataset of its own.
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/record_table.h"
+#include "modules/modulo_base.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace corvela {
+
+class GraficoFrequencias;
+struct ResultadoExploratoriaEtapa;
+
+class AnaliseExploratoria : public ModuloBase {
+  Q_OBJECT
+
+ public:
+  AnaliseExploratoria(QWidget* parent, std::shared_ptr<ProjectStore> projeto);
+
+  // "Executar análise exploratória": on a worker, after loading the active
+  // dataset when no corpus is loaded yet.
+  void executar() override;
+  // "Continuar com dataset ativo".
+  void usar_dataset_ativo();
+  // "Selecionar corpus": an outside file, incorporated into the project.
+  void selecionar_corpus();
+  // "Salvar gráfico (PNG)": both charts, one above the other, in one picture.
+  void salvar_grafico();
+
+  const RecordTable& corpus() const { return *corpus_; }
+  const std::optional<std::string>& dataset_origem_id() const { return dataset_origem_id_; }
+
+  QLabel* rotulo_fonte = nullptr;
+  QPushButton* botao_dataset_ativo = nullptr;
+  QPushButton* botao_selecionar = nullptr;
+  QLineEdit* coluna = nullptr;
+  QLineEdit* ngram = nullptr;
+  QLineEdit* frequencia_minima = nullptr;
+  QLineEdit* stopwords = nullptr;
+  QPushButton* botao_executar = nullptr;
+  QPushButton* botao_continuar = nullptr;
+  QPushButton* botao_pular = nullptr;
+  QPlainTextEdit* caixa = nullptr;
+  GraficoFrequencias* grafico_termos = nullptr;
+  GraficoFrequencias* grafico_ngramas = nullptr;
+  QPushButton* botao_salvar_grafico = nullptr;
+
+ private:
+  void montar_campos();
+  void montar_graficos();
+  // Loads the whole active dataset on a worker, then runs `depois` (if any).
+  void carregar_dataset_ativo(std::function<void()> depois);
+  void analisar();
+  void mostrar_resultado(const ResultadoExploratoriaEtapa& r);
+  QList<QWidget*> gatilhos() const;
+  void seguir_para_classificacao();
+
+  std::shared_ptr<const RecordTable> corpus_ = std::make_shared<const RecordTable>();
+  std::optional<std::string> dataset_origem_id_;
+};
+
+}  // namespace corvela
