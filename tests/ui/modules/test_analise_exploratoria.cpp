@@ -314,6 +314,22 @@ class TesteAnaliseExploratoria : public QObject {
     QVERIFY(resultados_gravados(*projeto).empty());
   }
 
+  void a_demonstracao_recusa_o_registro_e_nao_deixa_arquivo() {
+    auto projeto = projeto_conhecido();
+    projeto->marcar_demonstracao(true);
+    AnaliseExploratoria tela(nullptr, projeto);
+    tela.coluna->setText("texto");
+    tela.botao_executar->click();
+    esperar(tela);
+    const QString mensagem =
+        QString::fromUtf8("A demonstração original é somente leitura. Crie uma cópia editável para alterar os dados.");
+    QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("Análise não realizada"));
+    QCOMPARE(roteiro->ultima("erro").texto, mensagem);
+    QCOMPARE(status_de(tela), QString::fromUtf8("⚠ ") + mensagem);
+    QVERIFY(resultados_gravados(*projeto).empty());
+    QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("Os resultados da etapa aparecerão aqui."));
+  }
+
   void sem_dataset_ativo_avisa_e_a_analise_nao_encontra_a_coluna() {
     auto projeto = criar_projeto("Vazio");
     AnaliseExploratoria tela(nullptr, projeto);
@@ -406,6 +422,7 @@ class TesteAnaliseExploratoria : public QObject {
     relogio.stop();
     QCOMPARE(status_de(tela), QString::fromUtf8("✓ Análise exploratória concluída"));
     QCOMPARE(tela.rotulo_fonte->text(), QString::fromUtf8("Dataset ativo: 300000 registros"));
+    qInfo("disparos do relógio durante a etapa: %d", disparos);
     QVERIFY2(disparos >= 20, qPrintable(QString("disparos: %1").arg(disparos)));
   }
 
@@ -422,8 +439,11 @@ class TesteAnaliseExploratoria : public QObject {
     tela->botao_executar->click();
     esperar(*tela);
     QCOMPARE(barras(tela->grafico_termos).size(), size_t(20));
-    // The result box and the charts below it.
     auto* rolagem = tela->findChild<QScrollArea*>();
+    const fs::path campos = capturar(&janela, "janela_analise_exploratoria_campos");
+    conferir_imagem(campos, {1280, 800});
+    qInfo("captura: %s", campos.c_str());
+    // The result box and the charts below it.
     rolagem->verticalScrollBar()->setValue(tela->caixa->mapTo(rolagem->widget(), QPoint(0, 0)).y() - 8);
     QTest::qWait(50);
     const fs::path clara = capturar(&janela, "janela_analise_exploratoria");
