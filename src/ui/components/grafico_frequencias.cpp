@@ -31,24 +31,9 @@ int64_t passo_inteiro(int64_t maior) {
       if (maior / (fator * potencia) < 8) return fator * potencia;
 }
 
-QChart* novo_grafico(const QString& titulo, const ItensFrequencia& itens, const QPalette& paleta) {
-  const QColor texto = paleta.color(QPalette::Text);
-  const QColor barra = paleta.color(QPalette::Highlight);
-  QColor linhas = texto;
-  linhas.setAlpha(60);
-
-  auto* grafico = new QChart;
-  grafico->setAnimationOptions(QChart::NoAnimation);
-  grafico->legend()->hide();
-  grafico->setBackgroundBrush(paleta.color(QPalette::Base));
-  grafico->setBackgroundRoundness(0);
-  grafico->setTitle(titulo);
-  grafico->setTitleBrush(texto);
-  QFont fonte_titulo = grafico->titleFont();
-  fonte_titulo.setBold(true);
-  fonte_titulo.setPointSize(11);
-  grafico->setTitleFont(fonte_titulo);
-
+// One bar per item and the two axes: items on the left, whole-number counts below.
+void adicionar_barras(QChart* grafico, const ItensFrequencia& itens, const QColor& texto, const QColor& barra,
+                      const QColor& linhas) {
   auto* conjunto = new QBarSet(QString::fromUtf8("Frequência"));
   conjunto->setColor(barra);
   conjunto->setBorderColor(barra);
@@ -66,6 +51,8 @@ QChart* novo_grafico(const QString& titulo, const ItensFrequencia& itens, const 
   serie->setLabelsVisible(true);
   serie->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
   serie->setLabelsFormat("@value");
+  // Whole counts in full: six significant digits would write millions in exponent form.
+  serie->setLabelsPrecision(15);
   grafico->addSeries(serie);
 
   auto* eixo_itens = new QBarCategoryAxis;
@@ -88,6 +75,27 @@ QChart* novo_grafico(const QString& titulo, const ItensFrequencia& itens, const 
   pintar_eixo(eixo_valores, texto, linhas);
   grafico->addAxis(eixo_valores, Qt::AlignBottom);
   serie->attachAxis(eixo_valores);
+}
+
+QChart* novo_grafico(const QString& titulo, const ItensFrequencia& itens, const QPalette& paleta) {
+  const QColor texto = paleta.color(QPalette::Text);
+  const QColor barra = paleta.color(QPalette::Highlight);
+  QColor linhas = texto;
+  linhas.setAlpha(60);
+
+  auto* grafico = new QChart;
+  grafico->setAnimationOptions(QChart::NoAnimation);
+  grafico->legend()->hide();
+  grafico->setBackgroundBrush(paleta.color(QPalette::Base));
+  grafico->setBackgroundRoundness(0);
+  grafico->setTitle(titulo);
+  grafico->setTitleBrush(texto);
+  QFont fonte_titulo = grafico->titleFont();
+  fonte_titulo.setBold(true);
+  fonte_titulo.setPointSize(11);
+  grafico->setTitleFont(fonte_titulo);
+
+  adicionar_barras(grafico, itens, texto, barra, linhas);
   return grafico;
 }
 
