@@ -20,7 +20,7 @@ namespace {
 constexpr const char* ESTILO_CANCELAR =
     "QPushButton { background-color: #c62828; color: white; border: 1px solid #8e1b1b; border-radius: 4px; "
     "padding: 6px; }"
-    "QPushButton:disabled { background-color: #e6a5a5; color: #fff5f5; border-color: #d08c8c; }";
+    "QPushButton:disabled { background-color: #e8bcbc; color: #7d2a2a; border-color: #d39a9a; }";
 
 }  // namespace
 

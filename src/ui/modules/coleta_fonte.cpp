@@ -16,8 +16,8 @@
 namespace corvela {
 
 namespace {
-// Identifiers put into the box are information, in the palette's link colour.
-constexpr const char* ESTILO_INFORMACAO = "color: palette(link);";
+// Identifiers put into the box are information: a blue that reads on light and dark palettes alike.
+constexpr const char* ESTILO_INFORMACAO = "color: #3a86e0;";
 }  // namespace
 
 void Coleta::interpretar_fonte() {
@@ -56,6 +56,8 @@ void Coleta::preencher_ids(const std::vector<std::string>& ids, const QString& m
   QStringList linhas;
   for (const std::string& id : ids) linhas << qtexto(id);
   ids_videos->setPlainText(linhas.join('\n'));
+  // Out of the muted role, whose colour is the text colour half transparent.
+  status_fonte->setForegroundRole(QPalette::WindowText);
   status_fonte->setStyleSheet(ESTILO_INFORMACAO);
   status_fonte->setText(mensagem);
 }
