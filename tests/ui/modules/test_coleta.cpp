@@ -282,7 +282,7 @@ class TesteColeta : public QObject {
     QCOMPARE(projeto->listar_checkpoints_coleta().size(), size_t(1));
   }
 
-  void playlist_sem_chave_ou_sem_videos_nao_segue() {
+  void sem_chave_ou_com_playlist_vazia_nada_e_coletado() {
     api->adicionar_playlist(PLAYLIST, {});
     Coleta tela(nullptr, criar_projeto("Playlist vazia"));
     tela.url->setText(link_playlist());
@@ -295,7 +295,16 @@ class TesteColeta : public QObject {
              QString::fromUtf8("Configure a chave da YouTube Data API v3 antes de consultar a playlist."));
     QVERIFY(!tela.operacao_ativa());
     QVERIFY(!tela.playlist_id);
+
+    // A list of videos without a key is refused by the collection before any request.
+    tela.ids_videos->setPlainText(QString::fromStdString(id_video("sem")));
+    tela.botao_iniciar->click();
+    esperar_fim(tela);
+    QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("Coleta não realizada"));
+    QCOMPARE(roteiro->ultima("erro").texto,
+             QString::fromUtf8("Configure uma chave válida da YouTube Data API v3 no arquivo .env."));
     QVERIFY(api->pedidos().empty());
+    tela.ids_videos->clear();
 
     ::setenv("YOUTUBE_API_KEY", FakeYoutube::CHAVE_VALIDA, 1);
     roteiro->respostas_sim_nao.push_back(true);
@@ -456,6 +465,12 @@ class TesteColeta : public QObject {
     janela.sair();
     QCOMPARE(roteiro->quantas("aviso"), 2);
     QCOMPARE(roteiro->ultima("aviso").titulo, QString::fromUtf8("Operação em andamento"));
+    // A second playlist listing would run beside the collection: the screen refuses it.
+    roteiro->respostas_sim_nao.push_back(true);
+    tela->botao_interpretar->click();
+    QCOMPARE(roteiro->quantas("aviso"), 3);
+    QCOMPARE(roteiro->ultima("aviso").texto,
+             QString::fromUtf8("Aguarde a coleta atual terminar ou cancele-a antes de iniciar outra."));
     QTRY_VERIFY_WITH_TIMEOUT(status_de(*tela).startsWith(QString::fromUtf8("Playlist: ")), 20000);
     QVERIFY(tela->operacao_ativa());
     QVERIFY(!janela.grab().isNull());
@@ -464,6 +479,8 @@ class TesteColeta : public QObject {
 
     QCOMPARE(status_de(*tela), QString::fromUtf8("✓ Coleta da playlist concluída"));
     QCOMPARE(pedidos_por_video(*api).size(), size_t(20));
+    // Listed when loaded and again by the new checkpoint; the refused listing asked for nothing.
+    QCOMPARE(api->pedidos_de("playlistItems").size(), size_t(2));
     // At least 20 × 60 ms of requests: a free UI thread fires the timer far more than this.
     QVERIFY2(disparos >= 30, qPrintable(QString("disparos: %1").arg(disparos)));
     QVERIFY(!janela._operacao_ativa());
