@@ -67,7 +67,7 @@ class Coleta : public ModuloBase {
 
   void escolher_video(const std::string& video, const QString& mensagem);
   void carregar_playlist(const std::string& playlist);
-  void _playlist_carregada(const std::string& playlist, const std::vector<Object>& entradas);
+  void playlist_carregada(const std::string& playlist, const std::vector<Object>& entradas);
   void preencher_ids(const std::vector<std::string>& ids, const QString& mensagem);
 
   std::vector<std::string> ids_informados() const;
@@ -75,9 +75,9 @@ class Coleta : public ModuloBase {
   void iniciar_coleta(const PedidoColetaVideos& pedido, const std::string& chave, const QString& aviso_inicial);
   bool recusar_se_ocupada();
   OpcoesEtapa opcoes_da_coleta();
-  void _progresso_playlist(const Object& evento);
-  void _playlist_concluida(const Object& registro);
-  void _coleta_concluida(ResultadoEtapa resultado);
+  void progresso_playlist(const Object& evento);
+  void playlist_concluida(const Object& registro);
+  void coleta_concluida(ResultadoEtapa resultado);
   void salvar_sem_projeto(RecordTable tabela);
   void falha_ao_iniciar(const QString& mensagem);
   void reconstruir_botao_retomar();

@@ -139,7 +139,7 @@ void Coleta::iniciar_coleta(const PedidoColetaVideos& pedido, const std::string&
     // The playlist's videos come from the checkpoint or a fresh listing; the box only chose the route.
     QPointer<QObject> guarda(this);
     auto ao_evento = [guarda, tela = this](const Object& evento) {
-      entregar_se_vivo(guarda, [tela, evento] { tela->_progresso_playlist(evento); });
+      entregar_se_vivo(guarda, [tela, evento] { tela->progresso_playlist(evento); });
     };
     executar_etapa(
         opcoes_da_coleta(),
@@ -150,7 +150,7 @@ void Coleta::iniciar_coleta(const PedidoColetaVideos& pedido, const std::string&
                                                  limites.max_comentarios_total, checkpoint, contexto.cancelamento,
                                                  ao_evento);
         },
-        [this](const Object& registro) { _playlist_concluida(registro); });
+        [this](const Object& registro) { playlist_concluida(registro); });
   } else {
     // A single collection runs to its end: a cancellation only changes the status.
     executar_etapa(
@@ -158,7 +158,7 @@ void Coleta::iniciar_coleta(const PedidoColetaVideos& pedido, const std::string&
         [chave, pedido, limites](const ContextoEtapa& contexto) {
           return coletar_videos_e_registrar(contexto.projeto.get(), pedido, chave, limites);
         },
-        [this](ResultadoEtapa resultado) { _coleta_concluida(std::move(resultado)); });
+        [this](ResultadoEtapa resultado) { coleta_concluida(std::move(resultado)); });
   }
   botao_cancelar->setEnabled(true);
   definir_progresso(0.05);
@@ -166,7 +166,7 @@ void Coleta::iniciar_coleta(const PedidoColetaVideos& pedido, const std::string&
   caixa->setPlainText(aviso_inicial);
 }
 
-void Coleta::_progresso_playlist(const Object& evento) {
+void Coleta::progresso_playlist(const Object& evento) {
   const int64_t concluidos = inteiro(evento.get("videos_concluidos"));
   const int64_t total = inteiro(evento.get("total_videos"));
   definir_progresso(static_cast<double>(concluidos) / static_cast<double>(std::max<int64_t>(1, total)));
@@ -180,7 +180,7 @@ void Coleta::_progresso_playlist(const Object& evento) {
     anexar(QString::fromUtf8("Vídeo %1: %2").arg(qtexto(video), qtexto(_texto(evento.get("estado")))));
 }
 
-void Coleta::_playlist_concluida(const Object& registro) {
+void Coleta::playlist_concluida(const Object& registro) {
   botao_cancelar->setEnabled(false);
   const std::string estado = _texto(registro.get("estado"));
   if (estado == "cancelada") {
@@ -203,7 +203,7 @@ void Coleta::_playlist_concluida(const Object& registro) {
   navegador_dataset()->atualizar();
 }
 
-void Coleta::_coleta_concluida(ResultadoEtapa resultado) {
+void Coleta::coleta_concluida(ResultadoEtapa resultado) {
   botao_cancelar->setEnabled(false);
   if (!resultado.dataset_id) {
     salvar_sem_projeto(std::move(resultado.tabela));

@@ -78,11 +78,11 @@ void Coleta::carregar_playlist(const std::string& playlist) {
         if (entradas.empty()) throw ValueError("A playlist não retornou vídeos disponíveis.");
         return entradas;
       },
-      [this, playlist](const std::vector<Object>& entradas) { _playlist_carregada(playlist, entradas); });
+      [this, playlist](const std::vector<Object>& entradas) { playlist_carregada(playlist, entradas); });
   mostrar_status(QString::fromUtf8("Consultando playlist em segundo plano..."));
 }
 
-void Coleta::_playlist_carregada(const std::string& playlist, const std::vector<Object>& entradas) {
+void Coleta::playlist_carregada(const std::string& playlist, const std::vector<Object>& entradas) {
   std::vector<std::string> ids;
   for (const Object& entrada : entradas) ids.push_back(_texto(entrada.get("video_id")));
   preencher_ids(ids, QString::fromUtf8("Playlist escolhida: %1 vídeos encontrados. A coleta será retomável por vídeo.")
