@@ -1,6 +1,7 @@
 #include "modules/telas.h"
 
 #include "modules/analise_exploratoria.h"
+#include "modules/coleta.h"
 #include "modules/ensaio_metodologico.h"
 #include "modules/modulo_base.h"
 
@@ -31,9 +32,9 @@ const std::vector<EntradaBarraLateral>& entradas_barra_lateral() {
   static const std::vector<EntradaBarraLateral> entradas = {
       entrada("⌂  Visão geral", "", nullptr),
       entrada("01  Coleta de comentários", "Coleta",
-              tela_base("Coleta de comentários",
-                        "Informe um link, IDs de vídeos ou uma playlist do YouTube e colete comentários públicos. "
-                        "Cada coleta cria uma nova versão do dataset.")),
+              [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
+                return new Coleta(parent, std::move(projeto));
+              }),
       entrada(
           "02  Limpeza e anonimização", "Tratamento",
           tela_base("Limpeza e anonimização",

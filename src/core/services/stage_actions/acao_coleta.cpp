@@ -1,5 +1,6 @@
 #include "services/stage_actions/acao_coleta.h"
 
+#include "common/celula.h"
 #include "common/tempo.h"
 #include "config/config.h"
 #include "services/collection/youtube.h"
@@ -29,6 +30,19 @@ std::optional<std::string> armazenar_coleta(ProjectStore* store, const RecordTab
                              {"limite_por_video", pedido.limite_por_video},
                              {"incluir_respostas", pedido.incluir_respostas}};
   return store->importar_dataframe(tabela, "Coleta YouTube " + agora_local_minutos(), opcoes);
+}
+
+const std::set<std::string>& ESTADOS_RETOMAVEIS() {
+  static const std::set<std::string> estados = {"erro", "cancelada", "limite_cota", "em andamento"};
+  return estados;
+}
+
+std::vector<Object> checkpoints_retomaveis(const ProjectStore* store, const std::optional<std::string>& playlist_id) {
+  if (!store) return {};
+  std::vector<Object> lista = store->listar_checkpoints_coleta(ESTADOS_RETOMAVEIS());
+  if (playlist_id)
+    std::erase_if(lista, [&](const Object& cp) { return _texto(cp.get("playlist_id")) != *playlist_id; });
+  return lista;
 }
 
 ResultadoEtapa coletar_videos_e_registrar(ProjectStore* store, const PedidoColetaVideos& pedido,

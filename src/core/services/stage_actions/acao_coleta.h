@@ -2,6 +2,7 @@
 // The collection stage for a list of videos: collect in one call within the
 // configured limits and store the table as a new root dataset of stage "coleta".
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ LimitesColeta limites_de_coleta();
 // Stores a collected table ("Coleta YouTube {data}"), or nothing without a project.
 std::optional<std::string> armazenar_coleta(ProjectStore* store, const RecordTable& tabela,
                                             const PedidoColetaVideos& pedido);
+
+// The checkpoint states a later playlist run can resume.
+const std::set<std::string>& ESTADOS_RETOMAVEIS();
+// Resumable checkpoints, newest first; only those of `playlist_id` when given.
+// None without a project.
+std::vector<Object> checkpoints_retomaveis(const ProjectStore* store,
+                                           const std::optional<std::string>& playlist_id = std::nullopt);
 
 ResultadoEtapa coletar_videos_e_registrar(ProjectStore* store, const PedidoColetaVideos& pedido,
                                           const std::string& api_key, const LimitesColeta& limites);
