@@ -40,7 +40,7 @@ int coletar_playlist(const Argumentos& a, Saida& s, ProjectStore& store, const L
     imprimir_json(s, Value(checkpoint));
   else
     s.out << _texto(checkpoint.get("dataset_id")) << "\n";
-  if (_texto(checkpoint.get("estado")) == "cancelado")
+  if (_texto(checkpoint.get("estado")) == "cancelada")
     s.err << "Coleta cancelada; retome com --retomar " << _texto(checkpoint.get("checkpoint_id")) << "\n";
   return 0;
 }

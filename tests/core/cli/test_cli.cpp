@@ -2,8 +2,10 @@
 
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "common/arquivos.h"
 #include "common/json_text.h"
@@ -226,6 +228,36 @@ TEST_F(CliComYoutube, ColetaDePlaylistComCheckpoint) {
   EXPECT_EQ(checkpoint["estado"].as_text(), "concluida");
   auto store = ProjectStore::open(projeto);
   EXPECT_EQ(store->contar_registros(checkpoint["dataset_id"].as_text()), 5);
+}
+
+// Ctrl+C during a playlist run stops between videos and tells how to resume.
+TEST_F(CliComYoutube, ColetaDePlaylistInterrompidaIndicaComoRetomar) {
+  const std::vector<std::string> videos = {teste::id_video("i1"), teste::id_video("i2"), teste::id_video("i3")};
+  for (const auto& v : videos) api_.gerar_video(v, 2);
+  api_.adicionar_playlist("PLint", videos);
+  api_.injetar(teste::FalhaFalsa::atraso("commentThreads", 1500).quando("videoId", videos[1]));
+  fs::path base = teste::nova_pasta("cli");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "Interrompida"}).out);
+
+  const fs::path pid = base / "cli.pid";
+  std::thread interromper([&] {
+    for (int i = 0; i < 500 && api_.pedidos_de("commentThreads").size() < 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string numero = fs::exists(pid) ? ler_arquivo(pid) : "";
+    if (!numero.empty()) ::kill(std::stoi(numero), SIGINT);
+  });
+  setenv("YOUTUBE_API_KEY", teste::FakeYoutube::CHAVE_VALIDA, 1);
+  // The shell writes its own pid, then becomes the program.
+  std::string cmd = "echo $$ > " + aspas(pid.string()) + "; exec " + aspas(CORVELA_CLI_PATH) + " coletar " +
+                    aspas(projeto) + " --playlist PLint 2>" + aspas((base / "err").string()) + " >/dev/null";
+  int bruto = std::system(cmd.c_str());
+  unsetenv("YOUTUBE_API_KEY");
+  interromper.join();
+
+  ASSERT_EQ(WEXITSTATUS(bruto), 0);
+  const std::string err = ler_arquivo(base / "err");
+  EXPECT_NE(err.find("Coleta cancelada; retome com --retomar "), std::string::npos) << err;
+  for (const auto& pedido : api_.pedidos_de("commentThreads")) EXPECT_NE(pedido.parametro("videoId"), videos[2]);
 }
 
 TEST_F(CliComYoutube, EnsaioMetodologicoEscreveOsQuinzeArquivos) {
