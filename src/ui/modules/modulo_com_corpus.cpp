@@ -62,7 +62,8 @@ void ModuloComCorpus::carregar(const QString& titulo_falha, std::function<void()
       opcoes_etapa(titulo_falha),
       [](const ContextoEtapa& contexto) {
         Carga carga{std::make_shared<const RecordTable>(carregar_dataset_ativo(contexto.projeto.get())), {}};
-        if (contexto.projeto) carga.dataset_id = contexto.projeto->active_dataset_id();
+        if (contexto.projeto && !contexto.projeto->active_dataset_id().empty())
+          carga.dataset_id = contexto.projeto->active_dataset_id();
         return carga;
       },
       [this, depois = std::move(depois)](Carga carga) {
