@@ -110,6 +110,27 @@ class TesteExportacao : public QObject {
              importado + "|CSV|[externo]/corpus.csv");
   }
 
+  void iramuteq_sem_projeto_conta_os_comentarios_sem_texto() {
+    auto roteiro = DialogosRoteiro::instalar();
+    Exportacao tela(nullptr, nullptr);
+    const fs::path csv = nova_pasta("entrada") / "com_vazio.csv";
+    escrever_arquivo(csv, "texto\nciclovia nova\n\"\"\nônibus lotado\n");
+    const fs::path destino = nova_pasta("saida") / "corpus.txt";
+    roteiro->caminhos = {q(csv), q(destino)};
+    tela.botao_importar->click();
+    esperar(tela);
+    QCOMPARE(status_de(&tela), QString::fromUtf8("Conjunto incorporado: 3 registros"));
+    QVERIFY(!tela.dataset_origem_id);
+    tela.botao_exportar->click();
+    esperar(tela);
+    QCOMPARE(roteiro->quantas("erro"), 0);
+    QCOMPARE(roteiro->ultima("salvar_arquivo").texto, QString());
+    QVERIFY(fs::is_regular_file(destino));
+    QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("3 registros exportados para:\n") + q(destino) +
+                                            QString::fromUtf8("\n1 comentário(s) sem texto ficaram fora do corpus "
+                                                              "Iramuteq."));
+  }
+
   void falhas_de_importacao_e_de_escrita() {
     auto roteiro = DialogosRoteiro::instalar();
     auto projeto = projeto_com_registros("Falhas", 3);
