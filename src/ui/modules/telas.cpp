@@ -1,9 +1,13 @@
 #include "modules/telas.h"
 
+#include "modules/amostragem.h"
 #include "modules/analise_exploratoria.h"
+#include "modules/classificacao.h"
 #include "modules/coleta.h"
 #include "modules/ensaio_metodologico.h"
+#include "modules/exportacao.h"
 #include "modules/modulo_base.h"
+#include "modules/relatorio.h"
 
 namespace corvela {
 
@@ -44,19 +48,21 @@ const std::vector<EntradaBarraLateral>& entradas_barra_lateral() {
                         "Cadastre categorias e termos em uma tabela editável. Um projeto novo começa sem conteúdo "
                         "temático.")),
       entrada("04  Classificação lexical", "Classificacao",
-              tela_base("Classificação lexical",
-                        "Continue com o dataset ativo ou importe um corpus e um dicionário. O resultado será salvo "
-                        "como nova versão.")),
+              [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
+                return new Classificacao(parent, std::move(projeto));
+              }),
       entrada("05  Amostragem", "Amostragem",
-              tela_base("Amostragem",
-                        "Selecione uma coluna do dataset ativo e crie uma amostra derivada, sem apagar a versão "
-                        "anterior.")),
+              [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
+                return new Amostragem(parent, std::move(projeto));
+              }),
       entrada("06  Exportação", "Exportacao",
-              tela_base("Exportação",
-                        "Exporte opcionalmente o dataset ativo para Iramuteq, QDA Miner Lite, CSV, Excel ou DOCX.")),
+              [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
+                return new Exportacao(parent, std::move(projeto));
+              }),
       entrada("07  Relatório metodológico", "Relatorio",
-              tela_base("Relatório metodológico",
-                        "Documente pergunta, critérios, decisões, versões, linhagem e limitações do estudo.")),
+              [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
+                return new Relatorio(parent, std::move(projeto));
+              }),
       entrada("Análise exploratória (opcional)", "AnaliseExploratoria",
               [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
                 return new AnaliseExploratoria(parent, std::move(projeto));

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                          [](Projeto& p) {
                            fs::path arquivo = teste::nova_pasta("dic") / "dicionario.csv";
                            escrever_arquivo(arquivo, "categoria,termo\nmobilidade,ciclovia\n");
-                           DicionarioDaClassificacao dicionario{ler_dicionario_externo(arquivo), arquivo, {}};
+                           DicionarioDaClassificacao dicionario{ler_dicionario_externo(arquivo), arquivo, {}, {}};
                            try {
                              classificar_e_registrar(p.store.get(), corpus(), p.origem, dicionario);
                            } catch (...) {

@@ -35,17 +35,24 @@ Value membro_ou_vazio(const Object& o, std::string_view chave) {
 ResultadoEtapa classificar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                        const std::optional<std::string>& origem_id,
                                        DicionarioDaClassificacao& dicionario) {
+  bool registra_dicionario = store && dicionario.origem_pendente;
+  Object info;
+  if (store && !registra_dicionario) {
+    // Another screen may have saved a newer version since this one was read.
+    info = store->dicionario_ativo_info();
+    dicionario.tabela = store->dicionario_ativo();
+  }
   ResultadoEtapa r;
   r.tabela = classificar_lexical(corpus, dicionario.tabela, "texto");
   GravacaoDaEtapa gravacao(store);
-  Object info = store ? store->dicionario_ativo_info() : Object{};
-  Object fonte = dicionario.fonte;
-  bool registra_dicionario = store && dicionario.origem_pendente;
+  Object fonte;
   if (registra_dicionario) {
     fonte = store->registrar_fonte_auxiliar(*dicionario.origem_pendente, "dicionário temático");
     store->salvar_dicionario(dicionario.tabela,
                              "Dicionário importado — " + dicionario.origem_pendente->filename().string());
     info = store->dicionario_ativo_info();
+  } else if (!store || _texto(info.get("dictionary_id")) == dicionario.dicionario_da_fonte) {
+    fonte = dicionario.fonte;
   }
   Object parametros{{"dicionario_linhas", static_cast<int64_t>(dicionario.tabela.rows())},
                     {"dicionario_id", membro_ou_vazio(info, "dictionary_id")},
@@ -61,6 +68,7 @@ ResultadoEtapa classificar_e_registrar(ProjectStore* store, const RecordTable& c
   // run registers it again next time.
   if (registra_dicionario) {
     dicionario.fonte = std::move(fonte);
+    dicionario.dicionario_da_fonte = _texto(info.get("dictionary_id"));
     dicionario.origem_pendente.reset();
   }
   return r;

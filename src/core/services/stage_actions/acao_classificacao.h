@@ -20,6 +20,8 @@ struct DicionarioDaClassificacao {
   std::optional<std::filesystem::path> origem_pendente;
   // The registration record (source_id, name, path, hash) of the last outside file registered.
   Object fonte;
+  // The dictionary version that file was saved as: the source is recorded only while it is applied.
+  std::string dicionario_da_fonte;
 };
 
 // The project's active dictionary (empty without a project).
@@ -27,6 +29,8 @@ DicionarioDaClassificacao dicionario_inicial(ProjectStore* store);
 // Reads an outside dictionary file; it must have `categoria` and `termo`.
 RecordTable ler_dicionario_externo(const std::filesystem::path& caminho);
 
+// With a project and no outside file waiting, the active dictionary is read
+// again first, so that the version applied is the version recorded.
 ResultadoEtapa classificar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                        const std::optional<std::string>& origem_id,
                                        DicionarioDaClassificacao& dicionario);

@@ -1,0 +1,122 @@
+#include "modules/exportacao.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "components/caixa_resultado.h"
+#include "components/estilo.h"
+#include "dialogs/dialogos.h"
+#include "modules/destino_do_arquivo.h"
+#include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_exportacao.h"
+#include "tarefas/em_segundo_plano.h"
+
+namespace corvela {
+
+namespace {
+
+const char* const TITULO_FALHA = "Exportação não realizada";
+
+struct Exportado {
+  size_t registros = 0;
+  ResultadoExportacao resultado;
+};
+
+TextosCorpus textos_da_exportacao() {
+  TextosCorpus t;
+  t.rotulo_fonte = false;
+  t.botao_importar = QString::fromUtf8("Importar conjunto externo");
+  t.titulo_falha_importacao = QString::fromUtf8("Arquivo inválido");
+  t.falha_importacao = QString::fromUtf8("Não foi possível importar o conjunto.");
+  return t;
+}
+
+}  // namespace
+
+Exportacao::Exportacao(QWidget* parent, std::shared_ptr<ProjectStore> projeto_aberto)
+    : ModuloComCorpus(parent, QString::fromUtf8("Exportação"),
+                      QString::fromUtf8("Exporte opcionalmente o dataset ativo para Iramuteq, QDA Miner Lite, CSV, "
+                                        "Excel ou DOCX."),
+                      std::move(projeto_aberto), textos_da_exportacao()) {
+  QVBoxLayout* layout = layout_conteudo();
+  auto* linha = new QHBoxLayout;
+  auto* rotulo = new QLabel(QString::fromUtf8("Formato:"));
+  formato = new QComboBox;
+  for (const std::string& nome : FORMATOS_EXPORTACAO()) formato->addItem(qtexto(nome));
+  rotulo->setBuddy(formato);
+  formato->setAccessibleName(rotulo->text());
+  linha->addWidget(rotulo);
+  linha->addWidget(formato);
+  linha->addStretch(1);
+  layout->addLayout(linha);
+  botao_exportar = new QPushButton(QString::fromUtf8("Exportar arquivo"));
+  botao_exportar->setMinimumHeight(40);
+  connect(botao_exportar, &QPushButton::clicked, this, [this] { executar(); });
+  layout->addWidget(botao_exportar);
+  layout->addWidget(botao_proxima_etapa(QString::fromUtf8("Continuar para Relatório Metodológico"), "Relatorio"));
+  caixa = caixa_resultado(nullptr);
+  caixa->setAccessibleName(QString::fromUtf8("Resultado da exportação"));
+  layout->addWidget(caixa);
+  layout->addStretch(1);
+  gatilhos << formato << botao_exportar;
+}
+
+void Exportacao::executar() {
+  com_corpus(QString::fromUtf8(TITULO_FALHA), [this] { exportar(); });
+}
+
+bool Exportacao::confirmar_campos_identificaveis() {
+  const std::vector<std::string> colunas = colunas_identificaveis(*corpus);
+  if (colunas.empty()) return true;
+  QStringList nomes;
+  for (const std::string& c : colunas) nomes << qtexto(c);
+  return dialogos().sim_nao(
+      window(), QString::fromUtf8("Campos potencialmente identificáveis"),
+      QString::fromUtf8("A exportação contém campos que podem identificar pessoas ou fontes (") + nomes.join(", ") +
+          QString::fromUtf8(").\n\nRevise e anonimize antes de compartilhar. Deseja continuar mesmo assim?"));
+}
+
+void Exportacao::exportar() {
+  if (corpus->empty()) {
+    dialogos().aviso(window(), QString::fromUtf8("Corpus ausente"),
+                     QString::fromUtf8("Selecione um corpus antes de exportar."));
+    return;
+  }
+  if (!confirmar_campos_identificaveis()) return;
+  const std::string nome_formato = texto_std(formato->currentText());
+  std::string extensao;
+  try {
+    extensao = extensao_do_formato(nome_formato);
+  } catch (...) {
+    falhar(QString::fromUtf8(TITULO_FALHA), mensagem_da_falha(std::current_exception()));
+    return;
+  }
+  const auto destino = escolher_destino(window(), projeto().get(),
+                                        {QString::fromUtf8("Salvar exportação"), "exports", "", extensao,
+                                         QString::fromUtf8("Arquivo (*%1);;Todos (*.*)").arg(qtexto(extensao))});
+  if (!destino) return;
+  executar_etapa(
+      opcoes_etapa(QString::fromUtf8(TITULO_FALHA)),
+      [tabela = corpus, origem = dataset_origem_id, nome_formato, arquivo = *destino](const ContextoEtapa& contexto) {
+        return Exportado{tabela->rows(),
+                         exportar_e_registrar(contexto.projeto.get(), *tabela, origem, nome_formato, arquivo)};
+      },
+      [this](const Exportado& e) {
+        QString texto = QString::fromUtf8("%1 registros exportados para:\n%2")
+                            .arg(e.registros)
+                            .arg(QString::fromStdString(e.resultado.arquivo.string()));
+        // An Iramuteq corpus leaves out comments without text; the researcher must know how many.
+        if (e.resultado.textos_vazios_omitidos > 0)
+          texto += QString::fromUtf8("\n%1 comentário(s) sem texto ficaram fora do corpus Iramuteq.")
+                       .arg(e.resultado.textos_vazios_omitidos);
+        caixa->setPlainText(texto);
+        sucesso(QString::fromUtf8("Exportação concluída"));
+      });
+}
+
+}  // namespace corvela

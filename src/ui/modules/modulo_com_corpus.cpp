@@ -1,0 +1,136 @@
+#include "modules/modulo_com_corpus.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "common/errors.h"
+#include "components/estilo.h"
+#include "dialogs/dialogos.h"
+#include "main_window/corvela_lab_app.h"
+#include "services/corpus/corpus.h"
+#include "services/project_store/project_store.h"
+#include "services/stage_actions/importacao.h"
+
+namespace corvela {
+
+namespace {
+const char* const FILTRO_DADOS = "Dados (*.csv *.xlsx *.json *.jsonl)";
+}
+
+ModuloComCorpus::ModuloComCorpus(QWidget* parent, const QString& titulo, const QString& descricao,
+                                 std::shared_ptr<ProjectStore> projeto_aberto, TextosCorpus textos)
+    : ModuloBase(parent, titulo, descricao, std::move(projeto_aberto)), textos_(std::move(textos)) {
+  QVBoxLayout* layout = layout_conteudo();
+  if (textos_.rotulo_fonte) {
+    rotulo_fonte = new QLabel(QString::fromUtf8("Dataset ativo ou corpus externo não selecionado"));
+    rotulo_fonte->setObjectName("rotulo_fonte");
+    rotulo_fonte->setWordWrap(true);
+    layout->addWidget(rotulo_fonte);
+  }
+  botao_dataset_ativo = new QPushButton(QString::fromUtf8("Continuar com dataset ativo"));
+  connect(botao_dataset_ativo, &QPushButton::clicked, this, [this] { continuar_com_dataset_ativo(); });
+  layout->addWidget(botao_dataset_ativo);
+  botao_importar = new QPushButton(textos_.botao_importar);
+  connect(botao_importar, &QPushButton::clicked, this, [this] { selecionar_corpus(); });
+  layout->addWidget(botao_importar);
+  gatilhos = {botao_dataset_ativo, botao_importar};
+}
+
+OpcoesEtapa ModuloComCorpus::opcoes_etapa(const QString& titulo) const {
+  OpcoesEtapa opcoes;
+  opcoes.titulo = titulo;
+  opcoes.gatilhos = gatilhos;
+  return opcoes;
+}
+
+void ModuloComCorpus::continuar_com_dataset_ativo() {
+  carregar(QString::fromUtf8("Dataset ativo"), [] {});
+}
+
+void ModuloComCorpus::com_corpus(const QString& titulo_falha, std::function<void()> acao) {
+  if (!corpus->empty() || !projeto()) {
+    acao();
+    return;
+  }
+  carregar(titulo_falha, std::move(acao));
+}
+
+void ModuloComCorpus::carregar(const QString& titulo_falha, std::function<void()> depois) {
+  executar_etapa(
+      opcoes_etapa(titulo_falha),
+      [](const ContextoEtapa& contexto) {
+        Carga carga{std::make_shared<const RecordTable>(carregar_dataset_ativo(contexto.projeto.get())), {}};
+        if (contexto.projeto && !contexto.projeto->active_dataset_id().empty())
+          carga.dataset_id = contexto.projeto->active_dataset_id();
+        return carga;
+      },
+      [this, depois = std::move(depois)](Carga carga) {
+        if (aplicar_carga(std::move(carga))) depois();
+      });
+}
+
+bool ModuloComCorpus::aplicar_carga(Carga carga) {
+  corpus = std::move(carga.tabela);
+  dataset_origem_id = std::move(carga.dataset_id);
+  if (corpus->empty()) {
+    dialogos().info(window(), QString::fromUtf8("Dataset ativo"),
+                    QString::fromUtf8("Ainda não há dataset ativo com registros."));
+    return false;
+  }
+  const QString registros = QString::fromUtf8("Dataset ativo: %1 registros").arg(corpus->rows());
+  if (rotulo_fonte) {
+    rotulo_fonte->setText(registros);
+    informar(QString::fromUtf8("Dataset ativo carregado"));
+  } else {
+    informar(registros);
+  }
+  return true;
+}
+
+void ModuloComCorpus::selecionar_corpus() {
+  const QString caminho = dialogos().abrir_arquivo(window(), textos_.botao_importar, QString::fromUtf8(FILTRO_DADOS));
+  if (caminho.isEmpty()) return;
+  if (rotulo_fonte) rotulo_fonte->setText(caminho);
+  OpcoesEtapa opcoes = opcoes_etapa(textos_.titulo_falha_importacao);
+  opcoes.resumo_falha = textos_.falha_importacao;
+  executar_etapa(
+      std::move(opcoes),
+      [arquivo = std::filesystem::path(texto_std(caminho)),
+       falha = texto_std(textos_.falha_importacao)](const ContextoEtapa& contexto) {
+        try {
+          RecordTable tabela = ler_corpus(arquivo);
+          auto id = importar_externo(contexto.projeto.get(), tabela, arquivo);
+          return Carga{std::make_shared<const RecordTable>(std::move(tabela)), std::move(id)};
+        } catch (...) {
+          throw ValueError(falha + "\n\n" + texto_std(mensagem_da_falha(std::current_exception())));
+        }
+      },
+      [this](Carga carga) {
+        corpus = std::move(carga.tabela);
+        dataset_origem_id = std::move(carga.dataset_id);
+        if (!rotulo_fonte) informar(QString::fromUtf8("Conjunto incorporado: %1 registros").arg(corpus->rows()));
+      });
+}
+
+QPushButton* ModuloComCorpus::botao_proxima_etapa(const QString& texto, const QString& classe) {
+  auto* botao = new QPushButton(texto);
+  connect(botao, &QPushButton::clicked, this, [this, classe] {
+    if (auto* janela = qobject_cast<CorvelaLabApp*>(window())) janela->mostrar(classe);
+  });
+  return botao;
+}
+
+void ModuloComCorpus::informar(const QString& texto) {
+  status()->setStyleSheet({});
+  status()->setText(texto);
+}
+
+void ModuloComCorpus::falhar(const QString& titulo, const QString& mensagem) {
+  status()->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
+  status()->setText(QString::fromUtf8("⚠ ") + mensagem);
+  dialogos().erro(window(), titulo, mensagem);
+}
+
+}  // namespace corvela

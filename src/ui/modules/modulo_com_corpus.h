@@ -1,0 +1,78 @@
+#pragma once
+// The stage screens that work on a corpus: the active dataset or an outside
+// file, loaded on a worker, with the two buttons that bring it in and the
+// automatic load of the active dataset before a main action on an empty corpus.
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/record_table.h"
+#include "modules/modulo_base.h"
+
+class QLabel;
+class QPushButton;
+
+namespace corvela {
+
+// How the screen tells what it brought in.
+struct TextosCorpus {
+  // With a source label the loads show there; without one, in the status line.
+  bool rotulo_fonte = true;
+  QString botao_importar = QString::fromUtf8("Selecionar corpus");
+  QString titulo_falha_importacao = QString::fromUtf8("Corpus inválido");
+  QString falha_importacao = QString::fromUtf8("Não foi possível importar o arquivo.");
+};
+
+class ModuloComCorpus : public ModuloBase {
+  Q_OBJECT
+
+ public:
+  // "Continuar com dataset ativo": the whole active dataset becomes the corpus.
+  void continuar_com_dataset_ativo();
+  // "Selecionar corpus": reads an outside file and incorporates it as a dataset.
+  void selecionar_corpus();
+
+  // The table the screen works on (never null; empty at first) and its dataset.
+  std::shared_ptr<const RecordTable> corpus = std::make_shared<const RecordTable>();
+  std::optional<std::string> dataset_origem_id;
+
+  QLabel* rotulo_fonte = nullptr;  // null when the loads report in the status line
+  QPushButton* botao_dataset_ativo = nullptr;
+  QPushButton* botao_importar = nullptr;
+
+ protected:
+  // Adds the source label (when there is one) and the two buttons to the content.
+  ModuloComCorpus(QWidget* parent, const QString& titulo, const QString& descricao,
+                  std::shared_ptr<ProjectStore> projeto, TextosCorpus textos = {});
+
+  // Runs `acao` on the UI thread once there is a corpus to work on: with an
+  // empty corpus and a project open, the active dataset is loaded first (a
+  // failure shown under `titulo_falha`) and `acao` does not run when it is empty.
+  void com_corpus(const QString& titulo_falha, std::function<void()> acao);
+
+  // Options of a stage of this screen: every control in `gatilhos` waits while it runs.
+  OpcoesEtapa opcoes_etapa(const QString& titulo) const;
+  QList<QWidget*> gatilhos;
+
+  // A button that asks the main window to show the stage screen of `classe`.
+  QPushButton* botao_proxima_etapa(const QString& texto, const QString& classe);
+  // A neutral status line.
+  void informar(const QString& texto);
+  // A refusal found before any work started: "⚠ mensagem" and an error box titled `titulo`.
+  void falhar(const QString& titulo, const QString& mensagem);
+
+ private:
+  struct Carga {
+    std::shared_ptr<const RecordTable> tabela;
+    std::optional<std::string> dataset_id;
+  };
+  void carregar(const QString& titulo_falha, std::function<void()> depois);
+  // False when the active dataset had no records.
+  bool aplicar_carga(Carga carga);
+
+  TextosCorpus textos_;
+};
+
+}  // namespace corvela

@@ -1,0 +1,132 @@
+// The sampling screen: whole-number fields, the stored sample with its seed,
+// and the picture after a run.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "ambiente_ui.h"
+#include "capturas.h"
+#include "common/celula.h"
+#include "common/sqlite.h"
+#include "dialogos_roteiro.h"
+#include "main_window/corvela_lab_app.h"
+#include "modules/amostragem.h"
+#include "projetos_teste.h"
+#include "services/project_store/project_store.h"
+
+using namespace corvela;
+using namespace corvela::teste_ui;
+
+namespace {
+
+QString consultar(ProjectStore& projeto, const std::string& sql) {
+  Database db(projeto.database_path());
+  return QString::fromStdString(_texto(db.scalar(sql)));
+}
+
+void amostrar(Amostragem& tela) {
+  tela.botao_amostrar->click();
+  QVERIFY(tela.operacao_ativa());
+  QVERIFY(!tela.botao_amostrar->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(!tela.operacao_ativa(), 30000);
+  QVERIFY(tela.botao_amostrar->isEnabled());
+}
+
+}  // namespace
+
+class TesteAmostragem : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void campos_iniciais_e_nomes_acessiveis() {
+    Amostragem tela(nullptr, nullptr);
+    QCOMPARE(tela.coluna->placeholderText(), QString::fromUtf8("Digite o nome da coluna"));
+    QCOMPARE(tela.tamanho->text(), QString("30"));
+    QCOMPARE(tela.semente->text(), QString("42"));
+    QCOMPARE(tela.coluna->accessibleName(), QString("Coluna:"));
+    QCOMPARE(tela.tamanho->accessibleName(), QString("N por estrato:"));
+    QCOMPARE(tela.semente->accessibleName(), QString("Semente:"));
+  }
+
+  void campos_que_nao_sao_inteiros_nao_guardam_nada() {
+    auto roteiro = DialogosRoteiro::instalar();
+    auto projeto = projeto_com_registros("Amostra recusada", 10);
+    Amostragem tela(nullptr, projeto);
+    tela.coluna->setText("video_id");
+    const struct {
+      const char* tamanho;
+      const char* semente;
+      const char* mensagem;
+    } casos[] = {{"", "42", "O campo N por estrato deve conter um número inteiro."},
+                 {"trinta", "42", "O campo N por estrato deve conter um número inteiro."},
+                 {"2.5", "42", "O campo N por estrato deve conter um número inteiro."},
+                 {"3", "4x", "O campo Semente deve conter um número inteiro."},
+                 {"0", "42", "O tamanho por estrato deve ser maior que zero."}};
+    for (const auto& caso : casos) {
+      tela.tamanho->setText(caso.tamanho);
+      tela.semente->setText(caso.semente);
+      amostrar(tela);
+      QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("Amostragem não realizada"));
+      QCOMPARE(roteiro->ultima("erro").texto, QString::fromUtf8(caso.mensagem));
+      QCOMPARE(tela.findChild<QLabel*>("status")->text(), QString::fromUtf8("⚠ ") + QString::fromUtf8(caso.mensagem));
+    }
+    QCOMPARE(consultar(*projeto, "SELECT COUNT(*) FROM datasets"), QString("1"));
+  }
+
+  void amostra_guardada_com_coluna_tamanho_e_semente() {
+    auto roteiro = DialogosRoteiro::instalar();
+    auto projeto = projeto_com_registros("Amostra", 20);
+    const std::string origem = projeto->active_dataset_id();
+    Amostragem tela(nullptr, projeto);
+    tela.coluna->setText(" video_id ");
+    tela.tamanho->setText(" 2 ");
+    tela.semente->setText("7");
+    amostrar(tela);
+    QCOMPARE(roteiro->quantas("erro"), 0);
+    QCOMPARE(tela.rotulo_fonte->text(), QString::fromUtf8("Dataset ativo: 20 registros"));
+    QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("Amostra gerada com 10 registros."));
+    QCOMPARE(tela.findChild<QLabel*>("status")->text(), QString::fromUtf8("✓ Amostragem concluída"));
+    const std::string id = projeto->active_dataset_id();
+    QCOMPARE(consultar(*projeto,
+                       "SELECT name || '|' || stage || '|' || record_count || '|' || "
+                       "json_extract(parameters_json, '$.coluna') || '|' || json_type(parameters_json, '$.tamanho') || "
+                       "'|' || json_extract(parameters_json, '$.tamanho') || '|' || "
+                       "json_extract(parameters_json, '$.semente') FROM datasets WHERE dataset_id = '" +
+                           id + "'"),
+             QString("Amostra estratificada|amostragem|10|video_id|integer|2|7"));
+    QCOMPARE(consultar(*projeto, "SELECT parent_dataset_id FROM dataset_lineage WHERE child_dataset_id = '" + id + "'"),
+             QString::fromStdString(origem));
+  }
+
+  void capturas_depois_de_amostrar() {
+    auto roteiro = DialogosRoteiro::instalar();
+    CorvelaLabApp janela(nullptr, projeto_com_registros("Amostragem", 40));
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.mostrar("Amostragem");
+    auto* tela = qobject_cast<Amostragem*>(janela.instancia("Amostragem"));
+    QVERIFY(tela);
+    tela->coluna->setText("video_id");
+    tela->tamanho->setText("3");
+    amostrar(*tela);
+    QCOMPARE(roteiro->quantas("erro"), 0);
+    QScrollBar* barra = tela->findChild<QScrollArea*>()->verticalScrollBar();
+    barra->setValue(barra->maximum());
+    QTest::qWait(50);
+    conferir_imagem(capturar(&janela, "amostragem"), {1280, 800});
+    const QPalette clara = QApplication::palette();
+    QApplication::setPalette(paleta_escura());
+    QTest::qWait(50);
+    conferir_imagem(capturar(&janela, "amostragem_escura"), {1280, 800});
+    QApplication::setPalette(clara);
+
+    botao_com_texto(tela, QString::fromUtf8("Continuar para Exportação"))->click();
+    QCOMPARE(janela.tela_atual(), QString("Exportacao"));
+  }
+};
+
+CORVELA_UI_TEST_MAIN(TesteAmostragem)
+#include "test_amostragem.moc"
