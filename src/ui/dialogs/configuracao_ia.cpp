@@ -230,19 +230,22 @@ void ConfiguracaoIAModal::montar_locais(QVBoxLayout* layout) {
 
 void ConfiguracaoIAModal::montar_preferencias(QVBoxLayout* layout) {
   layout->addSpacing(8);
-  politica = escolha({"Perguntar antes de usar o provedor reserva", "Usar automaticamente o provedor reserva",
-                      "Interromper a análise"},
-                     texto_de(configuracao_inicial_, "politica_fallback"), "Perguntar antes de usar o provedor reserva");
+  politica =
+      escolha({"Perguntar antes de usar o provedor reserva", "Usar automaticamente o provedor reserva",
+               "Interromper a análise"},
+              texto_de(configuracao_inicial_, "politica_fallback"), "Perguntar antes de usar o provedor reserva");
   layout->addWidget(rotulo_de(u("Quando o provedor principal atingir limite ou ficar indisponível:"), politica));
   layout->addWidget(politica);
-  auto* nota = rotulo_discreto(u("A troca automática pode reduzir o controle metodológico; selecione um modelo "
-                                 "específico para preservar a reprodutibilidade."));
+  auto* nota =
+      rotulo_discreto(u("A troca automática pode reduzir o controle metodológico; selecione um modelo "
+                        "específico para preservar a reprodutibilidade."));
   nota->setWordWrap(true);
   layout->addWidget(nota);
   modo = escolha(MODOS, texto_de(configuracao_inicial_, "modo_analise"), "Manual");
   layout->addWidget(rotulo_de(u("Modo de análise padrão para novas execuções:"), modo));
   layout->addWidget(modo);
-  salvar_chaves = new QCheckBox(u("Salvar as chaves no arquivo externo restrito e no cofre seguro do sistema (opcional)"));
+  salvar_chaves =
+      new QCheckBox(u("Salvar as chaves no arquivo externo restrito e no cofre seguro do sistema (opcional)"));
   layout->addWidget(salvar_chaves);
   const std::string tempo = texto_de(configuracao_inicial_, "timeout_cli");
   timeout = new QLineEdit(qtexto(tempo.empty() ? "120" : tempo));

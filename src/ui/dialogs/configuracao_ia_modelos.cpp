@@ -87,9 +87,8 @@ void ConfiguracaoIAModal::_aplicar_listagem(const std::string& provedor, const s
     hora_listagem_openrouter_ = hora;
   }
   marcar_alterado();
-  QString linha = QString::fromUtf8("%1 modelos %2 disponíveis. Atualizado em %3.")
-                      .arg(quantidade)
-                      .arg(qtexto(provedor), hora);
+  QString linha =
+      QString::fromUtf8("%1 modelos %2 disponíveis. Atualizado em %3.").arg(quantidade).arg(qtexto(provedor), hora);
   if (preservada)
     linha += u(" A escolha anterior não apareceu na listagem atual; ela foi preservada para decisão do pesquisador.");
   resultado->appendPlainText(linha);

@@ -68,8 +68,9 @@ void ConfiguracaoIAModal::salvar() {
   alterado_ = false;
   status->setStyleSheet(QString("color: %1;").arg(COR_SUCESSO));
   status->setText(u("Configuração salva."));
-  resultado->setPlainText(u("Configuração salva no projeto ativo.\nA rota principal, a reserva, a política e o modo "
-                            "foram registrados. Nenhuma credencial foi incluída em relatórios ou no SQLite."));
+  resultado->setPlainText(
+      u("Configuração salva no projeto ativo.\nA rota principal, a reserva, a política e o modo "
+        "foram registrados. Nenhuma credencial foi incluída em relatórios ou no SQLite."));
   if (on_saved) on_saved(configuracao);
   QTimer::singleShot(350, this, [this] { accept(); });
 }

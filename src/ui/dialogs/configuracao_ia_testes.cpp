@@ -70,7 +70,9 @@ void ConfiguracaoIAModal::_testar(const std::string& provedor) {
   try {
     executar_em_segundo_plano(
         this, [provedor, chave] { return testar_remoto(provedor, chave); }, concluir,
-        [concluir](const QString& mensagem) { concluir({false, texto_std(mensagem)}); });
+        [concluir](const QString& mensagem) {
+          concluir({false, texto_std(mensagem)});
+        });
   } catch (const std::exception& e) {
     dialogos().aviso(this, u("Teste não iniciado"),
                      qtexto("Não foi possível iniciar o teste de " + provedor + ".\n\n" + e.what()));
@@ -103,7 +105,10 @@ void ConfiguracaoIAModal::_testar_cli(const std::string& provedor) {
       [provedor, modelo, tempo = *tempo, cancelamento = cancelamento_local_] {
         return testar_local(provedor, modelo, tempo, cancelamento);
       },
-      concluir, [concluir](const QString& mensagem) { concluir({false, texto_std(mensagem)}); });
+      concluir,
+      [concluir](const QString& mensagem) {
+        concluir({false, texto_std(mensagem)});
+      });
 }
 
 void ConfiguracaoIAModal::_concluir_teste_cli(const std::string& provedor, bool sucesso, const std::string& mensagem) {

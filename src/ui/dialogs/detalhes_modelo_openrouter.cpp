@@ -18,8 +18,8 @@ std::optional<double> preco(const Value& valor) {
 }
 
 std::string contexto(const Value& valor) {
-  const bool ausente = valor.is_null() || (valor.is_number() && valor.as_number() == 0) ||
-                       (valor.is_text() && valor.as_text().empty());
+  const bool ausente =
+      valor.is_null() || (valor.is_number() && valor.as_number() == 0) || (valor.is_text() && valor.as_text().empty());
   return ausente ? INDISPONIVEL : _texto(valor) + " tokens";
 }
 

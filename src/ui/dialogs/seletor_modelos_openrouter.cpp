@@ -32,12 +32,8 @@ SeletorModelosOpenRouter::SeletorModelosOpenRouter(QWidget* parent, std::vector<
                                                    std::string modelo_atual_,
                                                    std::shared_ptr<std::set<std::string>> favoritos_,
                                                    Atualizar atualizar_, Selecionar selecionar_)
-    : QDialog(parent),
-      modelos(std::move(modelos_)),
-      modelo_atual(std::move(modelo_atual_)),
-      favoritos(std::move(favoritos_)),
-      atualizar(std::move(atualizar_)),
-      selecionar(std::move(selecionar_)) {
+    : QDialog(parent), modelos(std::move(modelos_)), modelo_atual(std::move(modelo_atual_)),
+      favoritos(std::move(favoritos_)), atualizar(std::move(atualizar_)), selecionar(std::move(selecionar_)) {
   setWindowTitle(u("Modelos disponíveis na OpenRouter"));
   const QSize tela = screen() ? screen()->availableGeometry().size() : QSize(1120, 720);
   setMinimumSize(QSize(900, 600).boundedTo(tela));
@@ -45,8 +41,9 @@ SeletorModelosOpenRouter::SeletorModelosOpenRouter(QWidget* parent, std::vector<
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(rotulo_titulo(u("Seleção de modelos OpenRouter"), 16));
-  auto* aviso = rotulo_discreto(u("A lista é consultada na API. Recomendações são apenas uma conveniência de pesquisa "
-                                  "e não afirmam superioridade científica."));
+  auto* aviso =
+      rotulo_discreto(u("A lista é consultada na API. Recomendações são apenas uma conveniência de pesquisa "
+                        "e não afirmam superioridade científica."));
   aviso->setWordWrap(true);
   layout->addWidget(aviso);
   auto* destaque = new QLabel(u("MODELOS RECOMENDADOS — exibidos somente quando presentes na consulta real"));
@@ -65,6 +62,9 @@ SeletorModelosOpenRouter::SeletorModelosOpenRouter(QWidget* parent, std::vector<
   tabela->setSelectionMode(QAbstractItemView::SingleSelection);
   tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tabela->verticalHeader()->hide();
+  // One line per model: hundreds of rows stay quick to scan.
+  tabela->setWordWrap(false);
+  tabela->verticalHeader()->setDefaultSectionSize(tabela->fontMetrics().height() + 10);
   tabela->horizontalHeader()->setStretchLastSection(true);
   for (size_t i = 0; i < TabelaModelosOpenRouter::COLUNAS.size(); ++i)
     tabela->setColumnWidth(static_cast<int>(i), TabelaModelosOpenRouter::COLUNAS[i].largura);
@@ -125,18 +125,16 @@ QWidget* SeletorModelosOpenRouter::montar_detalhes() {
 }
 
 void SeletorModelosOpenRouter::_atualizar_tabela() {
-  modelo_tabela_->definir_linhas(
-      ordenar_com_favoritos(filtrar_modelos(modelos, texto_std(busca->text()), texto_std(filtro->currentText())),
-                            *favoritos));
+  modelo_tabela_->definir_linhas(ordenar_com_favoritos(
+      filtrar_modelos(modelos, texto_std(busca->text()), texto_std(filtro->currentText())), *favoritos));
   size_t recomendados = 0;
   for (const Object& modelo : modelos) recomendados += modelo.get("recomendado").truthy() ? 1 : 0;
-  informacao->setText(
-      QString::fromUtf8("Modelos disponíveis: %1 | Exibidos: %2 | Recomendados encontrados: %3. %4")
-          .arg(modelos.size())
-          .arg(modelo_tabela_->linhas().size())
-          .arg(recomendados)
-          .arg(hora_listagem.isEmpty() ? u("Atualização ainda não registrada.")
-                                       : u("Atualizado em: %1.").arg(hora_listagem)));
+  informacao->setText(QString::fromUtf8("Modelos disponíveis: %1 | Exibidos: %2 | Recomendados encontrados: %3. %4")
+                          .arg(modelos.size())
+                          .arg(modelo_tabela_->linhas().size())
+                          .arg(recomendados)
+                          .arg(hora_listagem.isEmpty() ? u("Atualização ainda não registrada.")
+                                                       : u("Atualizado em: %1.").arg(hora_listagem)));
   const int linha = modelo_atual.empty() ? -1 : modelo_tabela_->linha_de(modelo_atual);
   if (linha < 0) return;
   tabela->selectRow(linha);

@@ -5,9 +5,7 @@
 namespace corvela {
 
 const std::vector<TabelaModelosOpenRouter::Coluna> TabelaModelosOpenRouter::COLUNAS = {
-    {"★", 36},          {"Nome", 190},
-    {"ID", 260},        {"Grupo", 220},
-    {"Custo de referência", 145}, {"Saída estruturada", 120},
+    {"★", 36}, {"Nome", 190}, {"ID", 260}, {"Grupo", 220}, {"Custo de referência", 145}, {"Saída estruturada", 120},
 };
 
 std::string texto_do_modelo(const Object& modelo, const char* campo) {
@@ -40,7 +38,9 @@ int TabelaModelosOpenRouter::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TabelaModelosOpenRouter::data(const QModelIndex& indice, int papel) const {
-  if (!indice.isValid() || (papel != Qt::DisplayRole && papel != Qt::AccessibleTextRole)) return {};
+  // The tooltip shows what a narrow column cuts off.
+  if (!indice.isValid() || (papel != Qt::DisplayRole && papel != Qt::ToolTipRole && papel != Qt::AccessibleTextRole))
+    return {};
   const Object& modelo = linhas_[static_cast<size_t>(indice.row())];
   const std::string id = texto_do_modelo(modelo, "id");
   switch (indice.column()) {

@@ -168,7 +168,8 @@ class TesteConfiguracaoIA : public QObject {
     QVERIFY(!janela.cancelar_teste->isEnabled());
     QCOMPARE(janela.status->text(), u("Configuração carregada do projeto ativo."));
     QVERIFY(!janela.alterado());
-    for (auto [campo, chave] : {std::pair{janela.chave_gemini, CHAVE_GEMINI}, {janela.chave_openrouter, CHAVE_OPENROUTER}}) {
+    for (auto [campo, chave] :
+         {std::pair{janela.chave_gemini, CHAVE_GEMINI}, {janela.chave_openrouter, CHAVE_OPENROUTER}}) {
       QCOMPARE(campo->text(), QString::fromStdString(mascarar_chave_api(chave)));
       QVERIFY(!campo->text().contains(u(chave)));
     }
@@ -207,8 +208,9 @@ class TesteConfiguracaoIA : public QObject {
 
     QCOMPARE(roteiro->quantas("erro"), 0);
     QCOMPARE(janela.status->text(), u("Configuração salva."));
-    QCOMPARE(resultado(janela), u("Configuração salva no projeto ativo.\nA rota principal, a reserva, a política e o "
-                                  "modo foram registrados. Nenhuma credencial foi incluída em relatórios ou no SQLite."));
+    QCOMPARE(resultado(janela),
+             u("Configuração salva no projeto ativo.\nA rota principal, a reserva, a política e o "
+               "modo foram registrados. Nenhuma credencial foi incluída em relatórios ou no SQLite."));
     const Object salva = configuracao_do(*projeto);
     QCOMPARE(recebida, salva);
     QCOMPARE(valor(salva, "provedor_principal"), std::string("Google Gemini"));
@@ -305,8 +307,9 @@ class TesteConfiguracaoIA : public QObject {
     QTRY_VERIFY(resultado(janela).contains("modelos OpenRouter"));
     const QString linha = resultado(janela).split('\n').last();
     QVERIFY2(linha.startsWith(u("2 modelos OpenRouter disponíveis. Atualizado em ")), qPrintable(linha));
-    QVERIFY(linha.endsWith(u(". A escolha anterior não apareceu na listagem atual; ela foi preservada para decisão "
-                             "do pesquisador.")));
+    QVERIFY(
+        linha.endsWith(u(". A escolha anterior não apareceu na listagem atual; ela foi preservada para decisão "
+                         "do pesquisador.")));
     QVERIFY(QRegularExpression(R"(Atualizado em \d\d/\d\d/\d{4} \d\d:\d\d\.)").match(linha).hasMatch());
     QCOMPARE(itens(janela.modelo_openrouter),
              QStringList({"antigo/modelo-retirado", "deepseek/deepseek-v4-flash-0731", "outro/modelo:free"}));
@@ -332,8 +335,9 @@ class TesteConfiguracaoIA : public QObject {
     janela.modelo_openrouter->setEditText("digitado/a-mao");
     botao(&janela, "Atualizar modelos OpenRouter")->click();
     QTRY_COMPARE(roteiro->ultima().titulo, u("Modelos não carregados"));
-    QVERIFY(roteiro->ultima().texto.startsWith(u("Não foi possível listar os modelos. Você ainda pode digitar um "
-                                                 "identificador manualmente.\n\n")));
+    QVERIFY(
+        roteiro->ultima().texto.startsWith(u("Não foi possível listar os modelos. Você ainda pode digitar um "
+                                             "identificador manualmente.\n\n")));
     QCOMPARE(janela.modelo_openrouter->currentText(), QString("digitado/a-mao"));
     QCOMPARE(janela.modelo_openrouter->count(), 2);
   }
