@@ -137,6 +137,7 @@ QLineEdit* ConfiguracaoIAModal::campo_chave(SlotChave& slot, const std::string& 
   slot.campo = new QLineEdit;
   slot.campo->setObjectName(qtexto("chave_" + provedor));
   slot.campo->setEchoMode(QLineEdit::Password);
+  slot.campo->setStyleSheet("lineedit-password-character: 8226;");  // "•"
   slot.campo->setPlaceholderText(u("Cole a chave somente se desejar configurar este provedor"));
   if (!slot.armazenada.empty()) {
     slot.campo->setEchoMode(QLineEdit::Normal);
