@@ -35,6 +35,9 @@ QLabel* rotulo_de(const QString& texto, QWidget* campo) {
   rotulo->setBuddy(campo);
   rotulo->setWordWrap(true);
   campo->setAccessibleName(texto);
+  // An editable choice types into a field of its own, which screen readers reach too.
+  if (auto* lista = qobject_cast<QComboBox*>(campo); lista && lista->lineEdit())
+    lista->lineEdit()->setAccessibleName(texto);
   return rotulo;
 }
 

@@ -480,6 +480,20 @@ class TesteConfiguracaoIA : public QObject {
     QCOMPARE(roteiro->quantas("info"), 0);
   }
 
+  void todo_campo_tem_nome_acessivel() {
+    ConfiguracaoIAModal janela(nullptr, criar_projeto("Leitor de tela"));
+    SeletorModelosOpenRouter* seletor = janela.explorar_modelos();
+    for (QWidget* raiz : {static_cast<QWidget*>(&janela), static_cast<QWidget*>(seletor)}) {
+      for (QWidget* campo : raiz->findChildren<QWidget*>()) {
+        const bool entrada = qobject_cast<QLineEdit*>(campo) || qobject_cast<QComboBox*>(campo) ||
+                             qobject_cast<QPlainTextEdit*>(campo) || qobject_cast<QTableView*>(campo);
+        if (entrada) QVERIFY2(!campo->accessibleName().isEmpty(), campo->metaObject()->className());
+      }
+    }
+    QCOMPARE(janela.modelo_gemini->lineEdit()->accessibleName(), QString("Modelo Gemini"));
+    QCOMPARE(janela.timeout->accessibleName(), u("Tempo limite dos aplicativos locais (segundos)"));
+  }
+
   void capturas_claro_e_escuro() {
     definir_chave_ia("OpenRouter", CHAVE_OPENROUTER);
     ConfiguracaoIAModal janela(nullptr, criar_projeto("Capturas"));
