@@ -64,6 +64,8 @@ std::string texto_de(const Object& configuracao, const char* chave) {
 
 QPushButton* botao(QHBoxLayout* linha, const char* texto) {
   auto* b = new QPushButton(u(texto));
+  // Enter in a field must not start a test or a listing.
+  b->setAutoDefault(false);
   linha->addWidget(b);
   return b;
 }
@@ -289,7 +291,6 @@ void ConfiguracaoIAModal::ligar_alteracoes() {
 
 void ConfiguracaoIAModal::marcar_alterado() {
   alterado_ = true;
-  status->setForegroundRole(QPalette::WindowText);
   status->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
   status->setText(u("Alterações não salvas."));
 }

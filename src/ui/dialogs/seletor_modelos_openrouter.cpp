@@ -96,6 +96,8 @@ QWidget* SeletorModelosOpenRouter::montar_controles() {
   connect(filtro, &QComboBox::currentIndexChanged, this, &SeletorModelosOpenRouter::_atualizar_tabela);
   linha->addWidget(filtro);
   auto* botao = new QPushButton(u("Atualizar modelos"));
+  // Enter in the search field must not ask the service again.
+  botao->setAutoDefault(false);
   connect(botao, &QPushButton::clicked, this, &SeletorModelosOpenRouter::atualizar_modelos);
   linha->addWidget(botao);
   return controles;
@@ -112,9 +114,11 @@ QWidget* SeletorModelosOpenRouter::montar_detalhes() {
   detalhes->setAccessibleName(u("Detalhes do modelo"));
   coluna->addWidget(detalhes, 1);
   auto* favorito = new QPushButton(u("★ Marcar/desmarcar favorito"));
+  favorito->setAutoDefault(false);
   connect(favorito, &QPushButton::clicked, this, &SeletorModelosOpenRouter::alternar_favorito);
   coluna->addWidget(favorito);
   auto* usar = new QPushButton(u("Usar modelo selecionado"));
+  usar->setAutoDefault(false);
   usar->setMinimumHeight(40);
   QFont fonte = usar->font();
   fonte.setBold(true);

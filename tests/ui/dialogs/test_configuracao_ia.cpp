@@ -374,7 +374,15 @@ class TesteConfiguracaoIA : public QObject {
     botao(&janela, "Testar conexão Gemini")->click();
     QCOMPARE(resultado(janela), u("Chave Google Gemini não configurada."));
 
+    janela.show();
     janela.chave_openrouter->setText(CHAVE_OPENROUTER);
+    const size_t pedidos = openrouter->pedidos().size();
+    QTest::keyClick(janela.chave_openrouter, Qt::Key_Return);  // Enter starts nothing
+    QTest::qWait(100);
+    QCOMPARE(resultado(janela), u("Chave Google Gemini não configurada."));
+    QCOMPARE(openrouter->pedidos().size(), pedidos);
+    QVERIFY(janela.isVisible());
+
     botao(&janela, "Testar conexão reserva")->click();
     QCOMPARE(resultado(janela), u("Testando OpenRouter; a janela continua disponível."));
     QTRY_COMPARE(resultado(janela), u("Chave OpenRouter válida e conexão disponível."));

@@ -135,6 +135,7 @@ class TesteSeletorModelos : public QObject {
   void busca_estreita_a_cada_tecla_e_volta_ao_limpar() {
     Abridor abridor;
     auto seletor = abridor.abrir(listagem());
+    seletor->show();
     QCOMPARE(seletor->tabela->model()->rowCount(), 303);
     // Recommended models lead, then names without regard to case.
     QCOMPARE(exibidos(*seletor)[0], std::string("deepseek/deepseek-v4-flash-0731"));
@@ -149,6 +150,8 @@ class TesteSeletorModelos : public QObject {
     QCOMPARE(anterior, std::count_if(todos.begin(), todos.end(),
                                      [](const std::string& id) { return id.starts_with("borealis/"); }));
     for (const std::string& id : exibidos(*seletor)) QVERIFY2(id.starts_with("borealis/"), id.c_str());
+    QTest::keyClick(seletor->busca, Qt::Key_Return);  // Enter asks the service nothing
+    QVERIFY(!abridor.resposta);
     seletor->busca->clear();
     QCOMPARE(seletor->tabela->model()->rowCount(), 303);
   }
