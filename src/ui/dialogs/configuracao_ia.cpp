@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +14,6 @@
 
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
-#include "config/config.h"
 #include "dialogs/janela_modal.h"
 #include "services/ai/ai_security.h"
 #include "services/project_store/project_store.h"
@@ -136,21 +134,6 @@ void ConfiguracaoIAModal::montar_rota(QVBoxLayout* layout) {
       u("A reserva nunca é escolhida silenciosamente; a política abaixo controla a autorização da troca."));
   nota->setWordWrap(true);
   layout->addWidget(nota);
-}
-
-QLineEdit* ConfiguracaoIAModal::campo_chave(SlotChave& slot, const std::string& provedor) {
-  slot.campo = new QLineEdit;
-  slot.campo->setObjectName(qtexto("chave_" + provedor));
-  slot.campo->setEchoMode(QLineEdit::Password);
-  slot.campo->setStyleSheet("lineedit-password-character: 8226;");  // "•"
-  slot.campo->setPlaceholderText(u("Cole a chave somente se desejar configurar este provedor"));
-  if (!slot.armazenada.empty()) {
-    slot.campo->setEchoMode(QLineEdit::Normal);
-    slot.campo->setText(qtexto(mascarar_chave_api(slot.armazenada)));
-    slot.mascarada = true;
-  }
-  slot.campo->installEventFilter(this);
-  return slot.campo;
 }
 
 QComboBox* ConfiguracaoIAModal::campo_modelo(const std::string& salvo) {
@@ -293,25 +276,6 @@ void ConfiguracaoIAModal::marcar_alterado() {
   alterado_ = true;
   status->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
   status->setText(u("Alterações não salvas."));
-}
-
-bool ConfiguracaoIAModal::eventFilter(QObject* objeto, QEvent* evento) {
-  if (evento->type() == QEvent::FocusIn) {
-    for (SlotChave* slot : {&gemini_, &openrouter_}) {
-      if (objeto != slot->campo || !slot->mascarada) continue;
-      // Entering the field makes room for a new key; the stored one is never shown.
-      slot->campo->clear();
-      slot->campo->setEchoMode(QLineEdit::Password);
-      slot->mascarada = false;
-    }
-  }
-  return QDialog::eventFilter(objeto, evento);
-}
-
-std::string ConfiguracaoIAModal::_valor_chave(const std::string& provedor) const {
-  const SlotChave& slot = provedor == "OpenRouter" ? openrouter_ : gemini_;
-  if (slot.mascarada) return slot.armazenada;
-  return texto_std(slot.campo->text().trimmed());
 }
 
 void ConfiguracaoIAModal::done(int resultado_dialogo) {

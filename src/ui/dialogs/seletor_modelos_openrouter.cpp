@@ -142,7 +142,8 @@ void SeletorModelosOpenRouter::_atualizar_tabela() {
   const int linha = modelo_atual.empty() ? -1 : modelo_tabela_->linha_de(modelo_atual);
   if (linha < 0) return;
   tabela->selectRow(linha);
-  tabela->setFocus();
+  // Typing in the search field keeps its focus: each key stroke refills the table.
+  if (!busca->hasFocus()) tabela->setFocus();
   tabela->scrollTo(modelo_tabela_->index(linha, 0));
   _mostrar_detalhes();
 }

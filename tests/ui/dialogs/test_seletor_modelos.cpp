@@ -134,8 +134,11 @@ class TesteSeletorModelos : public QObject {
 
   void busca_estreita_a_cada_tecla_e_volta_ao_limpar() {
     Abridor abridor;
-    auto seletor = abridor.abrir(listagem());
+    auto seletor = abridor.abrir(listagem(), "borealis/modelo-4");
     seletor->show();
+    QVERIFY(QTest::qWaitForWindowActive(seletor.get()));
+    QTRY_VERIFY(seletor->tabela->hasFocus());
+    seletor->busca->setFocus();
     QCOMPARE(seletor->tabela->model()->rowCount(), 303);
     // Recommended models lead, then names without regard to case.
     QCOMPARE(exibidos(*seletor)[0], std::string("deepseek/deepseek-v4-flash-0731"));
@@ -150,6 +153,9 @@ class TesteSeletorModelos : public QObject {
     QCOMPARE(anterior, std::count_if(todos.begin(), todos.end(),
                                      [](const std::string& id) { return id.starts_with("borealis/"); }));
     for (const std::string& id : exibidos(*seletor)) QVERIFY2(id.starts_with("borealis/"), id.c_str());
+    // The current model stays listed and selected, and the typing stays in the search field.
+    QCOMPARE(seletor->selecionado(), std::string("borealis/modelo-4"));
+    QVERIFY(seletor->busca->hasFocus());
     QTest::keyClick(seletor->busca, Qt::Key_Return);  // Enter asks the service nothing
     QVERIFY(!abridor.resposta);
     seletor->busca->clear();
