@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "components/estilo.h"
 #include "dialogs/configuracao_api.h"
+#include "dialogs/configuracao_ia.h"
 #include "dialogs/dialogos.h"
 #include "main_window/corvela_lab_app.h"
 #include "services/project_store/project_store.h"
@@ -28,8 +29,10 @@ void CorvelaLabApp::closeEvent(QCloseEvent* evento) {
 void CorvelaLabApp::abrir_configuracao_api() { ConfiguracaoAPI::abrir(this); }
 
 void CorvelaLabApp::abrir_configuracao_ia() {
-  dialogos().info(this, QString::fromUtf8("Configurar IA"),
-                  QString::fromUtf8("A configuração de IA ainda não está disponível nesta versão."));
+  QPointer<CorvelaLabApp> janela(this);
+  ConfiguracaoIAModal::abrir(this, projeto, [janela](const Object& configuracao) {
+    if (janela) janela->_configuracao_ia_atualizada(configuracao);
+  });
 }
 
 void CorvelaLabApp::salvar() {
