@@ -1,7 +1,9 @@
 #include "modules/telas.h"
 
+#include "modules/dicionario.h"
 #include "modules/ensaio_metodologico.h"
 #include "modules/modulo_base.h"
+#include "modules/tratamento.h"
 
 namespace corvela {
 
@@ -20,6 +22,14 @@ FabricaTela tela_base(const char* titulo, const char* descricao) {
   };
 }
 
+// A stage whose screen is built: its class takes (parent, project).
+template <class Tela>
+FabricaTela tela() {
+  return [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
+    return new Tela(parent, std::move(projeto));
+  };
+}
+
 EntradaBarraLateral entrada(const char* rotulo, const char* classe, FabricaTela fabrica) {
   return {QString::fromUtf8(rotulo), QString::fromUtf8(classe), std::move(fabrica)};
 }
@@ -33,14 +43,8 @@ const std::vector<EntradaBarraLateral>& entradas_barra_lateral() {
               tela_base("Coleta de comentários",
                         "Informe um link, IDs de vídeos ou uma playlist do YouTube e colete comentários públicos. "
                         "Cada coleta cria uma nova versão do dataset.")),
-      entrada(
-          "02  Limpeza e anonimização", "Tratamento",
-          tela_base("Limpeza e anonimização",
-                    "Continue com o dataset ativo ou importe um CSV/Excel. Cada processamento cria uma nova versão.")),
-      entrada("03  Dicionário temático", "Dicionario",
-              tela_base("Dicionário temático",
-                        "Cadastre categorias e termos em uma tabela editável. Um projeto novo começa sem conteúdo "
-                        "temático.")),
+      entrada("02  Limpeza e anonimização", "Tratamento", tela<Tratamento>()),
+      entrada("03  Dicionário temático", "Dicionario", tela<Dicionario>()),
       entrada("04  Classificação lexical", "Classificacao",
               tela_base("Classificação lexical",
                         "Continue com o dataset ativo ou importe um corpus e um dicionário. O resultado será salvo "

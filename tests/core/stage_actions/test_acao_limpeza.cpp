@@ -23,6 +23,13 @@ std::string celula(const RecordTable& t, size_t linha, const char* coluna) { ret
 
 }  // namespace
 
+TEST(DecisoesDeLimpeza, PreviaContaAsLinhasQueMudariam) {
+  RecordTable t;
+  t.set_column("texto", {Value("já limpo"), Value("com  espaço"), Value(), Value(7)});
+  // A null becomes empty text and a number becomes its text: both are changes.
+  EXPECT_EQ(contar_sugestoes_com_mudanca(sugerir_limpeza(t, true, true)), 3u);
+}
+
 TEST(DecisoesDeLimpeza, AceitarERejeitarMarcamSoAsLinhasEscolhidas) {
   const RecordTable original = sugestoes();
   RecordTable t = decidir_sugestoes_limpeza(original, {1, 99}, DecisaoSugestao::Aceitar);

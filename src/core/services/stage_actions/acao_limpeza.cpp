@@ -51,6 +51,15 @@ Column& coluna_criada(RecordTable& t, const std::string& nome) {
 
 }  // namespace
 
+size_t contar_sugestoes_com_mudanca(const RecordTable& sugestoes) {
+  const auto& textos = sugestoes.column("texto").cells;
+  const auto& sugeridos = sugestoes.column("texto_sugerido").cells;
+  size_t n = 0;
+  for (size_t i = 0; i < textos.size(); ++i)
+    if (!(textos[i] == sugeridos[i])) ++n;
+  return n;
+}
+
 RecordTable decidir_sugestoes_limpeza(const RecordTable& sugestoes, const std::vector<size_t>& linhas,
                                       DecisaoSugestao decisao) {
   const bool aceita = decisao == DecisaoSugestao::Aceitar;

@@ -19,6 +19,9 @@ size_t contar_pendentes_limpeza(const RecordTable& sugestoes);
 // Accepts every pending suggestion; rows already rejected or edited keep their decision.
 RecordTable aceitar_pendentes_limpeza(const RecordTable& sugestoes);
 
+// Rows whose `texto_sugerido` differs from `texto`: what a preview would change.
+size_t contar_sugestoes_com_mudanca(const RecordTable& sugestoes);
+
 enum class DecisaoSugestao { Aceitar, Rejeitar };
 
 // The researcher's decision on the suggestions at these rows: "Aceito" and
