@@ -288,6 +288,10 @@ class TesteDicionario : public QObject {
     }
     QApplication::setPalette(clara);
     tela->editor->close();
+    QTRY_VERIFY(!tela->editor);
+
+    tela->botao_continuar->click();
+    QCOMPARE(janela.tela_atual(), QString("Classificacao"));
   }
 
  private:

@@ -372,6 +372,9 @@ class TesteTratamento : public QObject {
       conferir_imagem(capturar(&janela, nome), {1280, 800});
     }
     QApplication::setPalette(clara);
+
+    tela->botao_continuar->click();
+    QCOMPARE(janela.tela_atual(), QString("Dicionario"));
   }
 
  private:
