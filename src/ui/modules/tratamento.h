@@ -3,6 +3,7 @@
 // dataset or a file, a reviewable preview of the cleaning whose suggestions the
 // researcher accepts, rejects or edits, and the processing into a new version.
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
