@@ -146,6 +146,7 @@ class TesteTratamento : public QObject {
     tela.tabela->cellDoubleClicked(3, 1);
     QVERIFY(tela.editor);
     QCOMPARE(tela.editor->windowTitle(), QString::fromUtf8("Editar sugestão"));
+    QCOMPARE(tela.editor->windowModality(), Qt::ApplicationModal);
     QCOMPARE(tela.editor->texto->toPlainText(), QString("comentário 3 veja [URL_REMOVIDA]"));
     tela.editor->texto->setPlainText("  comentário 3 com link retirado à mão \n");
     tela.editor->botao_salvar->click();
