@@ -150,6 +150,18 @@ def relatorio(arquivo):
     igual(len(docx.Document(str(arquivo)).tables), 0, "tabelas")
 
 
+@verificacao("dicionario.xlsx", "dicionario.csv")
+def dicionario(xlsx, csv):
+    esperado = [("saúde", "vacina", "dose, reforço"), ("", "ônibus", "")]
+    folha = openpyxl.load_workbook(xlsx).worksheets[0]
+    linhas = [tuple("" if v is None else v for v in linha) for linha in folha.iter_rows(values_only=True)]
+    igual(linhas, [("categoria", "termo", "observação")] + esperado, "dicionário no Excel")
+    igual(csv.read_bytes()[:3], BOM, "marca de ordem de bytes")
+    tabela = pandas.read_csv(csv, keep_default_na=False)
+    igual(list(tabela.columns), ["categoria", "termo", "observação"], "colunas do dicionário")
+    igual([tuple(linha) for linha in tabela.itertuples(index=False)], esperado, "dicionário no CSV")
+
+
 def main():
     pasta = Path(sys.argv[1]) / "interop"
     falhas = 0

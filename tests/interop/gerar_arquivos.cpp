@@ -7,6 +7,7 @@
 
 #include "common/tempo.h"
 #include "services/corpus/exportacao.h"
+#include "services/stage_actions/acao_dicionario.h"
 
 namespace fs = std::filesystem;
 using namespace corvela;
@@ -14,6 +15,15 @@ using namespace corvela;
 namespace {
 
 Value data(const char* iso) { return Value(*ler_iso(iso)); }
+
+// The dictionary copies of the dictionary screen: accents, an empty cell, a comma.
+RecordTable dicionario() {
+  RecordTable t;
+  t.set_column("categoria", {Value("saúde"), Value("")});
+  t.set_column("termo", {Value("vacina"), Value("ônibus")});
+  t.set_column("observação", {Value("dose, reforço"), Value("")});
+  return t;
+}
 
 RecordTable corpus() {
   RecordTable t;
@@ -63,6 +73,8 @@ int main(int argc, char** argv) {
     exportar_corpus(t, pasta / "corpus.json", "json");
     exportar_corpus(t, pasta / "corpus_iramuteq.txt", "iramuteq");
     exportar_corpus(corpus_hostil(), pasta / "corpus_iramuteq_hostil.txt", "iramuteq");
+    escrever_dicionario(nullptr, dicionario(), pasta / "dicionario.xlsx");
+    escrever_dicionario(nullptr, dicionario(), pasta / "dicionario.csv");
     gerar_relatorio_docx(pasta / "relatorio.docx", {{"Título do estudo", "  Comentários sobre vacinas  "},
                                                     {"Pergunta de pesquisa", " \n "},
                                                     {"Eventos metodológicos", "evento 1\nevento 2 <&>"}});

@@ -11,6 +11,10 @@ namespace corvela {
 
 inline constexpr const char* COR_AVISO = "#c77800";
 inline constexpr const char* COR_SUCESSO = "#2e8b57";
+// Buttons whose action rejects or deletes: white on red in either palette.
+inline constexpr const char* ESTILO_BOTAO_VERMELHO =
+    "QPushButton { background: #b3261e; color: white; border: none; border-radius: 4px; padding: 6px 12px; }"
+    " QPushButton:disabled { background: #8c5a56; color: #e8e8e8; }";
 
 QString qtexto(const std::string& texto);
 std::string texto_std(const QString& texto);

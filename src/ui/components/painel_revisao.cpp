@@ -40,9 +40,11 @@ PainelRevisao::PainelRevisao(QWidget* parent, std::function<void()> ao_prioritar
   layout->addWidget(prioritarios, 0, Qt::AlignLeft);
 }
 
-void PainelRevisao::atualizar(const RecordTable& frame) {
+void PainelRevisao::atualizar(const RecordTable& frame) { mostrar_resumo(resumo_revisao(&frame)); }
+
+void PainelRevisao::mostrar_resumo(const Object& resumo_calculado) {
   QStringList itens;
-  for (const auto& [chave, valor] : resumo_revisao(&frame))
+  for (const auto& [chave, valor] : resumo_calculado)
     if (faz_parte_do_resumo(chave)) itens << QString::fromUtf8("%1: %2").arg(qtexto(chave), qtexto(_texto(valor)));
   resumo->setText(QString::fromUtf8("Revisão — ") + itens.join(QString::fromUtf8(" · ")));
 }

@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <functional>
 
+#include "common/value.h"
+
 class QLabel;
 
 namespace corvela {
@@ -18,6 +20,8 @@ class PainelRevisao : public QFrame {
 
   // Recomputes the summary from a table of suggestions.
   void atualizar(const RecordTable& frame);
+  // Shows a summary already computed (by `resumo_revisao`), e.g. on a worker for a large table.
+  void mostrar_resumo(const Object& resumo_calculado);
   QLabel* resumo = nullptr;
 
  private:

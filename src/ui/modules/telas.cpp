@@ -4,10 +4,12 @@
 #include "modules/analise_exploratoria.h"
 #include "modules/classificacao.h"
 #include "modules/coleta.h"
+#include "modules/dicionario.h"
 #include "modules/ensaio_metodologico.h"
 #include "modules/exportacao.h"
 #include "modules/modulo_base.h"
 #include "modules/relatorio.h"
+#include "modules/tratamento.h"
 
 namespace corvela {
 
@@ -26,6 +28,14 @@ FabricaTela tela_base(const char* titulo, const char* descricao) {
   };
 }
 
+// A stage whose screen is built: its class takes (parent, project).
+template <class Tela>
+FabricaTela tela() {
+  return [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
+    return new Tela(parent, std::move(projeto));
+  };
+}
+
 EntradaBarraLateral entrada(const char* rotulo, const char* classe, FabricaTela fabrica) {
   return {QString::fromUtf8(rotulo), QString::fromUtf8(classe), std::move(fabrica)};
 }
@@ -35,46 +45,19 @@ EntradaBarraLateral entrada(const char* rotulo, const char* classe, FabricaTela 
 const std::vector<EntradaBarraLateral>& entradas_barra_lateral() {
   static const std::vector<EntradaBarraLateral> entradas = {
       entrada("⌂  Visão geral", "", nullptr),
-      entrada("01  Coleta de comentários", "Coleta",
-              [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
-                return new Coleta(parent, std::move(projeto));
-              }),
-      entrada(
-          "02  Limpeza e anonimização", "Tratamento",
-          tela_base("Limpeza e anonimização",
-                    "Continue com o dataset ativo ou importe um CSV/Excel. Cada processamento cria uma nova versão.")),
-      entrada("03  Dicionário temático", "Dicionario",
-              tela_base("Dicionário temático",
-                        "Cadastre categorias e termos em uma tabela editável. Um projeto novo começa sem conteúdo "
-                        "temático.")),
-      entrada("04  Classificação lexical", "Classificacao",
-              [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
-                return new Classificacao(parent, std::move(projeto));
-              }),
-      entrada("05  Amostragem", "Amostragem",
-              [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
-                return new Amostragem(parent, std::move(projeto));
-              }),
-      entrada("06  Exportação", "Exportacao",
-              [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
-                return new Exportacao(parent, std::move(projeto));
-              }),
-      entrada("07  Relatório metodológico", "Relatorio",
-              [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
-                return new Relatorio(parent, std::move(projeto));
-              }),
-      entrada("Análise exploratória (opcional)", "AnaliseExploratoria",
-              [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
-                return new AnaliseExploratoria(parent, std::move(projeto));
-              }),
+      entrada("01  Coleta de comentários", "Coleta", tela<Coleta>()),
+      entrada("02  Limpeza e anonimização", "Tratamento", tela<Tratamento>()),
+      entrada("03  Dicionário temático", "Dicionario", tela<Dicionario>()),
+      entrada("04  Classificação lexical", "Classificacao", tela<Classificacao>()),
+      entrada("05  Amostragem", "Amostragem", tela<Amostragem>()),
+      entrada("06  Exportação", "Exportacao", tela<Exportacao>()),
+      entrada("07  Relatório metodológico", "Relatorio", tela<Relatorio>()),
+      entrada("Análise exploratória (opcional)", "AnaliseExploratoria", tela<AnaliseExploratoria>()),
       entrada("08  Categorização assistida por IA", "AnaliseIA",
               tela_base("Categorização e análise contextual assistida por IA",
                         "Use a IA como apoio interpretativo para gírias, expressões idiomáticas, metáforas, duplo "
                         "sentido e referências culturais. A validação do pesquisador permanece necessária.")),
-      entrada("Ensaio metodológico (opcional)", "EnsaioMetodologico",
-              [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
-                return new EnsaioMetodologico(parent, std::move(projeto));
-              }),
+      entrada("Ensaio metodológico (opcional)", "EnsaioMetodologico", tela<EnsaioMetodologico>()),
   };
   return entradas;
 }

@@ -2,6 +2,7 @@
 
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/unicode.h"
 #include "services/corpus/limpeza.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/gravacao_etapa.h"
@@ -37,6 +38,53 @@ RecordTable aceitar_pendentes_limpeza(const RecordTable& sugestoes) {
   }
   t.set_column("status_revisao", std::move(status), "object");
   t.set_column("limpeza_status", std::move(limpeza_status), "object");
+  return t;
+}
+
+namespace {
+
+// A column of the table, created with nulls when missing.
+Column& coluna_criada(RecordTable& t, const std::string& nome) {
+  if (!t.has_column(nome)) t.set_column(nome, std::vector<Value>(t.rows()), "object");
+  return t.column(nome);
+}
+
+}  // namespace
+
+size_t contar_sugestoes_com_mudanca(const RecordTable& sugestoes) {
+  const auto& textos = sugestoes.column("texto").cells;
+  const auto& sugeridos = sugestoes.column("texto_sugerido").cells;
+  size_t n = 0;
+  for (size_t i = 0; i < textos.size(); ++i)
+    if (!(textos[i] == sugeridos[i])) ++n;
+  return n;
+}
+
+RecordTable decidir_sugestoes_limpeza(const RecordTable& sugestoes, const std::vector<size_t>& linhas,
+                                      DecisaoSugestao decisao) {
+  const bool aceita = decisao == DecisaoSugestao::Aceitar;
+  RecordTable t = sugestoes;
+  coluna_criada(t, "status_revisao");
+  coluna_criada(t, "limpeza_status");
+  Column& status = t.column("status_revisao");
+  Column& limpeza = t.column("limpeza_status");
+  for (size_t linha : linhas) {
+    if (linha >= t.rows()) continue;
+    status.cells[linha] = Value(aceita ? "Aceito" : "Rejeitado");
+    limpeza.cells[linha] = Value(aceita ? "aceita" : "rejeitada");
+  }
+  return t;
+}
+
+RecordTable editar_sugestao_limpeza(const RecordTable& sugestoes, size_t linha, std::string_view texto) {
+  if (linha >= sugestoes.rows()) throw ValueError("A sugestão escolhida não existe na prévia.");
+  RecordTable t = sugestoes;
+  // Copied before any column is added: adding one may move the others.
+  Value anterior = coluna_criada(t, "texto_sugerido").cells[linha];
+  coluna_criada(t, "valor_sugerido").cells[linha] = std::move(anterior);
+  t.column("texto_sugerido").cells[linha] = Value(aparar(texto));
+  coluna_criada(t, "status_revisao").cells[linha] = Value("Editado");
+  coluna_criada(t, "limpeza_status").cells[linha] = Value("aceita");
   return t;
 }
 

@@ -3,6 +3,8 @@
 // suggestions; store the derived dataset and record the researcher's decision.
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/record_table.h"
 #include "services/stage_actions/resultado_etapa.h"
@@ -16,6 +18,20 @@ class ProjectStore;
 size_t contar_pendentes_limpeza(const RecordTable& sugestoes);
 // Accepts every pending suggestion; rows already rejected or edited keep their decision.
 RecordTable aceitar_pendentes_limpeza(const RecordTable& sugestoes);
+
+// Rows whose `texto_sugerido` differs from `texto`: what a preview would change.
+size_t contar_sugestoes_com_mudanca(const RecordTable& sugestoes);
+
+enum class DecisaoSugestao { Aceitar, Rejeitar };
+
+// The researcher's decision on the suggestions at these rows: "Aceito" and
+// "aceita", or "Rejeitado" and "rejeitada". Rows past the end are ignored.
+RecordTable decidir_sugestoes_limpeza(const RecordTable& sugestoes, const std::vector<size_t>& linhas,
+                                      DecisaoSugestao decisao);
+// The researcher's own text for one suggestion: the previous suggestion is kept
+// in `valor_sugerido`, the trimmed text becomes `texto_sugerido`, and the row
+// ends "Editado" and "aceita".
+RecordTable editar_sugestao_limpeza(const RecordTable& sugestoes, size_t linha, std::string_view texto);
 
 // `sugestoes` (already decided) are consolidated when given; otherwise the
 // corpus is cleaned directly with the two options.

@@ -1,0 +1,233 @@
+#include "modules/dicionario.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+
+#include "common/celula.h"
+#include "common/errors.h"
+#include "common/mensagem_de_falha.h"
+#include "components/caixa_resultado.h"
+#include "components/estilo.h"
+#include "components/tabela.h"
+#include "dialogs/dialogos.h"
+#include "dialogs/editar_termo.h"
+#include "main_window/corvela_lab_app.h"
+#include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_dicionario.h"
+
+namespace corvela {
+
+namespace {
+
+const char* const COLUNAS[] = {"categoria", "termo", "observação"};
+const char* const FILTRO_SAIDA = "Excel (*.xlsx);;CSV (*.csv)";
+
+QString celula(const QTableWidget* tabela, int linha, int coluna) {
+  const QTableWidgetItem* item = tabela->item(linha, coluna);
+  return item ? item->text() : QString();
+}
+
+}  // namespace
+
+Dicionario::Dicionario(QWidget* parent, std::shared_ptr<ProjectStore> projeto_aberto)
+    : ModuloBase(parent, QString::fromUtf8("Dicionário temático"),
+                 QString::fromUtf8("Cadastre categorias e termos em uma tabela editável. Um projeto novo começa sem "
+                                   "conteúdo temático."),
+                 std::move(projeto_aberto)) {
+  QStringList colunas;
+  for (const char* coluna : COLUNAS) colunas << QString::fromUtf8(coluna);
+  tabela = criar_tabela(nullptr, colunas);
+  tabela->setObjectName("tabela_dicionario");
+  tabela->setAccessibleName(QString::fromUtf8("Termos do dicionário temático"));
+  tabela->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  connect(tabela, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { editar_linha(linha); });
+  layout_conteudo()->addWidget(tabela);
+  montar_botoes();
+  caixa = caixa_resultado(nullptr);
+  caixa->setAccessibleName(QString::fromUtf8("Resultado do dicionário"));
+  layout_conteudo()->addWidget(caixa);
+  layout_conteudo()->addStretch(1);
+  if (projeto()) preencher(termos_do_dicionario(projeto()->dicionario_ativo()));
+}
+
+void Dicionario::montar_botoes() {
+  QVBoxLayout* layout = layout_conteudo();
+  auto botao = [this](const char* texto, void (Dicionario::*acao)()) {
+    auto* b = new QPushButton(QString::fromUtf8(texto));
+    connect(b, &QPushButton::clicked, this, acao);
+    return b;
+  };
+  auto* linha = new QHBoxLayout;
+  botao_adicionar = botao("Adicionar termo", &Dicionario::adicionar_termo);
+  botao_editar = botao("Editar selecionado", &Dicionario::editar_selecionado);
+  botao_excluir = botao("Excluir selecionado", &Dicionario::excluir_selecionado);
+  botao_excluir->setStyleSheet(ESTILO_BOTAO_VERMELHO);
+  for (QPushButton* b : {botao_adicionar, botao_editar, botao_excluir}) linha->addWidget(b);
+  layout->addLayout(linha);
+  botao_carregar = botao("Carregar dicionário", &Dicionario::carregar_arquivo);
+  layout->addWidget(botao_carregar);
+  botao_salvar = botao("Salvar dicionário", &Dicionario::executar);
+  botao_salvar->setMinimumHeight(40);
+  layout->addWidget(botao_salvar);
+  botao_continuar = botao("Continuar para Classificação Lexical", &Dicionario::continuar);
+  layout->addWidget(botao_continuar);
+  botao_exportar = botao("Exportar cópia do dicionário", &Dicionario::exportar_copia);
+  layout->addWidget(botao_exportar);
+}
+
+void Dicionario::preencher(const RecordTable& termos) {
+  tabela->setRowCount(0);
+  tabela->setRowCount(static_cast<int>(termos.rows()));
+  for (size_t i = 0; i < termos.rows(); ++i)
+    for (int c = 0; c < 3; ++c)
+      tabela->setItem(static_cast<int>(i), c, new QTableWidgetItem(qtexto(_texto(termos.at(i, COLUNAS[c])))));
+}
+
+RecordTable Dicionario::tabela_dicionario() const {
+  RecordTable t;
+  for (int c = 0; c < 3; ++c) {
+    std::vector<Value> textos;
+    for (int i = 0; i < tabela->rowCount(); ++i) textos.emplace_back(texto_std(celula(tabela, i, c)));
+    t.set_column(COLUNAS[c], std::move(textos), "object");
+  }
+  return t;
+}
+
+std::vector<int> Dicionario::linhas_selecionadas() const {
+  std::vector<int> linhas;
+  for (const QModelIndex& indice : tabela->selectionModel()->selectedRows()) linhas.push_back(indice.row());
+  std::sort(linhas.begin(), linhas.end());
+  return linhas;
+}
+
+void Dicionario::adicionar_termo() {
+  const int linha = tabela->rowCount();
+  tabela->insertRow(linha);
+  for (int c = 0; c < 3; ++c) tabela->setItem(linha, c, new QTableWidgetItem());
+  tabela->selectRow(linha);
+  editar_linha(linha);
+}
+
+void Dicionario::editar_selecionado() {
+  const std::vector<int> linhas = linhas_selecionadas();
+  if (linhas.empty()) {
+    dialogos().info(window(), QString::fromUtf8("Editar termo"), QString::fromUtf8("Selecione uma linha para editar."));
+    return;
+  }
+  editar_linha(linhas.front());
+}
+
+void Dicionario::editar_linha(int linha) {
+  if (linha < 0 || linha >= tabela->rowCount()) return;
+  const TermoDicionario atual{celula(tabela, linha, 0), celula(tabela, linha, 1), celula(tabela, linha, 2)};
+  // The editor is modal, so the row cannot move while it is open.
+  editor = abrir_editar_termo(this, atual, [this, linha](const TermoDicionario& novo) {
+    const QString valores[] = {novo.categoria, novo.termo, novo.observacao};
+    for (int c = 0; c < 3; ++c) tabela->setItem(linha, c, new QTableWidgetItem(valores[c]));
+  });
+}
+
+void Dicionario::excluir_selecionado() {
+  const std::vector<int> linhas = linhas_selecionadas();
+  const QString titulo = QString::fromUtf8("Excluir termo");
+  if (linhas.empty()) {
+    dialogos().info(window(), titulo, QString::fromUtf8("Selecione uma ou mais linhas para excluir."));
+    return;
+  }
+  if (!dialogos().sim_nao(window(), titulo,
+                          QString::fromUtf8("Excluir %1 registro(s) selecionado(s)?").arg(linhas.size())))
+    return;
+  for (auto it = linhas.rbegin(); it != linhas.rend(); ++it) tabela->removeRow(*it);
+  status()->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
+  status()->setText(QString::fromUtf8("Registro(s) excluído(s). Clique em Salvar dicionário para confirmar."));
+}
+
+void Dicionario::carregar_arquivo() {
+  if (operacao_ativa()) return;
+  const QString caminho = dialogos().abrir_arquivo(window(), QString::fromUtf8("Carregar dicionário"),
+                                                   QString::fromUtf8("Dados (*.csv *.xlsx *.json *.jsonl)"));
+  if (caminho.isEmpty()) return;
+  OpcoesEtapa opcoes;
+  opcoes.titulo = QString::fromUtf8("Não foi possível carregar");
+  opcoes.gatilhos = {botao_adicionar, botao_editar, botao_excluir, botao_carregar, botao_salvar, botao_exportar};
+  executar_etapa(
+      std::move(opcoes),
+      [arquivo = std::filesystem::path(texto_std(caminho))](const ContextoEtapa&) {
+        return carregar_dicionario(arquivo);
+      },
+      [this](const RecordTable& termos) {
+        preencher(termos);
+        sucesso(QString::fromUtf8("Dicionário carregado: %1 termos").arg(termos.rows()));
+      });
+}
+
+void Dicionario::executar() {
+  if (operacao_ativa()) return;
+  if (projeto())
+    salvar_no_projeto();
+  else
+    salvar_em_arquivo();
+}
+
+void Dicionario::salvar_no_projeto() {
+  try {
+    const std::string id = projeto()->salvar_dicionario(tabela_dicionario());
+    caixa->setPlainText(QString::fromUtf8("Versão do dicionário salva no projeto.\nID da versão: %1").arg(qtexto(id)));
+    sucesso(QString::fromUtf8("Dicionário salvo no projeto"));
+  } catch (const PermissionError& e) {
+    dialogos().erro(window(), QString::fromUtf8("Projeto protegido"), QString::fromUtf8(e.what()));
+  } catch (const std::exception& e) {
+    falhar("Dicionário não salvo", e);
+  }
+}
+
+QString Dicionario::escolher_destino(const char* titulo) const {
+  QString sugestao = QString::fromUtf8("dicionario.xlsx");
+  if (projeto()) sugestao = qtexto((projeto()->root() / "exports" / "dicionario.xlsx").string());
+  return dialogos().salvar_arquivo(window(), QString::fromUtf8(titulo), sugestao, QString::fromUtf8(FILTRO_SAIDA));
+}
+
+void Dicionario::salvar_em_arquivo() {
+  const QString caminho = escolher_destino("Salvar dicionário");
+  if (caminho.isEmpty()) return;
+  try {
+    const RecordTable termos = tabela_dicionario();
+    const auto arquivo = escrever_dicionario(nullptr, termos, texto_std(caminho));
+    caixa->setPlainText(
+        QString::fromUtf8("Dicionário salvo com %1 termos em:\n%2").arg(termos.rows()).arg(qtexto(arquivo.string())));
+    sucesso(QString::fromUtf8("Dicionário salvo"));
+  } catch (const std::exception& e) {
+    falhar("Dicionário não salvo", e);
+  }
+}
+
+void Dicionario::exportar_copia() {
+  const QString caminho = escolher_destino("Exportar dicionário");
+  if (caminho.isEmpty()) return;
+  try {
+    const auto arquivo = escrever_dicionario(projeto().get(), tabela_dicionario(), texto_std(caminho));
+    caixa->setPlainText(QString::fromUtf8("Cópia exportada em:\n%1").arg(qtexto(arquivo.string())));
+    sucesso(QString::fromUtf8("Cópia exportada"));
+  } catch (const std::exception& e) {
+    falhar("Cópia não exportada", e);
+  }
+}
+
+void Dicionario::falhar(const char* titulo, const std::exception& falha) {
+  const QString mensagem = QString::fromUtf8(mensagem_de_falha(falha));
+  status()->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
+  status()->setText(QString::fromUtf8("⚠ ") + mensagem);
+  dialogos().erro(window(), QString::fromUtf8(titulo), mensagem);
+}
+
+void Dicionario::continuar() {
+  if (auto* janela = qobject_cast<CorvelaLabApp*>(window())) janela->mostrar(QString::fromUtf8("Classificacao"));
+}
+
+}  // namespace corvela

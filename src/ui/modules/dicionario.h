@@ -1,0 +1,63 @@
+#pragma once
+// The thematic dictionary stage screen: an editable table of category, term
+// and observation, saved as a new immutable version of the project (or to a
+// file without a project) and exported as a copy.
+#include <QPointer>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "common/record_table.h"
+#include "modules/modulo_base.h"
+
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace corvela {
+
+class EditarTermo;
+
+class Dicionario : public ModuloBase {
+  Q_OBJECT
+
+ public:
+  Dicionario(QWidget* parent, std::shared_ptr<ProjectStore> projeto);
+
+  // "Salvar dicionário".
+  void executar() override;
+  void adicionar_termo();
+  void editar_selecionado();
+  void editar_linha(int linha);
+  void excluir_selecionado();
+  void carregar_arquivo();
+  void exportar_copia();
+
+  // The visible rows as `categoria`, `termo`, `observação`, in display order.
+  RecordTable tabela_dicionario() const;
+
+  QTableWidget* tabela = nullptr;
+  QPushButton* botao_adicionar = nullptr;
+  QPushButton* botao_editar = nullptr;
+  QPushButton* botao_excluir = nullptr;
+  QPushButton* botao_carregar = nullptr;
+  QPushButton* botao_salvar = nullptr;
+  QPushButton* botao_continuar = nullptr;
+  QPushButton* botao_exportar = nullptr;
+  QPlainTextEdit* caixa = nullptr;
+  QPointer<EditarTermo> editor;
+
+ private:
+  void montar_botoes();
+  void preencher(const RecordTable& termos);
+  void salvar_no_projeto();
+  void salvar_em_arquivo();
+  // The file chosen in a save dialog, or empty when cancelled.
+  QString escolher_destino(const char* titulo) const;
+  std::vector<int> linhas_selecionadas() const;
+  // The failure in the status line and in an error box titled `titulo`.
+  void falhar(const char* titulo, const std::exception& falha);
+  void continuar();
+};
+
+}  // namespace corvela

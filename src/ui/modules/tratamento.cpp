@@ -1,0 +1,347 @@
+#include "modules/tratamento.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "common/celula.h"
+#include "common/errors.h"
+#include "components/caixa_resultado.h"
+#include "components/estilo.h"
+#include "components/painel_revisao.h"
+#include "components/tabela.h"
+#include "dialogs/dialogos.h"
+#include "dialogs/editar_sugestao.h"
+#include "main_window/corvela_lab_app.h"
+#include "services/corpus/corpus.h"
+#include "services/corpus/limpeza.h"
+#include "services/corpus/review.h"
+#include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_limpeza.h"
+#include "services/stage_actions/importacao.h"
+
+namespace corvela {
+
+namespace {
+
+constexpr int LINHAS_NA_TABELA = 500;
+const char* const COLUNAS_REVISAO[] = {"record_id", "texto", "texto_sugerido", "status_revisao", "motivos_limpeza"};
+
+RevisaoLimpeza avaliar(RecordTable sugestoes) {
+  RevisaoLimpeza r;
+  r.resumo = resumo_revisao(&sugestoes);
+  r.pendentes = contar_pendentes_limpeza(sugestoes);
+  r.sugestoes = std::make_shared<const RecordTable>(std::move(sugestoes));
+  return r;
+}
+
+struct Previa {
+  RevisaoLimpeza revisao;
+  size_t alteradas = 0;
+};
+
+struct CorpusLido {
+  RecordTable tabela;
+  std::optional<std::string> dataset_id;
+};
+
+struct Processamento {
+  ResultadoEtapa resultado;
+  std::optional<RevisaoLimpeza> revisao;  // the suggestions after the bulk acceptance
+};
+
+QString texto_da_celula(const RecordTable& t, size_t linha, const char* coluna) {
+  return t.has_column(coluna) ? qtexto(_texto(t.at(linha, coluna))) : QString();
+}
+
+}  // namespace
+
+Tratamento::Tratamento(QWidget* parent, std::shared_ptr<ProjectStore> projeto_aberto)
+    : ModuloBase(parent, QString::fromUtf8("Limpeza e anonimização"),
+                 QString::fromUtf8("Continue com o dataset ativo ou importe um CSV/Excel. Cada processamento cria "
+                                   "uma nova versão."),
+                 std::move(projeto_aberto)),
+      corpus_(std::make_shared<const RecordTable>()) {
+  QVBoxLayout* layout = layout_conteudo();
+  rotulo_fonte = new QLabel(QString::fromUtf8("Dataset ativo ou arquivo externo não selecionado"));
+  rotulo_fonte->setObjectName("rotulo_fonte");
+  rotulo_fonte->setWordWrap(true);
+  layout->addWidget(rotulo_fonte);
+  botao_dataset_ativo = new QPushButton(QString::fromUtf8("Continuar com dataset ativo"));
+  connect(botao_dataset_ativo, &QPushButton::clicked, this, [this] { usar_dataset_ativo(); });
+  layout->addWidget(botao_dataset_ativo);
+  botao_selecionar = new QPushButton(QString::fromUtf8("Selecionar corpus"));
+  connect(botao_selecionar, &QPushButton::clicked, this, [this] { selecionar_corpus(); });
+  layout->addWidget(botao_selecionar);
+  for (auto [caixa_marcar, texto] :
+       {std::pair{&remover_urls, "Remover URLs"}, std::pair{&anonimizar, "Anonimizar identificadores"}}) {
+    *caixa_marcar = new QCheckBox(QString::fromUtf8(texto));
+    (*caixa_marcar)->setChecked(true);
+    (*caixa_marcar)->setAccessibleName(QString::fromUtf8(texto));
+    layout->addWidget(*caixa_marcar);
+  }
+  painel = new PainelRevisao(nullptr, [this] { revisar_prioritarios(); });
+  layout->addWidget(painel);
+  montar_tabela_revisao();
+  montar_botoes();
+  caixa = caixa_resultado(nullptr);
+  caixa->setAccessibleName(QString::fromUtf8("Resultado da limpeza"));
+  layout->addWidget(caixa);
+  layout->addStretch(1);
+}
+
+void Tratamento::montar_tabela_revisao() {
+  QStringList colunas;
+  for (const char* coluna : COLUNAS_REVISAO) colunas << QString::fromUtf8(coluna);
+  tabela = criar_tabela(nullptr, colunas);
+  tabela->setObjectName("tabela_revisao");
+  tabela->setAccessibleName(QString::fromUtf8("Sugestões de limpeza em revisão"));
+  tabela->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  connect(tabela, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { editar_linha(linha); });
+  layout_conteudo()->addWidget(tabela);
+}
+
+void Tratamento::montar_botoes() {
+  QVBoxLayout* layout = layout_conteudo();
+  auto* decisoes = new QHBoxLayout;
+  botao_aceitar = new QPushButton(QString::fromUtf8("Aceitar selecionada"));
+  connect(botao_aceitar, &QPushButton::clicked, this, [this] { aceitar_selecionadas(); });
+  botao_rejeitar = new QPushButton(QString::fromUtf8("Rejeitar selecionada"));
+  botao_rejeitar->setStyleSheet(ESTILO_BOTAO_VERMELHO);
+  connect(botao_rejeitar, &QPushButton::clicked, this, [this] { rejeitar_selecionadas(); });
+  decisoes->addWidget(botao_aceitar);
+  decisoes->addWidget(botao_rejeitar);
+  layout->addLayout(decisoes);
+  botao_previa = new QPushButton(QString::fromUtf8("Gerar prévia de sugestões"));
+  connect(botao_previa, &QPushButton::clicked, this, [this] { gerar_previa(); });
+  layout->addWidget(botao_previa);
+  botao_processar = new QPushButton(QString::fromUtf8("Processar corpus"));
+  botao_processar->setMinimumHeight(40);
+  connect(botao_processar, &QPushButton::clicked, this, [this] { executar(); });
+  layout->addWidget(botao_processar);
+  botao_continuar = new QPushButton(QString::fromUtf8("Continuar para Dicionário Temático"));
+  connect(botao_continuar, &QPushButton::clicked, this, [this] { continuar(); });
+  layout->addWidget(botao_continuar);
+}
+
+OpcoesEtapa Tratamento::opcoes(const char* titulo) const {
+  OpcoesEtapa o;
+  o.titulo = QString::fromUtf8(titulo);
+  o.gatilhos = {botao_dataset_ativo, botao_selecionar, botao_aceitar, botao_rejeitar, botao_previa, botao_processar};
+  return o;
+}
+
+void Tratamento::usar_dataset_ativo() {
+  executar_etapa(
+      opcoes("Dataset ativo"),
+      [](const ContextoEtapa& contexto) {
+        CorpusLido lido{carregar_dataset_ativo(contexto.projeto.get()), std::nullopt};
+        if (contexto.projeto) lido.dataset_id = contexto.projeto->active_dataset_id();
+        return lido;
+      },
+      [this](CorpusLido lido) {
+        if (lido.tabela.empty()) {
+          dialogos().info(window(), QString::fromUtf8("Dataset ativo"),
+                          QString::fromUtf8("Ainda não há dataset ativo com registros."));
+          return;
+        }
+        const auto linhas = lido.tabela.rows();
+        trocar_corpus(std::move(lido.tabela), std::move(lido.dataset_id));
+        rotulo_fonte->setText(QString::fromUtf8("Dataset ativo: %1 registros").arg(linhas));
+        status()->setStyleSheet({});
+        status()->setText(QString::fromUtf8("Dataset ativo carregado"));
+      });
+}
+
+void Tratamento::selecionar_corpus() {
+  if (operacao_ativa()) return;
+  const QString caminho = dialogos().abrir_arquivo(window(), QString::fromUtf8("Selecionar corpus"),
+                                                   QString::fromUtf8("Dados (*.csv *.xlsx *.json *.jsonl)"));
+  if (caminho.isEmpty()) return;
+  rotulo_fonte->setText(caminho);
+  OpcoesEtapa o = opcoes("Arquivo inválido");
+  o.resumo_falha = QString::fromUtf8("Não foi possível ler o arquivo.");
+  executar_etapa(
+      std::move(o),
+      [arquivo = std::filesystem::path(texto_std(caminho))](const ContextoEtapa& contexto) {
+        try {
+          CorpusLido lido{ler_corpus(arquivo), std::nullopt};
+          lido.dataset_id = importar_externo(contexto.projeto.get(), lido.tabela, arquivo);
+          return lido;
+        } catch (...) {
+          throw ValueError("Não foi possível ler o arquivo.\n\n" +
+                           texto_std(mensagem_da_falha(std::current_exception())));
+        }
+      },
+      [this](CorpusLido lido) {
+        const auto linhas = lido.tabela.rows();
+        trocar_corpus(std::move(lido.tabela), std::move(lido.dataset_id));
+        status()->setStyleSheet({});
+        status()->setText(QString::fromUtf8("Arquivo carregado: %1 linhas").arg(linhas));
+      });
+}
+
+void Tratamento::trocar_corpus(RecordTable corpus, std::optional<std::string> origem) {
+  corpus_ = std::make_shared<const RecordTable>(std::move(corpus));
+  origem_ = std::move(origem);
+  // Suggestions of another corpus would be consolidated into this one's lineage.
+  revisao_ = {};
+  painel->mostrar_resumo(resumo_revisao(nullptr));
+  tabela->setRowCount(0);
+}
+
+void Tratamento::gerar_previa() {
+  executar_etapa(
+      opcoes("Prévia não criada"),
+      [corpus = corpus_, urls = remover_urls->isChecked(), anon = anonimizar->isChecked()](const ContextoEtapa&) {
+        if (corpus->empty()) throw ValueError("Selecione ou carregue um corpus antes de gerar sugestões.");
+        RecordTable sugestoes = sugerir_limpeza(*corpus, urls, anon);
+        const size_t alteradas = contar_sugestoes_com_mudanca(sugestoes);
+        return Previa{avaliar(std::move(sugestoes)), alteradas};
+      },
+      [this](Previa previa) {
+        const size_t linhas = previa.revisao.sugestoes->rows();
+        mostrar_revisao(std::move(previa.revisao));
+        caixa->setPlainText(
+            QString::fromUtf8("Prévia criada: %1 de %2 linhas têm sugestões.\nClique em Processar corpus para aceitar "
+                              "todas e criar uma nova versão; o original permanece preservado.")
+                .arg(previa.alteradas)
+                .arg(linhas));
+        status()->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
+        status()->setText(QString::fromUtf8("Sugestões pendentes de aceitação"));
+      });
+}
+
+void Tratamento::mostrar_revisao(RevisaoLimpeza revisao) {
+  revisao_ = std::move(revisao);
+  painel->mostrar_resumo(revisao_.resumo);
+  preencher_tabela();
+}
+
+void Tratamento::preencher_tabela() {
+  tabela->setRowCount(0);
+  if (!revisao_.sugestoes) return;
+  const RecordTable& t = *revisao_.sugestoes;
+  const int linhas = static_cast<int>(std::min<size_t>(t.rows(), LINHAS_NA_TABELA));
+  tabela->setRowCount(linhas);
+  for (int i = 0; i < linhas; ++i) {
+    const auto linha = static_cast<size_t>(i);
+    for (int c = 0; c < static_cast<int>(std::size(COLUNAS_REVISAO)); ++c) {
+      QString valor = texto_da_celula(t, linha, COLUNAS_REVISAO[c]);
+      if (c == 0 && !t.has_column("record_id")) valor = QString::number(i);
+      tabela->setItem(i, c, new QTableWidgetItem(valor));
+    }
+  }
+}
+
+std::vector<size_t> Tratamento::linhas_selecionadas() const {
+  std::vector<size_t> linhas;
+  for (const QModelIndex& indice : tabela->selectionModel()->selectedRows())
+    linhas.push_back(static_cast<size_t>(indice.row()));
+  std::sort(linhas.begin(), linhas.end());
+  return linhas;
+}
+
+void Tratamento::aceitar_selecionadas() { decidir_selecionadas(true); }
+
+void Tratamento::rejeitar_selecionadas() { decidir_selecionadas(false); }
+
+void Tratamento::decidir_selecionadas(bool aceitar) {
+  if (!revisao_.sugestoes) return;
+  const std::vector<size_t> linhas = linhas_selecionadas();
+  if (linhas.empty()) {
+    dialogos().info(window(), QString::fromUtf8("Revisão"), QString::fromUtf8("Selecione uma sugestão na tabela."));
+    return;
+  }
+  const DecisaoSugestao decisao = aceitar ? DecisaoSugestao::Aceitar : DecisaoSugestao::Rejeitar;
+  revisar([linhas, decisao](const RecordTable& t) { return decidir_sugestoes_limpeza(t, linhas, decisao); });
+}
+
+void Tratamento::editar_linha(int linha) {
+  if (!revisao_.sugestoes || linha < 0 || operacao_ativa()) return;
+  const auto rotulo = static_cast<size_t>(linha);
+  const QString atual = texto_da_celula(*revisao_.sugestoes, rotulo, "texto_sugerido");
+  editor = abrir_editar_sugestao(this, atual, [this, rotulo](const QString& texto) {
+    revisar(
+        [rotulo, novo = texto_std(texto)](const RecordTable& t) { return editar_sugestao_limpeza(t, rotulo, novo); });
+  });
+}
+
+void Tratamento::revisar(std::function<RecordTable(const RecordTable&)> mudanca) {
+  executar_etapa(
+      opcoes("Revisão"),
+      [sugestoes = revisao_.sugestoes, mudanca = std::move(mudanca)](const ContextoEtapa&) {
+        return avaliar(mudanca(*sugestoes));
+      },
+      [this](RevisaoLimpeza revisao) { mostrar_revisao(std::move(revisao)); });
+}
+
+void Tratamento::revisar_prioritarios() {
+  const QString titulo = QString::fromUtf8("Revisão prioritária");
+  if (!revisao_.sugestoes) {
+    dialogos().info(window(), titulo, QString::fromUtf8("Gere primeiro a prévia de sugestões."));
+    return;
+  }
+  executar_etapa(
+      opcoes("Revisão prioritária"),
+      [sugestoes = revisao_.sugestoes](const ContextoEtapa&) { return casos_prioritarios(sugestoes.get()).rows(); },
+      [this, titulo](size_t prioritarios) {
+        dialogos().info(window(), titulo,
+                        QString::fromUtf8("%1 registros foram sinalizados para revisão prioritária.\n\nA confiança é "
+                                          "um indicador operacional, não uma probabilidade calibrada.")
+                            .arg(prioritarios));
+      });
+}
+
+void Tratamento::executar() {
+  // One processing at a time: a second press while one runs must store nothing.
+  if (operacao_ativa()) return;
+  const bool com_sugestoes = revisao_.sugestoes != nullptr;
+  if (com_sugestoes && !corpus_->empty() && revisao_.pendentes > 0) {
+    const bool confirmado = dialogos().sim_nao(
+        window(), QString::fromUtf8("Confirmar aceitação em lote"),
+        QString::fromUtf8("A ação aceitará %1 sugestões pendentes e criará um dataset derivado.\n\nO texto original "
+                          "será preservado. Deseja confirmar?")
+            .arg(revisao_.pendentes));
+    if (!confirmado) return;
+  }
+  processar(com_sugestoes);
+}
+
+void Tratamento::processar(bool com_sugestoes) {
+  executar_etapa(
+      opcoes("Não foi possível processar"),
+      [corpus = corpus_, origem = origem_, sugestoes = com_sugestoes ? revisao_.sugestoes : nullptr,
+       urls = remover_urls->isChecked(), anon = anonimizar->isChecked()](const ContextoEtapa& contexto) {
+        Processamento p;
+        if (!sugestoes) {
+          p.resultado = processar_limpeza(contexto.projeto.get(), *corpus, origem, urls, anon);
+          return p;
+        }
+        RecordTable aceitas = aceitar_pendentes_limpeza(*sugestoes);
+        p.resultado = processar_limpeza(contexto.projeto.get(), *corpus, origem, urls, anon, &aceitas);
+        p.revisao = avaliar(std::move(aceitas));
+        return p;
+      },
+      [this](Processamento p) {
+        if (p.revisao) mostrar_revisao(std::move(*p.revisao));
+        const RecordTable& tratado = p.resultado.tabela;
+        caixa->setPlainText(QString::fromUtf8("Corpus tratado: %1 linhas e %2 colunas.\nRevise os dados antes de "
+                                              "exportar ou compartilhar.")
+                                .arg(tratado.rows())
+                                .arg(tratado.cols()));
+        corpus_ = std::make_shared<const RecordTable>(std::move(p.resultado.tabela));
+        sucesso(QString::fromUtf8("Tratamento concluído"));
+      });
+}
+
+void Tratamento::continuar() {
+  if (auto* janela = qobject_cast<CorvelaLabApp*>(window())) janela->mostrar(QString::fromUtf8("Dicionario"));
+}
+
+}  // namespace corvela

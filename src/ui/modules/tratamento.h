@@ -1,0 +1,91 @@
+#pragma once
+// The cleaning and anonymisation stage screen: a corpus from the active
+// dataset or a file, a reviewable preview of the cleaning whose suggestions the
+// researcher accepts, rejects or edits, and the processing into a new version.
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/record_table.h"
+#include "common/value.h"
+#include "modules/modulo_base.h"
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace corvela {
+
+class EditarSugestao;
+class PainelRevisao;
+
+// The suggestions under review and what the screen shows of them, computed
+// together on a worker because both grow with the corpus.
+struct RevisaoLimpeza {
+  std::shared_ptr<const RecordTable> sugestoes;  // null before a preview
+  Object resumo;
+  size_t pendentes = 0;
+};
+
+class Tratamento : public ModuloBase {
+  Q_OBJECT
+
+ public:
+  Tratamento(QWidget* parent, std::shared_ptr<ProjectStore> projeto);
+
+  // "Processar corpus".
+  void executar() override;
+  void usar_dataset_ativo();
+  void selecionar_corpus();
+  void gerar_previa();
+  void aceitar_selecionadas();
+  void rejeitar_selecionadas();
+  // Opens the editor on the suggestion shown in this row of the table.
+  void editar_linha(int linha);
+  void revisar_prioritarios();
+
+  const RecordTable& corpus() const { return *corpus_; }
+  // The suggestions of the last preview, null before one.
+  const RecordTable* sugestoes() const { return revisao_.sugestoes.get(); }
+  const std::optional<std::string>& origem() const { return origem_; }
+
+  QLabel* rotulo_fonte = nullptr;
+  QCheckBox* remover_urls = nullptr;
+  QCheckBox* anonimizar = nullptr;
+  PainelRevisao* painel = nullptr;
+  QTableWidget* tabela = nullptr;
+  QPushButton* botao_dataset_ativo = nullptr;
+  QPushButton* botao_selecionar = nullptr;
+  QPushButton* botao_aceitar = nullptr;
+  QPushButton* botao_rejeitar = nullptr;
+  QPushButton* botao_previa = nullptr;
+  QPushButton* botao_processar = nullptr;
+  QPushButton* botao_continuar = nullptr;
+  QPlainTextEdit* caixa = nullptr;
+  QPointer<EditarSugestao> editor;
+
+ private:
+  void montar_tabela_revisao();
+  void montar_botoes();
+  OpcoesEtapa opcoes(const char* titulo) const;
+  void trocar_corpus(RecordTable corpus, std::optional<std::string> origem);
+  void mostrar_revisao(RevisaoLimpeza revisao);
+  void preencher_tabela();
+  void decidir_selecionadas(bool aceitar);
+  std::vector<size_t> linhas_selecionadas() const;
+  // Changes the suggestions on a worker and shows the result.
+  void revisar(std::function<RecordTable(const RecordTable&)> mudanca);
+  void processar(bool com_sugestoes);
+  void continuar();
+
+  std::shared_ptr<const RecordTable> corpus_;
+  std::optional<std::string> origem_;
+  RevisaoLimpeza revisao_;
+};
+
+}  // namespace corvela

@@ -1,0 +1,75 @@
+// The dictionary as the screen keeps it: read from a file into three text
+// columns and written to a CSV or XLSX copy.
+#include <gtest/gtest.h>
+
+#include "common/arquivos.h"
+#include "common/celula.h"
+#include "common/errors.h"
+#include "platform/xlsx_reader.h"
+#include "services/corpus/corpus.h"
+#include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_dicionario.h"
+#include "test_env.h"
+
+using namespace corvela;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> linha(const RecordTable& t, size_t i) {
+  std::vector<std::string> celulas;
+  for (const Column& c : t.columns()) celulas.push_back(_texto(c.cells.at(i)));
+  return celulas;
+}
+
+}  // namespace
+
+TEST(DicionarioDaTela, ArquivoViraTresColunasDeTexto) {
+  const fs::path pasta = teste::nova_pasta("dic");
+  struct Caso {
+    const char* conteudo;
+    std::vector<std::string> primeira;
+  };
+  const std::pair<const char*, Caso> casos[] = {
+      {"sem_observacao.csv", {"termo,extra,categoria\nvacina,x,saúde\n", {"saúde", "vacina", ""}}},
+      {"nulos.csv", {"categoria,termo,observação\n,12,\n", {"", "12", ""}}},
+      {"linhas.jsonl",
+       {"{\"categoria\": \"educação\", \"termo\": \"escola\", \"observação\": \"nota\"}\n",
+        {"educação", "escola", "nota"}}},
+  };
+  for (const auto& [nome, caso] : casos) {
+    escrever_arquivo(pasta / nome, caso.conteudo);
+    RecordTable t = carregar_dicionario(pasta / nome);
+    EXPECT_EQ(t.column_names(), (std::vector<std::string>{"categoria", "termo", "observação"})) << nome;
+    EXPECT_EQ(linha(t, 0), caso.primeira) << nome;
+  }
+
+  escrever_arquivo(pasta / "ingles.csv", "category,term\nhealth,vaccine\n");
+  try {
+    carregar_dicionario(pasta / "ingles.csv");
+    ADD_FAILURE() << "aceito sem categoria e termo";
+  } catch (const ValueError& e) {
+    EXPECT_STREQ(e.what(), "O arquivo precisa conter as colunas categoria e termo.");
+  }
+}
+
+TEST(DicionarioDaTela, CopiaEmCsvOuXlsxPeloNomeENuncaSobreOProjeto) {
+  const fs::path pasta = teste::nova_pasta("copia");
+  RecordTable t = termos_do_dicionario(RecordTable::from_records(
+      {Object{{"categoria", "saúde"}, {"termo", "vacina"}}, Object{{"categoria", ""}, {"termo", "ônibus"}}}));
+
+  const fs::path csv = escrever_dicionario(nullptr, t, pasta / "Dic.CSV");
+  EXPECT_EQ(csv, pasta / "Dic.CSV");
+  EXPECT_EQ(ler_arquivo(csv),
+            "\xef\xbb\xbf"
+            "categoria,termo,observação\nsaúde,vacina,\n,ônibus,\n");
+
+  const fs::path xlsx = escrever_dicionario(nullptr, t, pasta / "sem_extensao");
+  EXPECT_EQ(xlsx, pasta / "sem_extensao.xlsx");
+  RecordTable lida = termos_do_dicionario(ler_xlsx(xlsx));
+  ASSERT_EQ(lida.rows(), 2u);
+  EXPECT_EQ(linha(lida, 1), (std::vector<std::string>{"", "ônibus", ""}));
+
+  auto store = ProjectStore::create(teste::nova_pasta("proj"), "Estudo", "", "Ana");
+  EXPECT_THROW(escrever_dicionario(store.get(), t, store->root() / "project.json"), ValueError);
+}
