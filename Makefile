@@ -14,7 +14,7 @@ EXTRA_CMAKE_FLAGS ?=
 # Relative paths in ccache's keys let every clone of the repository share the cache.
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps build release run test test-sanitize bench fuzz clean
+.PHONY: deps build release run test package test-sanitize bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,6 +32,15 @@ run: release
 
 test: build
 	@bash scripts/run-tests.sh $(BUILD_DIR)
+
+# The Debian package corvela-lab_<version>_amd64.deb, built by CPack from the release build and placed in
+# this folder; lintian then reads it and fails on any error (its warnings are shown).
+package: release
+	@rm -rf $(RELEASE_DIR)/pacote corvela-lab_*_amd64.deb
+	@cd $(RELEASE_DIR) && cpack -B pacote >/dev/null
+	@cp $(RELEASE_DIR)/pacote/corvela-lab_*_amd64.deb .
+	@ls corvela-lab_*_amd64.deb
+	@lintian --fail-on error corvela-lab_*_amd64.deb
 
 # The core tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps

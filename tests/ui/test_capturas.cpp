@@ -2,6 +2,7 @@
 // the build folder (capturas/*.png) so that their legibility can be checked by eye.
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include "ambiente_ui.h"
@@ -42,6 +43,11 @@ class TesteCapturas : public QObject {
     launcher.show();
     QVERIFY(QTest::qWaitForWindowExposed(&launcher));
     QCOMPARE(launcher.cartoes().size(), size_t(3));
+    // The picture shows the last access as people read it, not the stored ISO time.
+    const QString detalhes = launcher.cartoes()[0]->findChild<QLabel*>("detalhes")->text();
+    QVERIFY2(detalhes.contains(
+                 QRegularExpression(QString::fromUtf8("^Último acesso: \\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}\n"))),
+             qPrintable(detalhes));
     const fs::path arquivo = capturar(&launcher, "launcher");
     conferir_imagem(arquivo, {900, 650});
     qInfo("captura: %s", arquivo.c_str());

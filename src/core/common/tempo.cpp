@@ -107,11 +107,21 @@ std::string agora_local_minutos() {
   return buf;
 }
 
-std::string agora_legivel() {
-  Partes p = partes_locais_agora();
+std::string agora_legivel() { return data_legivel(agora_utc()); }
+
+std::string data_legivel(const DateTime& t) {
+  int64_t micros = t.micros;
+  if (t.offset_minutes) micros += int64_t(offset_local_minutos(t.micros)) * 60000000;
+  Partes p = partes_de(micros);
   char buf[40];
   std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d", p.dia, p.mes, p.ano, p.hora, p.minuto);
   return buf;
+}
+
+std::optional<std::string> data_legivel(std::string_view iso) {
+  auto t = ler_iso(iso);
+  if (!t) return std::nullopt;
+  return data_legivel(*t);
 }
 
 std::optional<DateTime> ler_iso(std::string_view s) {

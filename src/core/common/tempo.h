@@ -20,6 +20,11 @@ std::string agora_log();
 std::string agora_local_minutos();
 // Local date and time for people: dd/mm/aaaa HH:MM.
 std::string agora_legivel();
+// A stored time as people read it, dd/mm/aaaa HH:MM: a zoned time in the local
+// time zone, a naive one on its own clock.
+std::string data_legivel(const DateTime& t);
+// The same for an ISO 8601 text; nothing when the text is not a date-time.
+std::optional<std::string> data_legivel(std::string_view iso);
 
 DateTime agora_utc();
 // ISO 8601 text of a date-time: naive values without offset, zoned ones with

@@ -62,11 +62,24 @@ const Value& secao(const Object& config, std::string_view nome) {
 
 namespace {
 
+// Where an installed program keeps its resources, relative to the folder of its executable
+// (bin/ → share/corvela-lab/); the build passes its own layout.
+#ifndef CORVELA_RECURSOS_INSTALADOS
+#define CORVELA_RECURSOS_INSTALADOS "../share/corvela-lab"
+#endif
+
+// The resource folder: resources/ beside the program (a copied tree), else the installed one, else the root
+// itself (the build folder, where the resources sit beside the executable).
 struct Raizes {
   fs::path raiz, recursos;
-  explicit Raizes(fs::path r) : raiz(std::move(r)) {
+  explicit Raizes(fs::path r) : raiz(std::move(r)), recursos(raiz) {
     std::error_code ec;
-    recursos = fs::is_directory(raiz / "resources", ec) ? raiz / "resources" : raiz;
+    for (const fs::path& pasta : {raiz / "resources", (raiz / CORVELA_RECURSOS_INSTALADOS).lexically_normal()}) {
+      if (fs::is_directory(pasta, ec)) {
+        recursos = pasta;
+        break;
+      }
+    }
   }
 };
 

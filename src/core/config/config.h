@@ -12,7 +12,8 @@ namespace corvela {
 
 // The folder that holds the executable.
 const std::filesystem::path& RAIZ();
-// The shipped resource folder: RAIZ()/resources when present, else RAIZ().
+// The shipped resource folder: RAIZ()/resources when present, else the
+// installed one (share/corvela-lab beside the bin folder), else RAIZ().
 const std::filesystem::path& RECURSOS();
 // Moves the program root (and its resource folder) elsewhere; test programs
 // use it so that files they place "beside the program" stay private to them.

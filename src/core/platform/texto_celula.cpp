@@ -62,10 +62,14 @@ std::optional<bool> booleano(std::string_view s) {
   return std::nullopt;
 }
 
-// An ISO 8601 date with a time of day; a bare date stays text.
+// An ISO 8601 date with a time of day spelt exactly as the program writes it (the zone as ±HH:MM), so that
+// storing and exporting give back the researcher's text. Any other spelling ("Z", a space for T, a fraction
+// of fewer than six digits) and a bare date stay text as written.
 std::optional<DateTime> data_hora(std::string_view s) {
-  if (s.size() < 16 || (s[10] != 'T' && s[10] != ' ')) return std::nullopt;
-  return ler_iso(s);
+  if (s.size() < 19 || s[10] != 'T') return std::nullopt;
+  auto d = ler_iso(s);
+  if (!d || texto_iso(*d) != s) return std::nullopt;
+  return d;
 }
 
 // The column read with `ler` when every non-empty text reads; empty texts are nulls.

@@ -16,13 +16,14 @@ namespace corvela {
 // integers when every other cell is a plain decimal integer without leading
 // zeros that fits 64 bits (so identifiers such as 007 stay text); reals when
 // every cell is a number; booleans for True/False (any of the three usual
-// letter cases); date-times when every cell is an ISO 8601 date with a time,
-// all with or all without a zone; text otherwise.
+// letter cases); date-times when every cell is an ISO 8601 date with a time
+// in the spelling the program writes, all with or all without a zone; text
+// otherwise, so any other spelling of a time is kept exactly as written.
 std::vector<Value> tipar_textos(const std::vector<std::string_view>& textos);
 
 // Final typing shared by every corpus reader: a column whose non-null cells
-// are all ISO 8601 date-time texts becomes date-times (as the CSV and JSON
-// exports write them); a column mixing integers and reals becomes reals; the
+// are all ISO 8601 date-time texts as the CSV and JSON exports write them
+// becomes date-times; a column mixing integers and reals becomes reals; the
 // dtype of every column is inferred again.
 void normalizar_colunas(RecordTable& tabela);
 

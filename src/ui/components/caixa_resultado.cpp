@@ -8,6 +8,7 @@ namespace corvela {
 QPlainTextEdit* caixa_resultado(QWidget* parent) {
   auto* caixa = new QPlainTextEdit(parent);
   caixa->setObjectName("caixa_resultado");
+  caixa->setAccessibleName(QString::fromUtf8("Resultado"));
   caixa->setFixedHeight(100);
   caixa->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   caixa->setPlainText(QString::fromUtf8(TEXTO_CAIXA_RESULTADO));

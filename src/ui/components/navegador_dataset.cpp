@@ -13,6 +13,7 @@
 
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/tempo.h"
 #include "components/estilo.h"
 #include "components/tabela.h"
 #include "services/corpus/review.h"
@@ -25,9 +26,10 @@ namespace {
 
 const char* const SEM_DATASET_CARREGADO = "Nenhum dataset carregado";
 
-QComboBox* escolha(const QStringList& valores, const QString& objeto) {
+QComboBox* escolha(const QStringList& valores, const QString& objeto, const char* nome) {
   auto* caixa = new QComboBox;
   caixa->setObjectName(objeto);
+  caixa->setAccessibleName(QString::fromUtf8(nome));
   caixa->setEditable(true);
   caixa->setInsertPolicy(QComboBox::NoInsert);
   caixa->addItems(valores);
@@ -64,6 +66,34 @@ QString cortar(QString texto, int limite) {
   return QString::fromUcs4(reinterpret_cast<const char32_t*>(pontos.constData()), limite);
 }
 
+// An ISO 8601 date with a time of day, as the collection keeps the API's times.
+bool texto_de_data_hora(const std::string& texto) {
+  return texto.size() >= 16 && (texto[10] == 'T' || texto[10] == ' ') && ler_iso(texto).has_value();
+}
+
+// A column of the page whose every value is a date-time or the ISO text of one.
+bool coluna_de_datas(const RecordTable& pagina, size_t coluna) {
+  bool alguma = false;
+  for (size_t linha = 0; linha < pagina.rows(); ++linha) {
+    const Value& valor = pagina.at(linha, coluna);
+    if (valor.is_null()) continue;
+    if (!valor.is_datetime() && !(valor.is_text() && texto_de_data_hora(valor.as_text()))) return false;
+    alguma = true;
+  }
+  return alguma;
+}
+
+// A cell as shown: times as people read them, with the stored form kept in the tooltip.
+QTableWidgetItem* item_da_celula(const Value& valor, bool data) {
+  if (valor.is_null()) return new QTableWidgetItem;
+  const std::string armazenado = _texto(valor);
+  if (!data) return new QTableWidgetItem(cortar(qtexto(armazenado), LIMITE_TEXTO_CELULA));
+  auto* item = new QTableWidgetItem(
+      qtexto(valor.is_datetime() ? data_legivel(valor.as_datetime()) : data_legivel(armazenado).value_or(armazenado)));
+  item->setToolTip(qtexto(armazenado));
+  return item;
+}
+
 }  // namespace
 
 struct NavegadorDataset::Leitura {
@@ -82,7 +112,8 @@ NavegadorDataset::NavegadorDataset(QWidget* parent, std::shared_ptr<ProjectStore
 
 void NavegadorDataset::montar_controles() {
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(rotulo_titulo(QString::fromUtf8("Pré-visualização paginada do dataset ativo"), 11));
+  auto* titulo = rotulo_titulo(QString::fromUtf8("Pré-visualização paginada do dataset ativo"), 11);
+  layout->addWidget(titulo);
   layout->addWidget(rotulo_discreto(
       QString::fromUtf8("A tabela carrega somente a página exibida; filtros e busca são executados no SQLite.")));
 
@@ -93,9 +124,13 @@ void NavegadorDataset::montar_controles() {
   video_filtro_ = new QLineEdit;
   video_filtro_->setObjectName("video_filtro");
   video_filtro_->setPlaceholderText(QString::fromUtf8("Filtrar vídeo"));
-  status_filtro_ = escolha(filtros_de_status(), "status_filtro");
-  ordenacao_ = escolha({"row_order", "texto", "video_id", "data_publicacao", "status_revisao"}, "ordenacao");
-  limite_ = escolha({"50", "100", "250", "500"}, "limite");
+  // Fields without a label beside them are named after their placeholder or purpose.
+  busca_->setAccessibleName(busca_->placeholderText());
+  video_filtro_->setAccessibleName(video_filtro_->placeholderText());
+  status_filtro_ = escolha(filtros_de_status(), "status_filtro", "Filtrar por status de revisão");
+  ordenacao_ =
+      escolha({"row_order", "texto", "video_id", "data_publicacao", "status_revisao"}, "ordenacao", "Ordenar por");
+  limite_ = escolha({"50", "100", "250", "500"}, "limite", "Registros por página");
   limite_->setCurrentIndex(1);
   auto* atualizar_ = new QPushButton(QString::fromUtf8("Atualizar"));
   info_ = new QLabel(QString::fromUtf8(SEM_DATASET_CARREGADO));
@@ -112,6 +147,7 @@ void NavegadorDataset::montar_controles() {
 
   tabela_ = new QTableWidget;
   tabela_->setObjectName("tabela");
+  tabela_->setAccessibleName(titulo->text());
   tabela_->verticalHeader()->setVisible(false);
   tabela_->setWordWrap(false);
   tabela_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -245,12 +281,12 @@ void NavegadorDataset::preencher_tabela(const RecordTable& pagina) {
   for (const auto& nome : pagina.column_names()) colunas << qtexto(nome);
   definir_colunas(tabela_, colunas);
   tabela_->setRowCount(static_cast<int>(pagina.rows()));
-  for (size_t linha = 0; linha < pagina.rows(); ++linha)
-    for (size_t coluna = 0; coluna < pagina.cols(); ++coluna) {
-      const Value& valor = pagina.at(linha, coluna);
-      const QString texto = valor.is_null() ? QString() : cortar(qtexto(_texto(valor)), LIMITE_TEXTO_CELULA);
-      tabela_->setItem(static_cast<int>(linha), static_cast<int>(coluna), new QTableWidgetItem(texto));
-    }
+  for (size_t coluna = 0; coluna < pagina.cols(); ++coluna) {
+    const bool datas = coluna_de_datas(pagina, coluna);
+    for (size_t linha = 0; linha < pagina.rows(); ++linha)
+      tabela_->setItem(static_cast<int>(linha), static_cast<int>(coluna),
+                       item_da_celula(pagina.at(linha, coluna), datas));
+  }
 }
 
 }  // namespace corvela

@@ -12,6 +12,7 @@
 #include "common/unicode.h"
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
+#include "components/nome_acessivel.h"
 #include "config/config.h"
 #include "dialogs/ajuda_api.h"
 #include "dialogs/dialogos.h"
@@ -50,8 +51,10 @@ ConfiguracaoAPI::ConfiguracaoAPI(QWidget* parent) : QDialog(parent) {
   aviso->setStyleSheet(QString("color: %1; font-weight: bold;").arg(COR_AVISO));
   layout->addWidget(aviso);
 
-  layout->addWidget(new QLabel(QString::fromUtf8("Chave da API")));
+  auto* rotulo_chave = new QLabel(QString::fromUtf8("Chave da API"));
+  layout->addWidget(rotulo_chave);
   campo_ = new QLineEdit;
+  nomear_pelo_rotulo(campo_, rotulo_chave);
   campo_->setObjectName("campo_chave");
   campo_->setEchoMode(QLineEdit::Password);
   campo_->setPlaceholderText(QString::fromUtf8("Cole aqui sua chave da API"));

@@ -31,6 +31,7 @@ QDialog* abrir_dialogo_texto(QWidget* parent, const QString& titulo, const QStri
 
   auto* area = new QPlainTextEdit(texto);
   area->setObjectName("texto");
+  area->setAccessibleName(titulo);
   area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   // Read-only but selectable, so passages can be copied.
   area->setReadOnly(true);

@@ -11,6 +11,7 @@
 
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
+#include "components/nome_acessivel.h"
 #include "dialogs/dialogos.h"
 #include "services/project_store/project_store.h"
 
@@ -26,8 +27,10 @@ EnsaioMetodologico::EnsaioMetodologico(QWidget* parent, std::shared_ptr<ProjectS
                                    "geração dos arquivos de análise."),
                  std::move(projeto_aberto)) {
   QVBoxLayout* layout = layout_conteudo();
-  layout->addWidget(new QLabel(QString::fromUtf8("ID do vídeo para o teste")));
+  auto* rotulo_video = new QLabel(QString::fromUtf8("ID do vídeo para o teste"));
+  layout->addWidget(rotulo_video);
   video_id = new QLineEdit;
+  nomear_pelo_rotulo(video_id, rotulo_video);
   video_id->setPlaceholderText(QString::fromUtf8("Cole somente o ID do vídeo, sem URL ou playlist"));
   layout->addWidget(video_id);
   auto* nota = rotulo_discreto(QString::fromUtf8(

@@ -33,6 +33,8 @@ FormularioCriacao::FormularioCriacao(QWidget* parent) : QDialog(parent) {
   pesquisador->setObjectName("pesquisador");
   local = new QLineEdit(QDir::homePath());
   local->setObjectName("local");
+  // Its row holds a layout, which the form cannot make the label's buddy.
+  local->setAccessibleName(QString::fromUtf8("Local de armazenamento"));
   auto* escolher = new QPushButton(QString::fromUtf8("Escolher..."));
   auto* linha_local = new QHBoxLayout;
   linha_local->addWidget(local, 1);

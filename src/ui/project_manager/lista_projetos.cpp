@@ -10,6 +10,7 @@
 #include "common/arquivos.h"
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/tempo.h"
 #include "components/estilo.h"
 #include "dialogs/dialogos.h"
 #include "dialogs/janela_modal.h"
@@ -29,6 +30,13 @@ QString campo(const Object& entrada, const char* chave, const char* padrao) {
   const Value& valor = entrada.get(chave);
   if (valor.is_null() || (valor.is_text() && valor.as_text().empty())) return QString::fromUtf8(padrao);
   return qtexto(_texto(valor));
+}
+
+// The registered access time as people read it; a value that is not a time is shown as stored.
+QString ultimo_acesso(const Object& entrada) {
+  const QString texto = campo(entrada, "last_access", "não registrado");
+  if (auto legivel = data_legivel(texto_std(texto))) return qtexto(*legivel);
+  return texto;
 }
 
 bool projeto_presente(const fs::path& pasta) {
@@ -94,7 +102,7 @@ QFrame* ProjectManagerApp::_cartao_projeto(const Object& entrada) {
   QString detalhes;
   if (presente) {
     detalhes = QString::fromUtf8("Último acesso: %1\nDataset: %2 · %3 registros · Etapa: %4\n%5")
-                   .arg(campo(entrada, "last_access", "não registrado"), campo(entrada, "dataset", SEM_DATASET),
+                   .arg(ultimo_acesso(entrada), campo(entrada, "dataset", SEM_DATASET),
                         campo(entrada, "record_count", "0"), campo(entrada, "stage", "Projeto criado"), pasta_texto);
   } else {
     detalhes = QString::fromUtf8("Projeto não encontrado no local original.\n%1").arg(pasta_texto);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "common/arquivos.h"
@@ -40,6 +42,31 @@ TEST(Tempo, FormasDoRelogio) {
   EXPECT_EQ(texto_iso(*ler_iso("2024-02-29T23:59:59.5-03:00")), "2024-02-29T23:59:59.500000-03:00");
   EXPECT_FALSE(ler_iso("2023-02-29").has_value());
   EXPECT_FALSE(ler_iso("ontem").has_value());
+}
+
+// Stored times as people read them, in a fixed zone: the day turns back at UTC 02:30, an offset other
+// than UTC is honoured, the old daylight-saving rule of the zone applies, a naive time keeps its clock.
+TEST(Tempo, DataLegivelNoFusoLocal) {
+  const char* anterior = std::getenv("TZ");
+  const std::string guardado = anterior ? anterior : "";
+  setenv("TZ", "America/Sao_Paulo", 1);
+  tzset();
+  struct Caso {
+    const char* iso;
+    const char* esperado;
+  } casos[] = {
+      {"2026-12-15T10:28:12.870058+00:00", "15/12/2026 07:28"}, {"2024-01-01T02:30:00+00:00", "31/12/2023 23:30"},
+      {"2024-01-10T12:00:00-03:00", "10/01/2024 12:00"},        {"2024-01-10T12:00:00Z", "10/01/2024 09:00"},
+      {"2018-12-01T12:00:00+00:00", "01/12/2018 10:00"},        {"2024-01-10 12:00:00", "10/01/2024 12:00"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(data_legivel(c.iso).value_or("nada"), c.esperado) << c.iso;
+  EXPECT_FALSE(data_legivel("não registrado").has_value());
+  EXPECT_TRUE(Regex(R"(^\d{2}/\d{2}/\d{4} \d{2}:\d{2}$)").search(agora_legivel()));
+  if (anterior)
+    setenv("TZ", guardado.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
 }
 
 TEST(Unicode, DobraENormalizacao) {

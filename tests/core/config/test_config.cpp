@@ -117,6 +117,23 @@ TEST_F(Config, ConfigYamlDaRaizVenceOEmbarcado) {
   EXPECT_EQ(config_inteiro(c, "limites", "max_videos_por_coleta", 50), 3);
 }
 
+// Installed under a prefix, the program runs from bin/ and its resources are in share/corvela-lab/; a
+// config.yaml beside the executable still wins.
+TEST_F(Config, ProgramaInstaladoAchaOsRecursosDoPrefixo) {
+  const fs::path prefixo = teste::nova_pasta("prefixo");
+  fs::create_directories(prefixo / "bin");
+  fs::create_directories(prefixo / "share/corvela-lab");
+  escrever_arquivo(prefixo / "share/corvela-lab/config.yaml", "limites:\n  max_videos_por_coleta: 12\n");
+  _fixar_raiz(prefixo / "bin");
+  EXPECT_EQ(RAIZ(), prefixo / "bin");
+  EXPECT_EQ(RECURSOS(), prefixo / "share/corvela-lab");
+  EXPECT_EQ(config_inteiro(carregar_configuracao(), "limites", "max_videos_por_coleta", 50), 12);
+  escrever_arquivo(prefixo / "bin/config.yaml", "limites:\n  max_videos_por_coleta: 4\n");
+  EXPECT_EQ(config_inteiro(carregar_configuracao(), "limites", "max_videos_por_coleta", 50), 4);
+  _fixar_raiz(raiz);
+  EXPECT_EQ(RECURSOS(), raiz) << "a build folder without resources/ keeps them beside the program";
+}
+
 TEST_F(Config, ConfigYamlEmbarcadoTemOsPadroes) {
   _fixar_raiz(fs::path(CORVELA_TEST_DATA_DIR).parent_path().parent_path() / "resources");
   Object c = carregar_configuracao();

@@ -10,6 +10,7 @@
 #include "services/corpus/corpus.h"
 #include "services/corpus/exportacao.h"
 #include "services/corpus/exportacao_iramuteq.h"
+#include "services/project_store/project_store.h"
 #include "tabelas.h"
 #include "test_env.h"
 
@@ -38,6 +39,29 @@ TEST(ExportarCorpus, RoundTripThroughCsvExcelAndJson) {
     ASSERT_EQ(exportar_corpus(original, destino, formato), destino);
     esperar_tabelas_iguais(original, ler_corpus(destino), formato);
   }
+}
+
+// Every spelling of a time comes back from import, storage and CSV export as the researcher wrote it; the
+// program's own spelling is still typed as date-times.
+TEST(ExportarCorpus, TimesFromACsvComeBackAsWrittenAfterStoring) {
+  const std::string csv =
+      "zona,utc_z,espaco,fracao_curta,utc\n"
+      "2024-01-10T12:00:00-03:00,2024-01-10T12:00:00Z,2024-01-10 12:00:00,2024-01-10T12:00:00.5+00:00,"
+      "2024-01-10T15:00:00+00:00\n"
+      "2024-01-11T08:30:00.250000+05:30,2024-01-11T08:30:00Z,2024-01-11 08:30:00,2024-01-11T08:30:00.25+00:00,\n";
+  fs::path pasta = teste::nova_pasta("horas");
+  teste::gravar(pasta / "entrada.csv", csv);
+  auto store = ProjectStore::create(pasta / "proj", "Horas", "", "Ana");
+  const std::string id = store->importar_dataframe(ler_corpus(pasta / "entrada.csv"), "entrada.csv");
+  RecordTable lida = store->carregar_dataset(id);
+  EXPECT_EQ(lida.column("zona").dtype, "datetime64[ns, UTC]");
+  EXPECT_EQ(lida.column("utc").dtype, "datetime64[ns, UTC]");
+  EXPECT_EQ(lida.column("utc_z").dtype, "object");
+  // The identifiers the store gives each record are not part of what was read.
+  lida.drop_column("record_id");
+  lida.drop_column("source_record_id");
+  exportar_corpus(lida, pasta / "saida.csv", "csv");
+  EXPECT_EQ(ler(pasta / "saida.csv"), "\xEF\xBB\xBF" + csv);
 }
 
 TEST(ExportarCorpus, CsvBytesAndQdaMinerIsTheSameFile) {

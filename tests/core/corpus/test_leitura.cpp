@@ -53,7 +53,7 @@ TEST(LerCsv, ColumnTypes) {
                             "inteiros,reais,mistos,ids,booleanos,datas,data_sem_hora,zonas_mistas,texto_numerico\n"
                             "1,1.5,1,007,True,2024-01-02T03:04:05+00:00,2024-01-02,2024-01-02T03:04:05,12\n"
                             ",,2.5,12,False,,2024-01-03,2024-01-02T03:04:05Z,x\n"
-                            "-30,1e-05,,3,true,2024-01-02 10:00:00.25+00:00,,,3.0\n");
+                            "-30,1e-05,,3,true,2024-01-02T10:00:00.250000-03:00,,,3.0\n");
   struct Caso {
     const char* coluna;
     const char* dtype;
@@ -66,7 +66,7 @@ TEST(LerCsv, ColumnTypes) {
   EXPECT_EQ(t.at(0, "mistos"), Value(1.0));
   EXPECT_EQ(t.at(0, "ids"), Value("007")) << "leading zeros keep an identifier as text";
   EXPECT_EQ(t.at(2, "booleanos"), Value(true));
-  EXPECT_EQ(t.at(2, "datas"), Value(*ler_iso("2024-01-02T10:00:00.25+00:00")));
+  EXPECT_EQ(t.at(2, "datas"), Value(*ler_iso("2024-01-02T10:00:00.25-03:00")));
   EXPECT_EQ(t.at(0, "texto_numerico"), Value("12"));
 }
 

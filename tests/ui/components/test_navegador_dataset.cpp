@@ -9,8 +9,10 @@
 #include <QTableWidget>
 
 #include "ambiente_ui.h"
+#include "common/tempo.h"
 #include "components/navegador_dataset.h"
 #include "components/tabela.h"
+#include "fuso_fixo.h"
 #include "projetos_teste.h"
 #include "services/project_store/project_store.h"
 
@@ -164,6 +166,44 @@ class TesteNavegadorDataset : public QObject {
     b.clicar("Atualizar");
     QCOMPARE(b.info()->text(), QString::fromUtf8("Nenhum dataset carregado"));
     QCOMPARE(b.pagina(), QString::fromUtf8("Página 0 de 0"));
+  }
+
+  // Date-time columns, typed or kept as the API's text, are shown in the local zone as dd/mm/aaaa HH:MM with
+  // the stored form in the tooltip; a column with any other value is shown as stored, and the page read
+  // through the store keeps the ISO values.
+  void datas_na_hora_local_e_iso_na_pagina() {
+    FusoFixo fuso("America/Sao_Paulo");
+    auto projeto = criar_projeto("Datas");
+    RecordTable tabela;
+    tabela.set_column("gravado_em", {Value(*ler_iso("2026-12-15T10:28:12.870058+00:00")), Value()});
+    tabela.set_column("publicado", {Value("2024-01-01T02:30:00Z"), Value("2024-01-10T12:00:00-03:00")});
+    tabela.set_column("sem_zona", {Value(*ler_iso("2024-05-06T07:08:00")), Value(*ler_iso("2024-05-07T00:00:00"))});
+    tabela.set_column("misto", {Value("2024-01-01T02:30:00Z"), Value("ontem")});
+    projeto->importar_dataframe(tabela, "datas");
+    NavegadorDataset navegador(nullptr, projeto);
+    Painel p{&navegador};
+    p.clicar("Atualizar");
+    struct Caso {
+      int linha, coluna;
+      const char* mostrado;
+      const char* dica;
+    } casos[] = {
+        {0, 0, "15/12/2026 07:28", "2026-12-15T10:28:12.870058+00:00"},
+        {1, 0, "", ""},
+        {0, 1, "31/12/2023 23:30", "2024-01-01T02:30:00Z"},
+        {1, 1, "10/01/2024 12:00", "2024-01-10T12:00:00-03:00"},
+        {0, 2, "06/05/2024 07:08", "2024-05-06T07:08:00"},
+        {0, 3, "2024-01-01T02:30:00Z", ""},
+    };
+    for (const auto& c : casos) {
+      QTableWidgetItem* item = p.tabela()->item(c.linha, c.coluna);
+      QCOMPARE(item->text(), QString::fromUtf8(c.mostrado));
+      QCOMPARE(item->toolTip(), QString::fromUtf8(c.dica));
+    }
+    RecordTable pagina = projeto->carregar_dataset_pagina();
+    QCOMPARE(QString::fromStdString(texto_iso(pagina.at(0, "gravado_em").as_datetime())),
+             QString("2026-12-15T10:28:12.870058+00:00"));
+    QCOMPARE(pagina.at(0, "publicado"), Value("2024-01-01T02:30:00Z"));
   }
 
   void cabecalhos_formatados() {

@@ -1,11 +1,14 @@
 // The launcher: card list, creation form, entering and returning, pinning,
 // missing folders, locating, and the closing rules.
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "ambiente_ui.h"
 #include "dialogos_roteiro.h"
+#include "fuso_fixo.h"
 #include "main_window/corvela_lab_app.h"
 #include "modules/modulo_base.h"
 #include "navegacao.h"
@@ -125,6 +128,32 @@ class TesteProjectManager : public QObject {
     QVERIFY2(texto.contains(QString::fromUtf8("Dataset: comentarios · 12 registros · Etapa: coleta")),
              qPrintable(texto));
     QVERIFY(texto.endsWith(QString::fromStdString(pasta.string())));
+  }
+
+  // The registry keeps UTC ISO times; the card shows them in the local zone, and a value that is not a time
+  // as it is stored.
+  void ultimo_acesso_na_hora_local() {
+    FusoFixo fuso("America/Sao_Paulo");
+    registrar_projeto("Acesso");
+    const QString arquivo = qEnvironmentVariable("CORVELALAB_PROJECTS_FILE");
+    QFile registro(arquivo);
+    QVERIFY(registro.open(QIODevice::ReadOnly));
+    const QString conteudo = QString::fromUtf8(registro.readAll());
+    registro.close();
+    const QRegularExpression acesso(QStringLiteral("\"last_access\": \"[^\"]*\""));
+    QVERIFY(conteudo.contains(acesso));
+    for (const auto& [gravado, mostrado] :
+         {std::pair{"2026-12-15T10:28:12.870058+00:00", "15/12/2026 07:28"}, std::pair{"ontem", "ontem"}}) {
+      QVERIFY(registro.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      registro.write(QString(conteudo)
+                         .replace(acesso, QStringLiteral("\"last_access\": \"%1\"").arg(QString::fromUtf8(gravado)))
+                         .toUtf8());
+      registro.close();
+      ProjectManagerApp launcher;
+      const QString texto = detalhes(launcher.cartoes()[0]);
+      QVERIFY2(texto.startsWith(QString::fromUtf8("Último acesso: %1\n").arg(QString::fromUtf8(mostrado))),
+               qPrintable(texto));
+    }
   }
 
   void fixar_leva_o_cartao_ao_topo() {

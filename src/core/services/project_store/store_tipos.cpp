@@ -51,7 +51,9 @@ std::optional<Celulas> como_data(const Celulas& cells, bool com_zona) {
     if (v.is_datetime()) t = v.as_datetime();
     if (v.is_text()) t = ler_iso(v.as_text());
     if (!t) return std::nullopt;
-    if (com_zona) t->offset_minutes = 0;
+    // A zoned column keeps each stored offset, so an export writes the time as it was read; a naive
+    // value in it counts as UTC.
+    if (com_zona && !t->offset_minutes) t->offset_minutes = 0;
     out.emplace_back(*t);
   }
   return out;
