@@ -1,6 +1,7 @@
 #include "modules/telas.h"
 
 #include "modules/analise_exploratoria.h"
+#include "modules/analise_ia.h"
 #include "modules/ensaio_metodologico.h"
 #include "modules/modulo_base.h"
 
@@ -61,9 +62,9 @@ const std::vector<EntradaBarraLateral>& entradas_barra_lateral() {
                 return new AnaliseExploratoria(parent, std::move(projeto));
               }),
       entrada("08  Categorização assistida por IA", "AnaliseIA",
-              tela_base("Categorização e análise contextual assistida por IA",
-                        "Use a IA como apoio interpretativo para gírias, expressões idiomáticas, metáforas, duplo "
-                        "sentido e referências culturais. A validação do pesquisador permanece necessária.")),
+              [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
+                return new AnaliseIA(parent, std::move(projeto));
+              }),
       entrada("Ensaio metodológico (opcional)", "EnsaioMetodologico",
               [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
                 return new EnsaioMetodologico(parent, std::move(projeto));
