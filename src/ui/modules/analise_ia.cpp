@@ -218,7 +218,7 @@ void AnaliseIA::montar_decisoes() {
   botao_continuar = new QPushButton(QString::fromUtf8("Continuar para Exportação"));
   botao_continuar->setStyleSheet(
       "QPushButton { border: 1px solid palette(highlight); border-radius: 4px; padding: 5px 10px;"
-      " background: transparent; }");
+      " background: transparent; color: palette(text); }");
   connect(botao_continuar, &QPushButton::clicked, this, [this] {
     if (auto* janela = qobject_cast<CorvelaLabApp*>(window())) janela->mostrar("Exportacao");
   });

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -118,10 +119,14 @@ void TesteAnaliseIA::manual_guarda_tudo_mostra_cem_e_exporta() {
   QCOMPARE(pai_de(*projeto, *tela.dataset_ia_id()), *tela.dataset_origem_id());
   QCOMPARE(tela.tabela_resultados->item(0, 1)->text(), QString::fromUtf8("manual — não enviado"));
   conferir_imagem(capturar(&tela, "analise_ia"), {1000, 600});
+  // The results and the decision buttons, below the fold.
+  tela.findChild<QScrollArea*>()->ensureWidgetVisible(tela.botao_continuar);
+  conferir_imagem(capturar(&tela, "analise_ia_resultados"), {1000, 600});
   {
     const QPalette anterior = QApplication::palette();
     QApplication::setPalette(paleta_escura());
-    conferir_imagem(capturar(&tela, "analise_ia_escura"), {1000, 600});
+    QTest::qWait(50);
+    conferir_imagem(capturar(&tela, "analise_ia_resultados_escura"), {1000, 600});
     QApplication::setPalette(anterior);
   }
 
@@ -282,6 +287,7 @@ void TesteAnaliseIA::decisoes_e_edicao_em_versoes_encadeadas() {
   {
     const QPalette anterior = QApplication::palette();
     QApplication::setPalette(paleta_escura());
+    QTest::qWait(50);
     conferir_imagem(capturar(tela.dialogo_edicao, "edicao_sugestao_ia_escura"), {600, 300});
     QApplication::setPalette(anterior);
   }
