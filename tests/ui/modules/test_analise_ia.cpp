@@ -92,6 +92,8 @@ class TesteAnaliseIA : public QObject {
   void checagens_antes_do_envio();
   void reserva_perguntada_enquanto_o_trabalhador_espera();
   void cancelar_nao_guarda_nada();
+  void assistente_local_data();
+  void assistente_local();
   void decisoes_e_edicao_em_versoes_encadeadas();
 };
 
@@ -227,6 +229,47 @@ void TesteAnaliseIA::reserva_perguntada_enquanto_o_trabalhador_espera() {
            qPrintable(registro));
   QCOMPARE(tela.resultado_lote()->dataframe.at(2, "provedor_ia").as_text(), std::string("Google Gemini"));
   QVERIFY(tela.dataset_ia_id());
+}
+
+void TesteAnaliseIA::assistente_local_data() {
+  QTest::addColumn<int>("textos");
+  QTest::addColumn<bool>("aviso_local");
+  QTest::newRow("20 textos") << 20 << false;
+  QTest::newRow("21 textos") << 21 << true;
+}
+
+// A saved local assistant that is installed runs with its own default model
+// and warns about large batches from 21 texts; once it is gone, the screen
+// says so and switches nothing silently.
+void TesteAnaliseIA::assistente_local() {
+  QFETCH(int, textos);
+  QFETCH(bool, aviso_local);
+  const fs::path pasta = nova_pasta("bin");
+  teste::escrever_executavel(pasta, "codex", "exit 0\n");
+  const std::string caminho_anterior = std::getenv("PATH");
+  setenv("PATH", (pasta.string() + ":" + caminho_anterior).c_str(), 1);
+  auto roteiro = DialogosRoteiro::instalar();
+  auto projeto = projeto_com_registros("Local", textos);
+  AnaliseIA tela(nullptr, projeto);
+  configurar(tela, "Codex");
+  QCOMPARE(tela.provedor->currentText(), QString("Codex"));
+  QCOMPARE(tela.modelo->currentText(), QString::fromUtf8("Usar modelo padrão"));
+  adicionar_categoria(tela, "Ironia");
+  tela.botao_iniciar->click();
+  esperar(tela);
+  const Caixa confirmacao = roteiro->ultima("sim_nao");
+  QCOMPARE(confirmacao.titulo, QString::fromUtf8("Confirmação de envio"));
+  QVERIFY(confirmacao.texto.startsWith(
+      QString::fromUtf8("Serão enviados aproximadamente %1 textos ao provedor Codex.").arg(textos)));
+  QCOMPARE(confirmacao.texto.contains(QString::fromUtf8("A análise por aplicativo local")), aviso_local);
+  QVERIFY(!tela.resultado_lote());
+
+  setenv("PATH", caminho_anterior.c_str(), 1);
+  configurar(tela, "Codex");
+  QCOMPARE(tela.provedor->currentText(), QString::fromUtf8("Sem inteligência artificial"));
+  QVERIFY(
+      status_de(tela).startsWith(QString::fromUtf8("A configuração salva indica Codex, mas o aplicativo não foi "
+                                                   "localizado.")));
 }
 
 void TesteAnaliseIA::cancelar_nao_guarda_nada() {
