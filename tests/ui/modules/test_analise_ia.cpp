@@ -92,6 +92,7 @@ class TesteAnaliseIA : public QObject {
   void checagens_antes_do_envio();
   void reserva_perguntada_enquanto_o_trabalhador_espera();
   void cancelar_nao_guarda_nada();
+  void lista_de_modelos_so_vale_para_o_mesmo_provedor();
   void assistente_local_data();
   void assistente_local();
   void decisoes_e_edicao_em_versoes_encadeadas();
@@ -270,6 +271,30 @@ void TesteAnaliseIA::assistente_local() {
   QVERIFY(
       status_de(tela).startsWith(QString::fromUtf8("A configuração salva indica Codex, mas o aplicativo não foi "
                                                    "localizado.")));
+}
+
+void TesteAnaliseIA::lista_de_modelos_so_vale_para_o_mesmo_provedor() {
+  ServicosFalsos servicos;
+  auto roteiro = DialogosRoteiro::instalar();
+  AnaliseIA tela(nullptr, nullptr);
+  configurar(tela, "Google Gemini");
+  tela.botao_atualizar_modelos->click();
+  QTRY_VERIFY_WITH_TIMEOUT(status_de(tela).contains(QString::fromUtf8("modelos disponíveis. Atualizado em")), 20000);
+  QVERIFY(tela.modelo->findText("gemini-falso-flash") >= 0);
+  QCOMPARE(tela.modelo->currentText(), QString("gemini-falso-flash"));
+
+  // A slow answer that arrives after the switch to OpenRouter is dropped.
+  servicos.gemini.enfileirar(
+      "models",
+      {200, R"({"models": [{"name": "models/gemini-lento", "supportedGenerationMethods": ["generateContent"]}]})",
+       1.0});
+  tela.botao_atualizar_modelos->click();
+  tela.provedor->setCurrentText("OpenRouter");
+  QTest::qWait(1500);
+  QTRY_COMPARE(servicos.gemini.pedidos().size(), size_t{2});
+  QCOMPARE(tela.provedor->currentText(), QString("OpenRouter"));
+  QCOMPARE(tela.modelo->findText("gemini-lento"), -1);
+  QVERIFY(tela.modelo->currentText() != "gemini-lento");
 }
 
 void TesteAnaliseIA::cancelar_nao_guarda_nada() {
