@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "ambiente_ui.h"
 #include "capturas.h"
@@ -92,6 +93,7 @@ class TesteAnaliseIA : public QObject {
   void checagens_antes_do_envio();
   void reserva_perguntada_enquanto_o_trabalhador_espera();
   void cancelar_nao_guarda_nada();
+  void conjunto_externo_incorporado_ao_projeto();
   void lista_de_modelos_so_vale_para_o_mesmo_provedor();
   void assistente_local_data();
   void assistente_local();
@@ -295,6 +297,32 @@ void TesteAnaliseIA::lista_de_modelos_so_vale_para_o_mesmo_provedor() {
   QCOMPARE(tela.provedor->currentText(), QString("OpenRouter"));
   QCOMPARE(tela.modelo->findText("gemini-lento"), -1);
   QVERIFY(tela.modelo->currentText() != "gemini-lento");
+}
+
+void TesteAnaliseIA::conjunto_externo_incorporado_ao_projeto() {
+  auto roteiro = DialogosRoteiro::instalar();
+  auto projeto = criar_projeto("Externo");
+  AnaliseIA tela(nullptr, projeto);
+  const fs::path arquivo = nova_pasta("csv") / "corpus.csv";
+  {
+    std::ofstream saida(arquivo);
+    saida << "autor,texto\nana,primeiro\nbia,segundo\n";
+  }
+  roteiro->caminhos = {qtexto(arquivo.string()), qtexto((nova_pasta("vazia") / "nada.csv").string())};
+  tela.botao_importar->click();
+  esperar(tela);
+  QCOMPARE(roteiro->ultima("abrir_arquivo").titulo, QString::fromUtf8("Selecionar corpus para análise"));
+  QCOMPARE(status_de(tela), QString::fromUtf8("Corpus incorporado: 2 textos"));
+  QCOMPARE(tela.coluna->currentText(), QString("texto"));
+  QVERIFY(tela.corpus().has_column("record_id"));
+  QVERIFY(tela.dataset_origem_id());
+  QCOMPARE(projeto->carregar_dataset(*tela.dataset_origem_id()).rows(), size_t{2});
+
+  tela.botao_importar->click();
+  esperar(tela);
+  QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("Arquivo inválido"));
+  QVERIFY(roteiro->ultima("erro").texto.startsWith(QString::fromUtf8("Não foi possível ler o corpus.\n\n")));
+  QCOMPARE(tela.corpus().rows(), size_t{2});
 }
 
 void TesteAnaliseIA::cancelar_nao_guarda_nada() {
