@@ -98,6 +98,7 @@ class TesteAnaliseIA : public QObject {
   void assistente_local_data();
   void assistente_local();
   void decisoes_e_edicao_em_versoes_encadeadas();
+  void demonstracao_protegida_mantem_o_resultado_na_sessao();
 };
 
 void TesteAnaliseIA::manual_guarda_tudo_mostra_cem_e_exporta() {
@@ -403,6 +404,30 @@ void TesteAnaliseIA::decisoes_e_edicao_em_versoes_encadeadas() {
   QCOMPARE(projeto->carregar_dataset(editada).at(1, "categoria_principal_ia").as_text(), std::string("Humor"));
   QCOMPARE(contar(*projeto, "SELECT COUNT(*) FROM human_decisions WHERE dataset_id = '" + editada + "'"), 1);
   QVERIFY(tela.caixa->toPlainText().contains(QString::fromUtf8("editada pelo pesquisador.")));
+}
+
+void TesteAnaliseIA::demonstracao_protegida_mantem_o_resultado_na_sessao() {
+  auto roteiro = DialogosRoteiro::instalar();
+  auto projeto = projeto_com_registros("Demonstração", 3);
+  projeto->marcar_demonstracao(true);
+  AnaliseIA tela(nullptr, projeto);
+  tela.modo->setCurrentText("Manual");
+  tela.botao_iniciar->click();
+  esperar(tela);
+  QVERIFY(tela.caixa->toPlainText().contains(QString::fromUtf8("Resultado mantido apenas na sessão: ")));
+  QVERIFY(!tela.dataset_ia_id());
+  QCOMPARE(tela.tabela_resultados->rowCount(), 3);
+
+  tela.pesquisador->setText("AB");
+  tela.botao_aceitar->click();
+  QCOMPARE(roteiro->ultima("info").texto,
+           QString::fromUtf8("Crie uma cópia editável da demonstração para registrar decisões humanas."));
+  tela.tabela_resultados->selectRow(0);
+  tela.botao_editar->click();
+  QCOMPARE(roteiro->ultima("info").texto,
+           QString::fromUtf8("Crie uma cópia editável da demonstração para editar sugestões."));
+  QVERIFY(!tela.dialogo_edicao);
+  QCOMPARE(tela.tabela_resultados->item(0, 6)->text(), QString());
 }
 
 CORVELA_UI_TEST_MAIN(TesteAnaliseIA)
