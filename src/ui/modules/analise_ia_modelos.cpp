@@ -46,9 +46,9 @@ void AnaliseIA::atualizar_modelos() {
   QPointer<QObject> tela(this);
   if (eh_provedor_cli(nome_std)) {
     mostrar_status(QString::fromUtf8("Verificando %1 instalado...").arg(nome), nullptr);
-    iniciar_no_trabalhador([tela, this, nome, configurado] {
+    iniciar_no_trabalhador([tela, this, nome, configurado, segundos = limite_de_tempo(configuracao_ia_, nome_std)] {
       try {
-        auto local = criar_provedor(texto_std(nome), "", configurado, 30);
+        auto local = criar_provedor(texto_std(nome), "", configurado, segundos);
         auto* cli = dynamic_cast<LocalCLIProvider*>(local.get());
         DisponibilidadeCLI d = cli ? cli->consultar_disponibilidade() : DisponibilidadeCLI{};
         entregar_se_vivo(tela, [this, nome, configurado, d] {

@@ -67,16 +67,14 @@ void AnaliseIA::atualizar_configuracao_ia(const Object& configuracao) {
 
 void AnaliseIA::atualizar_resumo() {
   const Object& c = configuracao_ia_;
+  auto modelo_de = [&c](const char* chave_provedor) {
+    const std::string m = modelo_da_rota(c, _texto(c.get(chave_provedor)));
+    return m.empty() ? QString::fromUtf8("modelo padrão") : qtexto(m);
+  };
   rotulo_configuracao->setText(
       QString::fromUtf8("Configuração atual — principal: %1 (%2) · reserva: %3 (%4) · política: %5 · modo: %6")
-          .arg(valor_ou(c, "provedor_principal", SEM_IA),
-               qtexto(modelo_da_rota(c, _texto(c.get("provedor_principal")))).isEmpty()
-                   ? QString::fromUtf8("modelo padrão")
-                   : qtexto(modelo_da_rota(c, _texto(c.get("provedor_principal")))),
-               valor_ou(c, "provedor_reserva", "Nenhum"),
-               qtexto(modelo_da_rota(c, _texto(c.get("provedor_reserva")))).isEmpty()
-                   ? QString::fromUtf8("modelo padrão")
-                   : qtexto(modelo_da_rota(c, _texto(c.get("provedor_reserva")))),
+          .arg(valor_ou(c, "provedor_principal", SEM_IA), modelo_de("provedor_principal"),
+               valor_ou(c, "provedor_reserva", "Nenhum"), modelo_de("provedor_reserva"),
                valor_ou(c, "politica_fallback", "não definida"), valor_ou(c, "modo_analise", "Manual")));
 }
 
