@@ -133,6 +133,8 @@ void TesteAnaliseIA::manual_guarda_tudo_mostra_cem_e_exporta() {
     QApplication::setPalette(paleta_escura());
     QTest::qWait(50);
     conferir_imagem(capturar(&tela, "analise_ia_resultados_escura"), {1000, 600});
+    tela.findChild<QScrollArea*>()->ensureWidgetVisible(tela.aviso);
+    conferir_imagem(capturar(&tela, "analise_ia_escura"), {1000, 600});
     QApplication::setPalette(anterior);
   }
 
