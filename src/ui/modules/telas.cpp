@@ -2,12 +2,12 @@
 
 #include "modules/amostragem.h"
 #include "modules/analise_exploratoria.h"
+#include "modules/analise_ia.h"
 #include "modules/classificacao.h"
 #include "modules/coleta.h"
 #include "modules/dicionario.h"
 #include "modules/ensaio_metodologico.h"
 #include "modules/exportacao.h"
-#include "modules/modulo_base.h"
 #include "modules/relatorio.h"
 #include "modules/tratamento.h"
 
@@ -15,20 +15,7 @@ namespace corvela {
 
 namespace {
 
-// A stage whose own screen is not built yet: the common layout, nothing to run.
-class TelaEmPreparo : public ModuloBase {
- public:
-  using ModuloBase::ModuloBase;
-  void executar() override {}
-};
-
-FabricaTela tela_base(const char* titulo, const char* descricao) {
-  return [titulo, descricao](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
-    return new TelaEmPreparo(parent, QString::fromUtf8(titulo), QString::fromUtf8(descricao), std::move(projeto));
-  };
-}
-
-// A stage whose screen is built: its class takes (parent, project).
+// Every stage screen takes (parent, project).
 template <class Tela>
 FabricaTela tela() {
   return [](QWidget* parent, std::shared_ptr<ProjectStore> projeto) -> ModuloBase* {
@@ -53,10 +40,7 @@ const std::vector<EntradaBarraLateral>& entradas_barra_lateral() {
       entrada("06  Exportação", "Exportacao", tela<Exportacao>()),
       entrada("07  Relatório metodológico", "Relatorio", tela<Relatorio>()),
       entrada("Análise exploratória (opcional)", "AnaliseExploratoria", tela<AnaliseExploratoria>()),
-      entrada("08  Categorização assistida por IA", "AnaliseIA",
-              tela_base("Categorização e análise contextual assistida por IA",
-                        "Use a IA como apoio interpretativo para gírias, expressões idiomáticas, metáforas, duplo "
-                        "sentido e referências culturais. A validação do pesquisador permanece necessária.")),
+      entrada("08  Categorização assistida por IA", "AnaliseIA", tela<AnaliseIA>()),
       entrada("Ensaio metodológico (opcional)", "EnsaioMetodologico", tela<EnsaioMetodologico>()),
   };
   return entradas;

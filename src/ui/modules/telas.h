@@ -1,7 +1,6 @@
 #pragma once
 // The stage screens the main window can show: sidebar label, class name and
-// how to build each one. Stages whose own screen is not built yet appear as a
-// placeholder with their title, description and dataset browser.
+// how to build each one.
 #include <QString>
 #include <functional>
 #include <memory>

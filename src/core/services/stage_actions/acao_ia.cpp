@@ -24,8 +24,6 @@ std::string modelo_da_rota(const Object& configuracao, std::string_view provedor
   return chave ? aparar(_texto(configuracao.get(chave))) : std::string();
 }
 
-namespace {
-
 int limite_de_tempo(const Object& configuracao, std::string_view provedor) {
   if (!eh_provedor_cli(provedor)) return 60;
   std::string texto = _texto(configuracao.get("timeout_cli"));
@@ -33,6 +31,8 @@ int limite_de_tempo(const Object& configuracao, std::string_view provedor) {
   if (!texto.empty()) std::from_chars(texto.data(), texto.data() + texto.size(), segundos);
   return std::max(30, segundos);
 }
+
+namespace {
 
 bool modelo_ausente(const std::string& modelo) { return modelo.empty() || modelo.starts_with("Atualize"); }
 

@@ -26,6 +26,10 @@ bool eh_provedor_cli(std::string_view provedor);
 // The configured model of a provider's route ("" when none).
 std::string modelo_da_rota(const Object& configuracao, std::string_view provedor);
 
+// Seconds a provider may take: 60 for a remote one; for a local assistant the
+// larger of 30 and the configured `timeout_cli` (120 when absent).
+int limite_de_tempo(const Object& configuracao, std::string_view provedor);
+
 // The provider of a run (null in Manual mode): checks in the screen's order,
 // each refusal a ValueError with the screen's message. `pedido.modelo` gets the
 // route's model where the screen puts it in the field.

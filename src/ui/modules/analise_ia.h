@@ -1,0 +1,138 @@
+#pragma once
+// The AI analysis stage screen: a corpus, its text column, the mode, provider
+// and model, the categories and optional context, a confirmed run on a worker
+// with per-text progress, cancellation and the reserve provider's consent
+// question, the results table, and the researcher's decisions and exports.
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/record_table.h"
+#include "common/value.h"
+#include "modules/modulo_base.h"
+#include "services/ai/ai_batch.h"
+#include "services/stage_actions/acao_ia.h"
+#include "services/stage_actions/decisoes_ia.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace corvela {
+
+class EdicaoSugestaoIA;
+
+class AnaliseIA : public ModuloBase {
+  Q_OBJECT
+
+ public:
+  AnaliseIA(QWidget* parent, std::shared_ptr<ProjectStore> projeto);
+
+  // "Iniciar análise": every check and question, then the run on a worker.
+  void executar() override;
+  // Re-reads the AI preferences (or takes the saved ones) and re-applies them.
+  void atualizar_configuracao_ia(const Object& configuracao) override;
+
+  void usar_dataset_ativo();
+  void importar_corpus();
+  void adicionar_categoria();
+  void cancelar();
+  // "Aceitar sugestões" / "Rejeitar sugestões" over the whole result.
+  void registrar_decisao(const char* decisao);
+  // "Editar sugestão": the first selected row of the results table.
+  void editar_sugestao();
+  // "csv", "json" or "excel".
+  void exportar(const QString& formato);
+
+  const RecordTable& corpus() const { return *corpus_; }
+  const std::optional<std::string>& dataset_origem_id() const { return dataset_origem_id_; }
+  const std::optional<std::string>& dataset_ia_id() const { return dataset_ia_id_; }
+  const std::optional<BatchResult>& resultado_lote() const { return resultado_lote_; }
+
+  QLabel* aviso = nullptr;
+  QPushButton* botao_dataset_ativo = nullptr;
+  QPushButton* botao_importar = nullptr;
+  QLabel* rotulo_fonte = nullptr;
+  QComboBox* coluna = nullptr;
+  QLabel* rotulo_contagem = nullptr;
+  QComboBox* modo = nullptr;
+  QComboBox* provedor = nullptr;
+  QComboBox* modelo = nullptr;
+  QPushButton* botao_atualizar_modelos = nullptr;
+  QPushButton* botao_explorar = nullptr;
+  QPushButton* botao_configurar = nullptr;
+  QLabel* rotulo_reserva = nullptr;
+  QLabel* rotulo_configuracao = nullptr;
+  QTableWidget* tabela_categorias = nullptr;
+  QLineEdit* nome_categoria = nullptr;
+  QLineEdit* descricao_categoria = nullptr;
+  QLineEdit* inclusao_categoria = nullptr;
+  QLineEdit* exclusao_categoria = nullptr;
+  QLineEdit* exemplos_categoria = nullptr;
+  QPushButton* botao_adicionar_categoria = nullptr;
+  QList<QPair<QString, QLineEdit*>> campos_contexto;
+  QPushButton* botao_iniciar = nullptr;
+  QPushButton* botao_cancelar = nullptr;
+  QPlainTextEdit* caixa = nullptr;
+  QTableWidget* tabela_resultados = nullptr;
+  QLineEdit* pesquisador = nullptr;
+  QPushButton* botao_aceitar = nullptr;
+  QPushButton* botao_rejeitar = nullptr;
+  QPushButton* botao_editar = nullptr;
+  QPushButton* botao_exportar_csv = nullptr;
+  QPushButton* botao_exportar_json = nullptr;
+  QPushButton* botao_exportar_excel = nullptr;
+  QPushButton* botao_continuar = nullptr;
+  // The open "Editar sugestão da IA" dialog, if any.
+  QPointer<EdicaoSugestaoIA> dialogo_edicao;
+
+ private:
+  void montar_fonte();
+  void montar_configuracao();
+  void montar_categorias();
+  void montar_contexto();
+  void montar_execucao();
+  void montar_decisoes();
+  QList<QWidget*> gatilhos() const;
+
+  void mudar_provedor();
+  void atualizar_resumo();
+  void mostrar_status(const QString& texto, const char* cor);
+  void avisar_provedor_indisponivel();
+  void abrir_configuracao();
+  void atualizar_modelos();
+  void explorar_openrouter();
+
+  void carregar_dataset_ativo(std::function<void()> depois);
+  void mostrar_corpus(const QString& fonte, const char* coluna_preferida, const QString& contagem);
+  void analisar_corpus_carregado();
+  List categorias() const;
+  Object contexto_preenchido() const;
+  // The checks and questions before a run; the run's provider (null in Manual mode) or nothing when stopped.
+  bool preparar_execucao(PedidoAnaliseIA& pedido, std::unique_ptr<AIProvider>& provedor_execucao);
+  bool confirmar_envio(const PedidoAnaliseIA& pedido);
+  void iniciar_execucao(PedidoAnaliseIA pedido, std::unique_ptr<AIProvider> provedor_execucao);
+  void concluir_execucao(BatchResult resultado);
+  void mostrar_resultados();
+  // Runs a decision over a copy of the result on a worker; the copy and the
+  // new version replace the screen's on success.
+  void guardar_decisao(const QString& titulo,
+                       std::function<std::optional<std::string>(ProjectStore*, RecordTable&)> acao,
+                       const QString& mensagem);
+  AutoriaDecisaoIA autoria() const;
+
+  std::shared_ptr<const RecordTable> corpus_ = std::make_shared<const RecordTable>();
+  std::optional<std::string> dataset_origem_id_;
+  std::optional<std::string> dataset_ia_id_;
+  std::optional<BatchResult> resultado_lote_;
+  PedidoAnaliseIA pedido_;
+  Object configuracao_ia_;
+  QString ultimo_provedor_;
+  bool provedor_salvo_indisponivel_ = false;
+};
+
+}  // namespace corvela
