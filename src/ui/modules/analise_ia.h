@@ -4,9 +4,12 @@
 // with per-text progress, cancellation and the reserve provider's consent
 // question, the results table, and the researcher's decisions and exports.
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "common/record_table.h"
 #include "common/value.h"
@@ -104,7 +107,8 @@ class AnaliseIA : public ModuloBase {
   void mostrar_status(const QString& texto, const char* cor);
   void avisar_provedor_indisponivel();
   void abrir_configuracao();
-  void atualizar_modelos();
+  // `resposta`, when given, gets the listed model records and the listing time (the browser's refresh).
+  void atualizar_modelos(std::function<void(std::vector<Object>, QString)> resposta = {});
   void explorar_openrouter();
 
   void carregar_dataset_ativo(std::function<void()> depois);
@@ -132,6 +136,9 @@ class AnaliseIA : public ModuloBase {
   PedidoAnaliseIA pedido_;
   Object configuracao_ia_;
   QString ultimo_provedor_;
+  // The last OpenRouter listing and the favourites, as the model browser shows them.
+  std::vector<Object> modelos_openrouter_;
+  std::shared_ptr<std::set<std::string>> favoritos_ = std::make_shared<std::set<std::string>>();
   bool provedor_salvo_indisponivel_ = false;
 };
 

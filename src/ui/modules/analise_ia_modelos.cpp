@@ -9,6 +9,8 @@
 #include "common/celula.h"
 #include "components/estilo.h"
 #include "dialogs/dialogos.h"
+#include "dialogs/janela_modal.h"
+#include "dialogs/seletor_modelos_openrouter.h"
 #include "modules/analise_ia.h"
 #include "services/ai/ai_security.h"
 #include "services/ai/cli_providers.h"
@@ -34,7 +36,7 @@ std::vector<std::string> ordenar_modelos(std::vector<std::string> ids) {
 
 }  // namespace
 
-void AnaliseIA::atualizar_modelos() {
+void AnaliseIA::atualizar_modelos(std::function<void(std::vector<Object>, QString)> resposta) {
   const QString nome = provedor->currentText();
   const std::string nome_std = texto_std(nome);
   if (nome == QString::fromUtf8("Sem inteligência artificial")) {
@@ -76,15 +78,16 @@ void AnaliseIA::atualizar_modelos() {
     return;
   }
   mostrar_status(QString::fromUtf8("Consultando modelos disponíveis..."), nullptr);
-  iniciar_no_trabalhador([tela, this, nome, chave, configurado] {
+  iniciar_no_trabalhador([tela, this, nome, chave, configurado, resposta] {
     try {
+      std::vector<Object> registros = criar_provedor(texto_std(nome), chave, "", 60)->list_models();
       std::vector<std::string> ids;
-      for (const Object& m : criar_provedor(texto_std(nome), chave, "", 60)->list_models())
-        ids.push_back(_texto(m.get("id")));
+      for (const Object& m : registros) ids.push_back(_texto(m.get("id")));
       ids = ordenar_modelos(std::move(ids));
       const QString quando = QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm");
-      entregar_se_vivo(tela, [this, nome, configurado, ids, quando] {
+      entregar_se_vivo(tela, [this, nome, configurado, ids, quando, registros, resposta] {
         if (provedor->currentText() != nome) return;
+        if (nome == "OpenRouter") modelos_openrouter_ = registros;
         const std::string atual = texto_std(modelo->currentText().trimmed());
         auto contem = [&](const std::string& id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
         const std::string escolhido = contem(atual)         ? atual
@@ -97,6 +100,7 @@ void AnaliseIA::atualizar_modelos() {
         modelo->setEditText(qtexto(escolhido));
         mostrar_status(QString::fromUtf8("%1 modelos disponíveis. Atualizado em %2.").arg(ids.size()).arg(quando),
                        nullptr);
+        if (resposta) resposta(registros, quando);
       });
     } catch (...) {
       const QString erro = mensagem_da_falha(std::current_exception());
@@ -118,8 +122,14 @@ void AnaliseIA::explorar_openrouter() {
                      QString::fromUtf8("Configure a chave OpenRouter antes de listar modelos."));
     return;
   }
-  // The model browser is a window of its own; until it exists here, the listing fills the drop-down.
-  atualizar_modelos();
+  auto* seletor = new SeletorModelosOpenRouter(
+      this, modelos_openrouter_, texto_std(modelo->currentText().trimmed()), favoritos_,
+      [this](SeletorModelosOpenRouter::Resposta resposta) { atualizar_modelos(std::move(resposta)); },
+      [this](const std::string& id) {
+        modelo->setEditText(qtexto(id));
+        mostrar_status(qtexto("Modelo OpenRouter selecionado: " + id), nullptr);
+      });
+  abrir_como_modal(seletor);
 }
 
 }  // namespace corvela

@@ -19,6 +19,7 @@
 #include "common/sqlite.h"
 #include "components/estilo.h"
 #include "dialogos_roteiro.h"
+#include "dialogs/seletor_modelos_openrouter.h"
 #include "fake_ai.h"
 #include "modules/analise_ia.h"
 #include "modules/analise_ia_edicao.h"
@@ -95,6 +96,7 @@ class TesteAnaliseIA : public QObject {
   void cancelar_nao_guarda_nada();
   void conjunto_externo_incorporado_ao_projeto();
   void lista_de_modelos_so_vale_para_o_mesmo_provedor();
+  void explorar_openrouter_escolhe_pelo_navegador();
   void assistente_local_data();
   void assistente_local();
   void decisoes_e_edicao_em_versoes_encadeadas();
@@ -300,6 +302,37 @@ void TesteAnaliseIA::lista_de_modelos_so_vale_para_o_mesmo_provedor() {
   QCOMPARE(tela.provedor->currentText(), QString("OpenRouter"));
   QCOMPARE(tela.modelo->findText("gemini-lento"), -1);
   QVERIFY(tela.modelo->currentText() != "gemini-lento");
+}
+
+// The browser opens over the screen's last listing; its refresh lists again
+// through the screen, and the chosen identifier lands in the model field.
+void TesteAnaliseIA::explorar_openrouter_escolhe_pelo_navegador() {
+  ServicosFalsos servicos;
+  auto roteiro = DialogosRoteiro::instalar();
+  AnaliseIA tela(nullptr, nullptr);
+  configurar(tela, "Google Gemini");
+  tela.botao_explorar->click();
+  QCOMPARE(roteiro->ultima("info").titulo, QString::fromUtf8("Seleção OpenRouter"));
+  QVERIFY(!tela.findChild<SeletorModelosOpenRouter*>());
+
+  tela.provedor->setCurrentText("OpenRouter");
+  tela.botao_atualizar_modelos->click();
+  QTRY_VERIFY_WITH_TIMEOUT(tela.modelo->findText("outro/modelo:free") >= 0, 20000);
+  tela.botao_explorar->click();
+  auto* seletor = tela.findChild<SeletorModelosOpenRouter*>();
+  QVERIFY(seletor);
+  QCOMPARE(seletor->tabela->model()->rowCount(), 2);
+
+  const size_t pedidos = servicos.openrouter.pedidos().size();
+  botao_com_texto(seletor, QString::fromUtf8("Atualizar modelos"))->click();
+  QTRY_COMPARE_WITH_TIMEOUT(servicos.openrouter.pedidos().size(), pedidos + 1, 20000);
+  QTRY_VERIFY(!seletor->informacao->text().contains(QString::fromUtf8("Consultando")));
+
+  seletor->busca->setText("outro");
+  seletor->tabela->selectRow(0);
+  botao_com_texto(seletor, QString::fromUtf8("Usar modelo selecionado"))->click();
+  QCOMPARE(tela.modelo->currentText(), QString("outro/modelo:free"));
+  QCOMPARE(status_de(tela), QString::fromUtf8("Modelo OpenRouter selecionado: outro/modelo:free"));
 }
 
 void TesteAnaliseIA::conjunto_externo_incorporado_ao_projeto() {
