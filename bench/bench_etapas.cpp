@@ -105,6 +105,7 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
   } else if (acao == "amostrar") {
     amostrar_e_registrar(store.get(), corpus_ativo(*store), ativo, "video_id", 30, 42);
   } else if (acao == "verificar") {
+    store->verificar_integridade();
     for (const Object& d : store->datasets()) store->verificar_dataset(d.get("dataset_id").as_text());
   } else {
     throw ValueError("ação desconhecida: " + acao);

@@ -87,6 +87,8 @@ std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_v
   Statement h = db_.prepare("UPDATE datasets SET parameters_json = ?, content_hash = ? WHERE dataset_id = ?");
   h.bind(1, json_armazenado(_sanitizar_evento(parametros))).bind(2, content_hash).bind(3, dataset_id);
   h.run();
+  // Taken from the payloads just written, in the same transaction.
+  lembrar_hash(dataset_id, content_hash);
   if (t) {
     t->commit();
     hashes_validados_[dataset_id] = marcador_mudancas();

@@ -18,8 +18,7 @@ std::string msg_coluna_divergente(const std::string& id, const std::string& regi
 void ProjectStore::verificar_dataset(std::string_view dataset_id) {
   auto trava = travar();
   std::string id(dataset_id);
-  hashes_validados_.erase(id);
-  RecordTable tabela = carregar_dataset(id);
+  RecordTable tabela = carregar_inteiro(id, true);
   if (static_cast<int64_t>(tabela.rows()) != contar_registros(id))
     throw ValueError("O número de registros do dataset " + id +
                      " não confere com o registrado; a versão não pode ser usada sem auditoria.");
