@@ -228,6 +228,7 @@ class ProjectStore {
   void lembrar_hash(const std::string& dataset_id, const std::optional<std::string>& esperado);
   void esquecer_hash(const std::string& dataset_id);
   RecordTable carregar_inteiro(const std::string& dataset_id, bool revalidar);
+  bool usado_antes(const std::string& dataset_id, const std::string& record_id, int64_t linha) const;
   RecordTable texto_original_proprio(const std::string& pai, const RecordTable& frame);
   // The hash the dataset must have (none for a dataset stored without one).
   std::optional<std::string> hash_esperado(std::string_view dataset_id) const;
