@@ -20,7 +20,9 @@ struct Gatilho {
 // The SQL is compared with sqlite_master's text, so it is written exactly as stored.
 constexpr Gatilho GATILHOS[] = {
     {"validacao_registro_inserido",
-     "CREATE TRIGGER validacao_registro_inserido AFTER INSERT ON dataset_records BEGIN "
+     // Fires for every record written: the look-up alone is far cheaper than a delete.
+     "CREATE TRIGGER validacao_registro_inserido AFTER INSERT ON dataset_records "
+     "WHEN EXISTS (SELECT 1 FROM project_meta WHERE key = 'hash_validado:' || NEW.dataset_id) BEGIN "
      "DELETE FROM project_meta WHERE key = 'hash_validado:' || NEW.dataset_id; END"},
     {"validacao_registro_alterado",
      "CREATE TRIGGER validacao_registro_alterado AFTER UPDATE ON dataset_records BEGIN "
