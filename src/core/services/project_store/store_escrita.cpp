@@ -104,6 +104,9 @@ std::string ProjectStore::_inserir_registros(const RecordTable& frame, const std
   constexpr size_t LOTE = 4096;
   const size_t total = frame.rows();
   PreparoRegistros preparo(frame, info().project_id);
+  // A new dataset has nothing remembered to forget, and the trigger would cost
+  // a statement journal per record.
+  GatilhosDesligados sem_gatilhos(db_);
   Statement inserir = db_.prepare(INSERIR_REGISTRO);
   std::vector<LinhaRegistro> atual, seguinte;
   preparo.preparar(0, std::min(LOTE, total), atual);
