@@ -82,6 +82,7 @@ int pagina(const Argumentos& a, Saida& s) {
 
 int verificar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
+  store->verificar_integridade();
   try {
     store->remover_copias_orfas();
   } catch (const Error&) {

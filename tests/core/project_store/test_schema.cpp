@@ -2,10 +2,13 @@
 // and the integrity validation.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "apoio_store.h"
 #include "common/arquivos.h"
 #include "common/errors.h"
 #include "common/json_text.h"
+#include "mensagem_de_erro.h"
 
 using namespace corvela;
 using namespace corvela::teste;
@@ -165,4 +168,39 @@ TEST(Schema, ReferenciaEstrangeiraQuebradaRecusada) {
   }
   EXPECT_EQ(recusa_ao_abrir(raiz),
             "A base possui referências estrangeiras inválidas e não pode ser aberta sem auditoria.");
+}
+
+namespace {
+
+// Overwrites the first page of a table's b-tree with bytes that are no page.
+void danificar_tabela(const fs::path& raiz, const std::string& tabela) {
+  int64_t pagina = 0, tamanho = 0;
+  {
+    Database db(raiz / "project.sqlite");
+    Statement s = db.prepare("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?");
+    s.bind(1, tabela);
+    ASSERT_TRUE(s.step());
+    pagina = s.column_int(0);
+    tamanho = db.scalar("PRAGMA page_size").as_int();
+  }
+  std::fstream f(raiz / "project.sqlite", std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp((pagina - 1) * tamanho);
+  std::string lixo(static_cast<size_t>(tamanho), '\xff');
+  f.write(lixo.data(), static_cast<std::streamsize>(lixo.size()));
+}
+
+}  // namespace
+
+TEST(Schema, PaginaDanificadaRecusadaAoAbrirOuNaVerificacaoCompleta) {
+  fs::path pequena = projeto_fechado("Fontes");
+  danificar_tabela(pequena, "sources");
+  EXPECT_TRUE(recusa_ao_abrir(pequena).starts_with("A integridade SQLite não foi confirmada: ")) << pequena;
+
+  // The records' pages are not read when opening; the full check finds them.
+  fs::path registros = projeto_fechado("Registros");
+  danificar_tabela(registros, "dataset_records");
+  auto store = ProjectStore::open(registros);
+  EXPECT_TRUE(mensagem_de_erro<ValueError>([&] {
+                store->verificar_integridade();
+              }).starts_with("A integridade SQLite não foi confirmada: "));
 }

@@ -42,3 +42,32 @@ TEST(VerificarDataset, AlteracaoDeColunaDeBuscaOuContagemDetectada) {
     }
   }
 }
+
+TEST(VerificarDataset, IdentificadoresArmazenadosConferidos) {
+  RecordTable com_ids = comentarios({"um", "dois", "três"});
+  com_ids.set_column("record_id", {Value("r0"), Value("r1"), Value("r0")});
+  struct Caso {
+    bool ids_no_payload;
+    const char* alteracao;
+    const char* trecho;
+  } casos[] = {
+      {true, "UPDATE dataset_records SET record_id = 'forjado', source_record_id = 'forjado' WHERE row_order = 1",
+       "record_id"},
+      {true, "UPDATE dataset_records SET source_record_id = 'forjado' WHERE row_order = 0", "source_record_id"},
+      {false, "UPDATE dataset_records SET source_record_id = 'forjado' WHERE row_order = 0", "source_record_id"},
+      {false, "UPDATE dataset_records SET record_id = 'forjado' WHERE row_order = 2", "source_record_id"},
+  };
+  for (const auto& c : casos) {
+    auto store = novo_projeto("Ids");
+    std::string id = store->importar_dataframe(c.ids_no_payload ? com_ids : comentarios({"um", "dois", "três"}), "C");
+    // The repeated r0 got an id of its own, which the check accepts.
+    EXPECT_NO_THROW(store->verificar_dataset(id));
+    conexao_externa(*store).exec(c.alteracao);
+    try {
+      store->verificar_dataset(id);
+      ADD_FAILURE() << "não detectado: " << c.alteracao;
+    } catch (const ValueError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("coluna ") + c.trecho + " "), std::string::npos) << e.what();
+    }
+  }
+}

@@ -154,6 +154,9 @@ class ProjectStore {
   // The content hash recomputed, the record count and every column that pages
   // and searches read checked against the payloads; ValueError on any difference.
   void verificar_dataset(std::string_view dataset_id);
+  // The whole database page by page and every reference between tables: the
+  // full check that opening leaves out to stay quick on large projects.
+  void verificar_integridade();
   static RecordTable _restaurar_tipos(RecordTable resultado, const List& contrato);
   int64_t anexar_dataframe_dataset(std::string_view dataset_id, const RecordTable& frame);
 
@@ -214,11 +217,19 @@ class ProjectStore {
   void _migrar_schema(int64_t versao);
   void _atualizar_metadata_schema();
   void _validar_integridade();
+  void _instalar_gatilhos_validacao();
 
   std::string _inserir_evento(std::string_view evento, const Object& detalhes,
                               const std::optional<std::string>& dataset_id);
   Marcador marcador_mudancas() const;
   bool hash_em_cache(const std::string& dataset_id) const;
+  // Whether the project remembers this dataset validated at the hash it must have.
+  bool hash_lembrado(const std::string& dataset_id, const std::optional<std::string>& esperado) const;
+  void lembrar_hash(const std::string& dataset_id, const std::optional<std::string>& esperado);
+  void esquecer_hash(const std::string& dataset_id);
+  RecordTable carregar_inteiro(const std::string& dataset_id, bool revalidar);
+  bool usado_antes(const std::string& dataset_id, const std::string& record_id, int64_t linha) const;
+  RecordTable texto_original_proprio(const std::string& pai, const RecordTable& frame);
   // The hash the dataset must have (none for a dataset stored without one).
   std::optional<std::string> hash_esperado(std::string_view dataset_id) const;
   void confirmar_hash(const std::string& dataset_id, const std::optional<std::string>& esperado,
@@ -232,6 +243,8 @@ class ProjectStore {
   CheckpointEmSegundoPlano checkpoint_;
   mutable std::recursive_mutex trava_;
   std::map<std::string, Marcador, std::less<>> hashes_validados_;
+  // Whether the database's triggers keep remembered validations honest.
+  bool validacao_lembrada_ = false;
   // The last summary, answered while a long write holds the lock.
   mutable std::mutex trava_resumo_;
   mutable std::optional<Object> ultimo_resumo_;

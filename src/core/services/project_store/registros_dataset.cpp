@@ -1,5 +1,7 @@
 #include "services/project_store/registros_dataset.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 
 #include "common/celula.h"
@@ -93,6 +95,14 @@ void inserir_registro(Statement& s, const std::string& dataset_id, const std::st
       .bind_sem_copia(11, r.payload);
   s.run();
   s.reset();
+}
+
+GatilhosDesligados::GatilhosDesligados(Database& db) : db_(db) {
+  sqlite3_db_config(db_.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+}
+
+GatilhosDesligados::~GatilhosDesligados() {
+  sqlite3_db_config(db_.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
 }
 
 List contrato_da_tabela(const RecordTable& tabela) {

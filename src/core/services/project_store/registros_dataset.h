@@ -49,6 +49,20 @@ inline constexpr const char* INSERIR_REGISTRO =
 void inserir_registro(Statement& s, const std::string& dataset_id, const std::string& metadata_json,
                       const LinhaRegistro& r);
 
+// Switches this connection's triggers off while it lives: for the store's own
+// bulk writes of records, after which it remembers the hash it computed itself.
+// Statements prepared meanwhile run without them.
+class GatilhosDesligados {
+ public:
+  explicit GatilhosDesligados(Database& db);
+  ~GatilhosDesligados();
+  GatilhosDesligados(const GatilhosDesligados&) = delete;
+  GatilhosDesligados& operator=(const GatilhosDesligados&) = delete;
+
+ private:
+  Database& db_;
+};
+
 // The type contract: [{"name": ..., "dtype": ...}, ...] in column order.
 List contrato_da_tabela(const RecordTable& tabela);
 

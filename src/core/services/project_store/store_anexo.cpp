@@ -130,6 +130,7 @@ int64_t ProjectStore::anexar_dataframe_dataset(std::string_view dataset_id, cons
       .bind(3, json_armazenado(_sanitizar_evento(parametros)))
       .bind(4, content_hash);
   u.run();
+  lembrar_hash(id, content_hash);
   t.commit();
   // The hash was just taken from the stored rows inside the transaction.
   hashes_validados_[id] = marcador_mudancas();

@@ -18,9 +18,22 @@ bool vazio(const Value& v) {
   return n.is_null() || (n.is_text() && n.as_text().empty());
 }
 
+// Every row keeps its own original text: the parent's texts cannot change it.
+bool todos_com_proprio(const RecordTable& frame) {
+  if (frame.rows() == 0 || !frame.has_column("texto_original")) return false;
+  for (const Value& v : frame.column("texto_original").cells)
+    if (vazio(v)) return false;
+  return true;
+}
+
+const char* MSG_SEM_CORRESPONDENCIA =
+    "Não foi possível preservar o texto original: a derivação precisa manter record_id ou o mesmo número de "
+    "linhas da origem.";
+
 }  // namespace
 
 RecordTable ProjectStore::_preservar_texto_original(std::string_view parent_dataset_id, const RecordTable& frame) {
+  if (todos_com_proprio(frame)) return texto_original_proprio(std::string(parent_dataset_id), frame);
   RecordTable pai = carregar_dataset(parent_dataset_id);
   if (pai.rows() == 0) return frame;
   const char* origem = pai.has_column("texto_original") ? "texto_original" : "texto";
@@ -65,12 +78,28 @@ RecordTable ProjectStore::_preservar_texto_original(std::string_view parent_data
       valores.push_back(v ? *v : valor_pai(i));
     }
   } else {
-    throw ValueError(
-        "Não foi possível preservar o texto original: a derivação precisa manter record_id ou o mesmo número de "
-        "linhas da origem.");
+    throw ValueError(MSG_SEM_CORRESPONDENCIA);
   }
   RecordTable copia = frame;
   if (copia.rows() > 0) copia.set_column("texto_original", std::move(valores));
+  return copia;
+}
+
+// The same result as carrying from the parent when no row needs the parent's
+// text, without loading the parent: it is still validated, and its number of
+// records still decides between keeping the frame and refusing it.
+RecordTable ProjectStore::texto_original_proprio(const std::string& pai, const RecordTable& frame) {
+  auto trava = travar();
+  _validar_hash_dataset(pai);
+  Statement s = db_.prepare("SELECT COUNT(*) FROM dataset_records WHERE dataset_id = ?");
+  s.bind(1, pai);
+  s.step();
+  const auto linhas_pai = static_cast<size_t>(s.column_int(0));
+  if (linhas_pai == 0) return frame;
+  if (!frame.has_column("record_id") && linhas_pai != frame.rows()) throw ValueError(MSG_SEM_CORRESPONDENCIA);
+  RecordTable copia = frame;
+  Column& coluna = copia.column("texto_original");
+  coluna.dtype = inferir_dtype(coluna.cells);
   return copia;
 }
 

@@ -87,6 +87,8 @@ std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_v
   Statement h = db_.prepare("UPDATE datasets SET parameters_json = ?, content_hash = ? WHERE dataset_id = ?");
   h.bind(1, json_armazenado(_sanitizar_evento(parametros))).bind(2, content_hash).bind(3, dataset_id);
   h.run();
+  // Taken from the payloads just written, in the same transaction.
+  lembrar_hash(dataset_id, content_hash);
   if (t) {
     t->commit();
     hashes_validados_[dataset_id] = marcador_mudancas();
@@ -102,6 +104,9 @@ std::string ProjectStore::_inserir_registros(const RecordTable& frame, const std
   constexpr size_t LOTE = 4096;
   const size_t total = frame.rows();
   PreparoRegistros preparo(frame, info().project_id);
+  // A new dataset has nothing remembered to forget, and the trigger would cost
+  // a statement journal per record.
+  GatilhosDesligados sem_gatilhos(db_);
   Statement inserir = db_.prepare(INSERIR_REGISTRO);
   std::vector<LinhaRegistro> atual, seguinte;
   preparo.preparar(0, std::min(LOTE, total), atual);

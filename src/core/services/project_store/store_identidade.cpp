@@ -68,6 +68,7 @@ std::unique_ptr<ProjectStore> ProjectStore::create(const fs::path& local, std::s
   store->_abrir_sqlite();
   store->_configurar_journal();
   store->_inicializar_schema(metadata);
+  store->_instalar_gatilhos_validacao();
   store->registrar_evento("Projeto criado", Object{{"project_id", metadata.get("project_id")}, {"name", nome}});
   return store;
 }
@@ -85,6 +86,7 @@ std::unique_ptr<ProjectStore> ProjectStore::open(const fs::path& caminho) {
     store->_garantir_schema_compativel();
     store->_validar_integridade();
     store->_configurar_journal();
+    store->_instalar_gatilhos_validacao();
   } catch (const SqliteError& e) {
     store->db_.close();
     // A file that is not our database is refused as such; a locked, read-only

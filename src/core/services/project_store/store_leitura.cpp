@@ -65,7 +65,11 @@ std::optional<std::string> ProjectStore::hash_esperado(std::string_view dataset_
 
 void ProjectStore::confirmar_hash(const std::string& dataset_id, const std::optional<std::string>& esperado,
                                   const std::string& calculado) {
-  if (esperado && *esperado != calculado) throw ValueError(msg_integridade(dataset_id));
+  if (esperado && *esperado != calculado) {
+    esquecer_hash(dataset_id);
+    throw ValueError(msg_integridade(dataset_id));
+  }
+  lembrar_hash(dataset_id, esperado);
   hashes_validados_[dataset_id] = marcador_mudancas();
 }
 
@@ -74,6 +78,10 @@ void ProjectStore::_validar_hash_dataset(std::string_view dataset_id) {
   std::string id(dataset_id);
   if (hash_em_cache(id)) return;
   std::optional<std::string> esperado = hash_esperado(id);
+  if (hash_lembrado(id, esperado)) {
+    hashes_validados_[id] = marcador_mudancas();
+    return;
+  }
   Sha256 hash;
   Statement s = db_.prepare("SELECT payload_json FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
   s.bind(1, id);
@@ -96,9 +104,17 @@ RecordTable ProjectStore::carregar_dataset(std::string_view dataset_id) {
   auto trava = travar();
   std::string id = dataset_escolhido(dataset_id);
   if (id.empty()) return RecordTable();
+  return carregar_inteiro(id, false);
+}
+
+RecordTable ProjectStore::carregar_inteiro(const std::string& id, bool revalidar) {
   // One pass reads the payloads for both the hash and the table.
-  bool validar = !hash_em_cache(id);
+  bool validar = revalidar || !hash_em_cache(id);
   std::optional<std::string> esperado = validar ? hash_esperado(id) : std::nullopt;
+  if (validar && !revalidar && hash_lembrado(id, esperado)) {
+    validar = false;
+    hashes_validados_[id] = marcador_mudancas();
+  }
   Sha256 hash;
   MontadorTabela montador;
   montador.reservar(static_cast<size_t>(contar_registros(id)));

@@ -313,13 +313,57 @@ void ProjectStore::_atualizar_metadata_schema() {
   escrever_json_legivel(arquivo, dados);
 }
 
-void ProjectStore::_validar_integridade() {
-  Value resultado = db_.scalar("PRAGMA integrity_check");
+namespace {
+
+constexpr const char* MSG_REFERENCIAS =
+    "A base possui referências estrangeiras inválidas e não pode ser aberta sem auditoria.";
+
+// Tables that grow with the corpus. Opening leaves their pages to the reads
+// that use them (a dataset's pages are all read when its hash is validated)
+// and to the full check; everything else is checked on every open.
+bool tabela_do_corpus(std::string_view tabela) {
+  return tabela == "dataset_records" || tabela == "human_decisions" || tabela == "ai_analyses";
+}
+
+std::string identificador_sql(std::string_view nome) {
+  std::string out = "\"";
+  for (char c : nome) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+void exigir_ok(const Database& db, const std::string& pragma) {
+  Value resultado = db.scalar(pragma);
   std::string primeiro = resultado.is_text() ? resultado.as_text() : std::string();
   if (primeiro != "ok") throw ValueError("A integridade SQLite não foi confirmada: " + primeiro);
-  Statement fk = db_.prepare("PRAGMA foreign_key_check");
-  if (fk.step())
-    throw ValueError("A base possui referências estrangeiras inválidas e não pode ser aberta sem auditoria.");
+}
+
+// Every dataset that records point to exists: one index seek per distinct
+// dataset instead of one lookup per record.
+constexpr const char* DATASETS_DOS_REGISTROS = R"SQL(
+WITH RECURSIVE ids(id) AS (
+  SELECT (SELECT min(dataset_id) FROM dataset_records)
+  UNION ALL
+  SELECT (SELECT min(dataset_id) FROM dataset_records WHERE dataset_id > ids.id) FROM ids WHERE ids.id IS NOT NULL
+)
+SELECT 1 FROM ids WHERE id IS NOT NULL AND NOT EXISTS (SELECT 1 FROM datasets WHERE dataset_id = ids.id) LIMIT 1
+)SQL";
+
+}  // namespace
+
+void ProjectStore::_validar_integridade() {
+  for (const std::string& tabela : tabelas(db_)) {
+    if (tabela_do_corpus(tabela)) continue;
+    exigir_ok(db_, "PRAGMA quick_check(" + identificador_sql(tabela) + ")");
+    if (db_.prepare("PRAGMA foreign_key_check(" + identificador_sql(tabela) + ")").step())
+      throw ValueError(MSG_REFERENCIAS);
+  }
+  if (db_.prepare(DATASETS_DOS_REGISTROS).step()) throw ValueError(MSG_REFERENCIAS);
+}
+
+void ProjectStore::verificar_integridade() {
+  auto trava = travar();
+  exigir_ok(db_, "PRAGMA integrity_check");
+  if (db_.prepare("PRAGMA foreign_key_check").step()) throw ValueError(MSG_REFERENCIAS);
 }
 
 }  // namespace corvela

@@ -1,0 +1,162 @@
+// Every stage action end to end, as the screens and corvela-cli run it, on a
+// generated project of the collection's shape: import, whole load with hash
+// validation, cleaning, classification with 1,000 terms, opening with the first
+// page and the summary, a search page, the exploratory analysis, both exports,
+// sampling and the full verification. Each action runs in a process of its own
+// (this program, called back with the action's name), so its wall time, CPU
+// time and peak memory are its own. CORVELA_BENCH_REGISTROS sets the number of
+// comments (1,000,000 by default).
+#include <stdlib.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "common/errors.h"
+#include "gerador_corpus.h"
+#include "processo_medido.h"
+#include "services/corpus/corpus.h"
+#include "services/corpus/exportacao.h"
+#include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_amostragem.h"
+#include "services/stage_actions/acao_classificacao.h"
+#include "services/stage_actions/acao_exploratoria.h"
+#include "services/stage_actions/acao_exportacao.h"
+#include "services/stage_actions/acao_limpeza.h"
+#include "services/stage_actions/importacao.h"
+
+namespace fs = std::filesystem;
+using namespace corvela;
+
+namespace {
+
+size_t registros() {
+  const char* n = std::getenv("CORVELA_BENCH_REGISTROS");
+  return n && *n ? std::stoul(n) : size_t{1'000'000};
+}
+
+// 1,000 terms in 40 categories: a few that the generated texts hold, most that they never do.
+RecordTable dicionario_mil() {
+  const char* presentes[] = {"governo", "saúde",   "educação",       "são paulo",   "imposto",  "escola",
+                             "mentira", "verdade", "pesquisa",       "ciência",     "dinheiro", "eleição",
+                             "brasil",  "ninguém", "muito obrigado", "não concordo"};
+  const char* silabas[] = {"ca", "ção", "pe", "ri", "lo", "ma", "tu", "ne", "vi", "sa", "ra", "gue"};
+  RecordTable d(std::vector<std::string>{"categoria", "termo"});
+  for (size_t i = 0; i < 1000; ++i) {
+    std::string termo;
+    if (i < std::size(presentes)) {
+      termo = presentes[i];
+    } else {
+      for (size_t k = i; k > 0 || termo.size() < 4; k /= 12) termo += silabas[k % 12];
+      if (i % 10 == 0) termo += " " + std::string(silabas[i % 7]) + "xa";
+    }
+    d.append_row(std::vector<Value>{"categoria_" + std::to_string(i % 40), termo});
+  }
+  return d;
+}
+
+RecordTable corpus_ativo(ProjectStore& store) {
+  RecordTable t = carregar_dataset_ativo(&store);
+  if (t.empty()) throw ValueError("Ainda não há dataset ativo com registros.");
+  return t;
+}
+
+// One action, in this process; `pasta` holds the project, the input files and the outputs.
+void executar_acao(const std::string& acao, const fs::path& pasta) {
+  const fs::path csv = pasta / "comentarios.csv";
+  if (acao == "gerar") {
+    exportar_corpus(gerar_corpus(registros(), 42), csv, "csv");
+    exportar_corpus(dicionario_mil(), pasta / "dicionario.csv", "csv");
+    ProjectStore::create(pasta / "projeto", "Etapas");
+    return;
+  }
+  auto store = ProjectStore::open(fs::directory_iterator(pasta / "projeto")->path());
+  std::string ativo = store->active_dataset_id();
+  if (acao == "importar") {
+    RecordTable frame = ler_corpus(csv);
+    importar_externo(store.get(), frame, csv);
+  } else if (acao == "carregar") {
+    corpus_ativo(*store);
+  } else if (acao == "limpar") {
+    processar_limpeza(store.get(), corpus_ativo(*store), ativo, true, true);
+  } else if (acao == "classificar") {
+    RecordTable corpus = corpus_ativo(*store);
+    DicionarioDaClassificacao d = dicionario_inicial(store.get());
+    d.tabela = ler_dicionario_externo(pasta / "dicionario.csv");
+    d.origem_pendente = pasta / "dicionario.csv";
+    classificar_e_registrar(store.get(), corpus, ativo, d);
+  } else if (acao == "abrir") {
+    // What the main window shows first: the header's summary and the browser's first page.
+    store->resumo();
+    store->contar_registros_filtrados();
+    store->carregar_dataset_pagina({.limite = 100});
+  } else if (acao == "busca") {
+    store->contar_registros_filtrados("", "gmail");
+    store->carregar_dataset_pagina({.limite = 100, .busca = "gmail"});
+  } else if (acao == "explorar") {
+    explorar_e_registrar(store.get(), corpus_ativo(*store), ativo, ParametrosExploratorio{});
+  } else if (acao == "exportar-csv" || acao == "exportar-iramuteq") {
+    std::string curto = acao.substr(acao.find('-') + 1);
+    exportar_e_registrar(store.get(), corpus_ativo(*store), ativo, formato_por_nome_curto(curto),
+                         pasta / ("saida" + extensao_do_formato(formato_por_nome_curto(curto))));
+  } else if (acao == "amostrar") {
+    amostrar_e_registrar(store.get(), corpus_ativo(*store), ativo, "video_id", 30, 42);
+  } else if (acao == "verificar") {
+    store->verificar_integridade();
+    for (const Object& d : store->datasets()) store->verificar_dataset(d.get("dataset_id").as_text());
+  } else {
+    throw ValueError("ação desconhecida: " + acao);
+  }
+}
+
+// In the order a researcher meets them; sampling last, since its small sample becomes the active dataset.
+double tamanho_mb(const fs::path& pasta) {
+  uintmax_t total = 0;
+  for (const auto& e : fs::recursive_directory_iterator(pasta))
+    if (e.is_regular_file()) total += e.file_size();
+  return static_cast<double>(total) / 1e6;
+}
+
+constexpr const char* ACOES[] = {"importar", "carregar", "limpar",       "classificar",       "abrir",
+                                 "busca",    "explorar", "exportar-csv", "exportar-iramuteq", "amostrar",
+                                 "verificar"};
+
+int conduzir(const char* programa) {
+  std::string modelo = (fs::temp_directory_path() / "corvela-etapas-XXXXXX").string();
+  fs::path pasta = mkdtemp(modelo.data());
+  setenv("CORVELALAB_LOG_FILE", (pasta / "operacoes.log").c_str(), 1);
+  setenv("CORVELALAB_DATA_DIR", (pasta / "dados").c_str(), 1);
+  std::printf("%zu comentários; carga da máquina no início: %s\n", registros(), carga_da_maquina().c_str());
+  int falhas = 0;
+  MedidaProcesso preparo = executar_medindo({programa, "gerar", pasta.string()});
+  std::printf("(preparo do CSV: %.1f s)\n\n%-18s %10s %10s %10s\n", preparo.parede_s, "ação", "parede s", "CPU s",
+              "pico MB");
+  for (const char* acao : ACOES) {
+    MedidaProcesso m = executar_medindo({programa, acao, pasta.string()});
+    std::printf("%-18s %10.2f %10.2f %10.0f%s\n", acao, m.parede_s, m.cpu_s, m.pico_mb,
+                m.status == 0 ? "" : "  FALHOU");
+    std::fflush(stdout);
+    falhas += m.status != 0;
+  }
+  std::printf("\ncarga da máquina no fim: %s; projeto: %.0f MB\n", carga_da_maquina().c_str(),
+              tamanho_mb(pasta / "projeto"));
+  if (!std::getenv("CORVELA_BENCH_MANTER")) fs::remove_all(pasta);
+  return falhas == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  if (argc < 3) return conduzir("/proc/self/exe");
+  try {
+    executar_acao(argv[1], argv[2]);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,115 @@
+// Each stage action stores exactly what carrying every record's original text
+// from the fully loaded parent gives: the same content hash, contract and
+// stored record rows, whether or not every row already keeps its own text.
+#include <gtest/gtest.h>
+
+#include <unordered_map>
+
+#include "common/celula.h"
+#include "common/sqlite.h"
+#include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_amostragem.h"
+#include "services/stage_actions/acao_classificacao.h"
+#include "services/stage_actions/acao_limpeza.h"
+#include "test_env.h"
+
+using namespace corvela;
+
+namespace {
+
+// A few thousand comments of the collection's shape; with `sem_original`, one
+// row lacks its original text, so the parent must supply it.
+RecordTable corpus(size_t n, bool sem_original) {
+  std::vector<Value> ids, videos, textos, originais, autores, curtidas;
+  for (size_t i = 0; i < n; ++i) {
+    std::string texto = "Comentário " + std::to_string(i) + (i % 3 ? " sobre o governo" : " sobre a saúde") +
+                        (i % 5 ? "" : " https://exemplo.org/" + std::to_string(i)) +
+                        (i % 7 ? "" : " fulano" + std::to_string(i) + "@gmail.com");
+    ids.emplace_back("c" + std::to_string(i));
+    videos.emplace_back("v" + std::to_string(i % 6));
+    textos.emplace_back(texto);
+    originais.emplace_back(sem_original && i == n / 2 ? Value() : Value(texto));
+    autores.emplace_back("@autor" + std::to_string(i % 40));
+    curtidas.emplace_back(static_cast<int64_t>(i % 11));
+  }
+  RecordTable t;
+  t.set_column("comment_id", std::move(ids));
+  t.set_column("video_id", std::move(videos));
+  t.set_column("texto", std::move(textos));
+  t.set_column("texto_original", std::move(originais));
+  t.set_column("autor", std::move(autores));
+  t.set_column("curtidas", std::move(curtidas));
+  return t;
+}
+
+// The derived table as carrying from the parent loaded in full makes it.
+RecordTable carregado_do_pai(ProjectStore& store, const std::string& pai_id, const RecordTable& frame) {
+  RecordTable pai = store.carregar_dataset(pai_id);
+  std::unordered_map<std::string, Value> originais;
+  for (size_t i = 0; i < pai.rows(); ++i)
+    originais.emplace(_texto(pai.at(i, "record_id")), pai.at(i, "texto_original"));
+  std::vector<Value> valores;
+  for (size_t i = 0; i < frame.rows(); ++i) {
+    const Value& proprio = frame.at(i, "texto_original");
+    valores.push_back(proprio.is_null() || _texto(proprio).empty() ? originais.at(_texto(frame.at(i, "record_id")))
+                                                                   : proprio);
+  }
+  RecordTable t = frame;
+  t.set_column("texto_original", std::move(valores));
+  return t;
+}
+
+// What a page, a count, a search and the hash read of one stored dataset.
+std::vector<std::string> armazenado(const Database& db, const std::string& id) {
+  std::vector<std::string> linhas;
+  Statement d = db.prepare("SELECT content_hash, schema_json, record_count FROM datasets WHERE dataset_id = ?");
+  d.bind(1, id);
+  if (d.step()) linhas.push_back(d.column_text(0) + " " + d.column_text(1) + " " + std::to_string(d.column_int(2)));
+  Statement r = db.prepare(
+      "SELECT record_id, source_record_id, row_order, comment_id, video_id, text_value, text_original, author_value, "
+      "payload_json FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
+  r.bind(1, id);
+  while (r.step()) {
+    std::string linha;
+    for (int c = 0; c < 9; ++c) linha += r.column_text(c) + "|";
+    linhas.push_back(linha);
+  }
+  return linhas;
+}
+
+using Etapa = std::function<ResultadoEtapa(ProjectStore&, const RecordTable&, const std::string&)>;
+
+}  // namespace
+
+TEST(GravacaoEquivalente, CadaEtapaGuardaOQueOCaminhoDiretoGuardaria) {
+  const std::pair<const char*, Etapa> etapas[] = {
+      {"limpeza", [](ProjectStore& s, const RecordTable& c,
+                     const std::string& id) { return processar_limpeza(&s, c, id, true, true); }},
+      {"classificação",
+       [](ProjectStore& s, const RecordTable& c, const std::string& id) {
+         DicionarioDaClassificacao d;
+         d.tabela = RecordTable(std::vector<std::string>{"categoria", "termo"});
+         d.tabela.append_row(std::vector<Value>{"política", "governo"});
+         d.tabela.append_row(std::vector<Value>{"saúde", "saúde"});
+         return classificar_e_registrar(&s, c, id, d);
+       }},
+      {"amostragem", [](ProjectStore& s, const RecordTable& c,
+                        const std::string& id) { return amostrar_e_registrar(&s, c, id, "video_id", 30, 7); }},
+  };
+  for (bool sem_original : {false, true}) {
+    for (const auto& [nome, etapa] : etapas) {
+      SCOPED_TRACE(std::string(nome) + (sem_original ? ", com um texto original a buscar no pai" : ""));
+      auto store = ProjectStore::create(teste::nova_pasta("proj"), "Etapa", "", "Ana");
+      std::string pai = store->importar_dataframe(corpus(3000, sem_original), "Corpus");
+      RecordTable entrada = store->carregar_dataset(pai);
+      ResultadoEtapa r = etapa(*store, entrada, pai);
+      ASSERT_TRUE(r.dataset_id);
+
+      auto direto = ProjectStore::create(teste::nova_pasta("proj"), "Direto");
+      std::string esperado = direto->importar_dataframe(carregado_do_pai(*store, pai, r.tabela), "Direto");
+      std::vector<std::string> obtido = armazenado(Database(store->database_path()), *r.dataset_id);
+      ASSERT_EQ(obtido.size(), r.tabela.rows() + 1);
+      EXPECT_EQ(obtido, armazenado(Database(direto->database_path()), esperado));
+    }
+  }
+}
