@@ -29,6 +29,10 @@ QPalette paleta_escura() {
   escura.setColor(QPalette::PlaceholderText, QColor(160, 164, 170));
   escura.setColor(QPalette::Highlight, QColor(60, 120, 200));
   escura.setColor(QPalette::HighlightedText, Qt::white);
+  // Disabled controls must look disabled on it too.
+  const QColor apagado(120, 123, 128);
+  for (auto papel : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    escura.setColor(QPalette::Disabled, papel, apagado);
   return escura;
 }
 
