@@ -187,14 +187,9 @@ void AnaliseExploratoria::carregar_dataset_ativo(std::function<void()> depois) {
   executar_etapa(
       std::move(opcoes),
       [](const ContextoEtapa& contexto) {
-        CorpusCarregado carregado{std::make_shared<const RecordTable>(), std::nullopt};
-        if (!contexto.projeto) return carregado;
-        // The identifier read once, so the table and the origin always agree.
-        const std::string id = contexto.projeto->active_dataset_id();
-        if (id.empty()) return carregado;
-        carregado.tabela = std::make_shared<const RecordTable>(contexto.projeto->carregar_dataset(id));
-        carregado.dataset_id = id;
-        return carregado;
+        DatasetAtivo ativo = ler_dataset_ativo(contexto.projeto.get());
+        return CorpusCarregado{std::make_shared<const RecordTable>(std::move(ativo.tabela)),
+                               std::move(ativo.dataset_id)};
       },
       [this, depois = std::move(depois)](CorpusCarregado carregado) {
         corpus_ = std::move(carregado.tabela);

@@ -61,10 +61,8 @@ void ModuloComCorpus::carregar(const QString& titulo_falha, std::function<void()
   executar_etapa(
       opcoes_etapa(titulo_falha),
       [](const ContextoEtapa& contexto) {
-        Carga carga{std::make_shared<const RecordTable>(carregar_dataset_ativo(contexto.projeto.get())), {}};
-        if (contexto.projeto && !contexto.projeto->active_dataset_id().empty())
-          carga.dataset_id = contexto.projeto->active_dataset_id();
-        return carga;
+        DatasetAtivo ativo = ler_dataset_ativo(contexto.projeto.get());
+        return Carga{std::make_shared<const RecordTable>(std::move(ativo.tabela)), std::move(ativo.dataset_id)};
       },
       [this, depois = std::move(depois)](Carga carga) {
         if (aplicar_carga(std::move(carga))) depois();

@@ -140,9 +140,8 @@ void Tratamento::usar_dataset_ativo() {
   executar_etapa(
       opcoes("Dataset ativo"),
       [](const ContextoEtapa& contexto) {
-        CorpusLido lido{carregar_dataset_ativo(contexto.projeto.get()), std::nullopt};
-        if (contexto.projeto) lido.dataset_id = contexto.projeto->active_dataset_id();
-        return lido;
+        DatasetAtivo ativo = ler_dataset_ativo(contexto.projeto.get());
+        return CorpusLido{std::move(ativo.tabela), std::move(ativo.dataset_id)};
       },
       [this](CorpusLido lido) {
         if (lido.tabela.empty()) {

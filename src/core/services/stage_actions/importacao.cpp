@@ -8,9 +8,14 @@
 
 namespace corvela {
 
-RecordTable carregar_dataset_ativo(ProjectStore* store) {
-  if (!store || store->active_dataset_id().empty()) return {};
-  return store->carregar_dataset();
+RecordTable carregar_dataset_ativo(ProjectStore* store) { return ler_dataset_ativo(store).tabela; }
+
+DatasetAtivo ler_dataset_ativo(ProjectStore* store) {
+  if (!store) return {};
+  std::string id = store->active_dataset_id();
+  if (id.empty()) return {};
+  RecordTable tabela = store->carregar_dataset(id);
+  return {std::move(tabela), std::move(id)};
 }
 
 namespace {

@@ -17,6 +17,13 @@ class ProjectStore;
 // The whole active dataset; an empty table without a store or active dataset.
 RecordTable carregar_dataset_ativo(ProjectStore* store);
 
+struct DatasetAtivo {
+  RecordTable tabela;
+  std::optional<std::string> dataset_id;  // absent without a store or active dataset
+};
+// The whole active dataset with its identifier, read once so that the two always agree.
+DatasetAtivo ler_dataset_ativo(ProjectStore* store);
+
 // "CSV", "XLSX", ... from the file's last extension; "arquivo" without one.
 std::string formato_da_fonte(const std::filesystem::path& caminho);
 
