@@ -131,9 +131,6 @@ class TesteJornadaCompleta : public QObject {
   std::unique_ptr<ProjectManagerApp> launcher;
   CorvelaLabApp* janela = nullptr;
   std::shared_ptr<ProjectStore> projeto;
-  // What the window's copy showed, for the command-line copy to agree with.
-  std::vector<std::string> hashes_da_janela;
-  std::vector<std::string> eventos_da_janela;
 
   void criar_projeto_no_launcher();
   void coletar_playlist();
@@ -443,6 +440,7 @@ void TesteJornadaCompleta::estudo_inteiro_pela_janela_e_copias_conferidas() {
   fs::path pela_janela;
   backup_restaurado_pela_janela(pela_janela);
   if (QTest::currentTestFailed()) return;
+  std::vector<std::string> hashes_da_janela, eventos_da_janela;
   conferir_copia(pela_janela, hashes_da_janela, eventos_da_janela);
   if (QTest::currentTestFailed()) return;
 
