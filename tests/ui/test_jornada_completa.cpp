@@ -4,6 +4,7 @@
 // reported; then a backup restored by the window and another by the
 // command-line program, both checked the same way.
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 #include "common/errors.h"
 #include "common/sqlite.h"
 #include "dialogos_roteiro.h"
+#include "dialogs/configuracao_ia.h"
 #include "dialogs/editar_sugestao.h"
 #include "dialogs/editar_termo.h"
 #include "fake_ai.h"
@@ -37,7 +39,6 @@
 #include "project_manager/formulario_criacao.h"
 #include "project_manager/project_manager_app.h"
 #include "projetos_teste.h"
-#include "services/ai/ai_security.h"
 #include "services/project_store/project_store.h"
 
 using namespace corvela;
@@ -48,8 +49,14 @@ namespace {
 
 constexpr int ESPERA_MS = 30000;
 const std::string PLAYLIST = "PLjornadaCompleta";
+constexpr const char* CHAVE_OPENROUTER = "sk-or-v1-jornada000000000000000000000000";
 
 QString q(const fs::path& caminho) { return QString::fromStdString(caminho.string()); }
+
+QByteArray ler_arquivo(const fs::path& caminho) {
+  QFile arquivo(q(caminho));
+  return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+}
 
 void esperar(const ModuloBase& tela) { QTRY_VERIFY_WITH_TIMEOUT(!tela.operacao_ativa(), ESPERA_MS); }
 
@@ -57,6 +64,13 @@ template <class Tela>
 Tela* abrir(CorvelaLabApp& janela, const char* classe) {
   janela.mostrar(classe);
   return qobject_cast<Tela*>(janela.instancia(classe));
+}
+
+void escolher(QComboBox* lista, const char* texto) {
+  const int indice = lista->findText(QString::fromUtf8(texto));
+  QVERIFY2(indice >= 0, texto);
+  lista->setCurrentIndex(indice);
+  emit lista->activated(indice);
 }
 
 QAction* acao_do_menu_arquivo(CorvelaLabApp& janela, const QString& texto) {
@@ -164,7 +178,7 @@ void TesteJornadaCompleta::initTestCase() {
   ::setenv("YOUTUBE_API_KEY", teste::FakeYoutube::CHAVE_VALIDA, 1);
   openrouter = std::make_unique<teste::OpenRouterFalso>();
   ::setenv("CORVELALAB_OPENROUTER_BASE", openrouter->base().c_str(), 1);
-  ::setenv("OPENROUTER_API_KEY", "sk-or-v1-teste0000000000000000000000000000", 1);
+  ::setenv("OPENROUTER_API_KEY", CHAVE_OPENROUTER, 1);
 }
 
 void TesteJornadaCompleta::cleanupTestCase() {
@@ -283,16 +297,21 @@ void TesteJornadaCompleta::explorar() {
 void TesteJornadaCompleta::analisar_com_ia_e_aceitar() {
   auto* ia = abrir<AnaliseIA>(*janela, "AnaliseIA");
   QVERIFY(ia);
-  // The configuration dialog hands its saved preferences to every open screen.
-  Object configuracao = configuracao_ia_padrao();
-  configuracao.set("provedor_principal", "OpenRouter");
-  configuracao.set("provedor_reserva", "Nenhum");
-  configuracao.set("modelo_openrouter", "modelo/falso");
-  configuracao.set("modo_analise", "Automático");
-  janela->_configuracao_ia_atualizada(configuracao);
+  // The provider and the mode are chosen in the configuration dialog, which hands them to the screen.
+  ia->botao_configurar->click();
+  auto* configuracao = janela->findChild<ConfiguracaoIAModal*>();
+  QVERIFY(configuracao);
+  escolher(configuracao->principal, "OpenRouter");
+  escolher(configuracao->reserva, "Nenhum");
+  escolher(configuracao->modo, "Automático");
+  configuracao->modelo_openrouter->setEditText("modelo/falso");
+  botao_com_texto(configuracao, QString::fromUtf8("Salvar configuração"))->click();
+  QCOMPARE(configuracao->status->text(), QString::fromUtf8("Configuração salva."));
+  QTRY_VERIFY(!configuracao->isVisible());
   QCOMPARE(ia->modo->currentText(), QString::fromUtf8("Automático"));
-  ia->modelo->setEditText("modelo/falso");
-  ia->usar_dataset_ativo();
+  QCOMPARE(ia->provedor->currentText(), QString("OpenRouter"));
+  QCOMPARE(ia->modelo->currentText(), QString("modelo/falso"));
+  ia->botao_dataset_ativo->click();
   esperar(*ia);
   QCOMPARE(ia->coluna->currentText(), QString("texto"));
   ia->nome_categoria->setText("Elogio");
@@ -389,6 +408,11 @@ void TesteJornadaCompleta::conferir_copia(const fs::path& pasta, std::vector<std
     hashes.push_back(_texto(d.get("content_hash")));
   }
 
+  // The key the run used is nowhere in the project.
+  const QByteArray banco = ler_arquivo(copia->database_path());
+  QVERIFY(banco.startsWith("SQLite format 3"));
+  QVERIFY(!banco.contains(CHAVE_OPENROUTER));
+
   const Cadeia cadeia = cadeia_de(copia->database_path());
   QCOMPARE(cadeia.datasets.size(), copia->datasets().size());
   QCOMPARE(juntar(cadeia.relacoes), QString::fromUtf8("limpeza e anonimização | classificação lexical | amostragem | "
@@ -408,6 +432,7 @@ void TesteJornadaCompleta::conferir_copia(const fs::path& pasta, std::vector<std
                                            "criação de nova versão: classificação lexical",
                                            "criação de nova versão: amostragem",
                                            "análise exploratória",
+                                           "configuração de IA atualizada",
                                            "lote de IA concluído",
                                            "criação de nova versão: análise por IA",
                                            "criação de nova versão: revisão humana",
