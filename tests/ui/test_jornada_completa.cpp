@@ -210,6 +210,7 @@ void TesteJornadaCompleta::coletar_playlist() {
   roteiro->respostas_sim_nao.push_back(true);  // "Playlist identificada"
   coleta->botao_interpretar->click();
   esperar(*coleta);
+  QCOMPARE(roteiro->ultima("sim_nao").titulo, QString::fromUtf8("Playlist identificada"));
   QVERIFY(coleta->botao_iniciar->isEnabled());
   coleta->botao_iniciar->click();
   esperar(*coleta);
@@ -450,17 +451,16 @@ void TesteJornadaCompleta::conferir_copia(const fs::path& pasta, std::vector<std
 }
 
 void TesteJornadaCompleta::estudo_inteiro_pela_janela_e_copias_conferidas() {
-  criar_projeto_no_launcher();
-  coletar_playlist();
-  tratar_com_previa_e_uma_edicao();
-  salvar_dicionario();
-  classificar();
-  amostrar();
-  explorar();
-  analisar_com_ia_e_aceitar();
-  exportar();
-  escrever_relatorio();
-  if (QTest::currentTestFailed()) return;
+  // Each step builds on the one before: the study stops at the first that fails.
+  using Passo = void (TesteJornadaCompleta::*)();
+  for (Passo passo : {&TesteJornadaCompleta::criar_projeto_no_launcher, &TesteJornadaCompleta::coletar_playlist,
+                      &TesteJornadaCompleta::tratar_com_previa_e_uma_edicao, &TesteJornadaCompleta::salvar_dicionario,
+                      &TesteJornadaCompleta::classificar, &TesteJornadaCompleta::amostrar,
+                      &TesteJornadaCompleta::explorar, &TesteJornadaCompleta::analisar_com_ia_e_aceitar,
+                      &TesteJornadaCompleta::exportar, &TesteJornadaCompleta::escrever_relatorio}) {
+    (this->*passo)();
+    if (QTest::currentTestFailed()) return;
+  }
 
   fs::path pela_janela;
   backup_restaurado_pela_janela(pela_janela);
