@@ -349,8 +349,9 @@ void TesteJornadaCompleta::exportar() {
     roteiro->caminhos.push_back(q(projeto->root() / "exports" / (std::string("corpus_") + formato)));
     exportacao->botao_exportar->click();
     esperar(*exportacao);
-    QVERIFY2(exportacao->caixa->toPlainText().startsWith(QString::fromUtf8("6 registros exportados para:")),
-             qPrintable(exportacao->caixa->toPlainText()));
+    const QStringList resultado = exportacao->caixa->toPlainText().split('\n');
+    QCOMPARE(resultado.value(0), QString::fromUtf8("6 registros exportados para:"));
+    QVERIFY2(fs::is_regular_file(resultado.value(1).toStdString()), qPrintable(resultado.value(1)));
   }
   QCOMPARE(roteiro->quantas("erro"), 0);
 }
