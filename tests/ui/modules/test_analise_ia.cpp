@@ -15,6 +15,7 @@
 
 #include "ambiente_ui.h"
 #include "capturas.h"
+#include "common/arquivos.h"
 #include "common/celula.h"
 #include "common/sqlite.h"
 #include "components/estilo.h"
@@ -150,6 +151,7 @@ void TesteAnaliseIA::manual_guarda_tudo_mostra_cem_e_exporta() {
   tela.botao_exportar_excel->click();
   esperar(tela);
   QCOMPARE(roteiro->ultima("salvar_arquivo").titulo, QString::fromUtf8("Exportar análise em excel"));
+  QCOMPARE(roteiro->ultimo_filtro_salvar, QString("EXCEL (*.xlsx)"));
   QCOMPARE(ler_corpus(destino.string() + ".xlsx").rows(), size_t{150});
   QCOMPARE(contar(*projeto, "SELECT COUNT(*) FROM exports WHERE format = 'IA/excel'"), 1);
 }
@@ -247,13 +249,18 @@ void TesteAnaliseIA::assistente_local_data() {
 }
 
 // A saved local assistant that is installed runs with its own default model
-// and warns about large batches from 21 texts; once it is gone, the screen
-// says so and switches nothing silently.
+// (no model argument) and warns about large batches from 21 texts; once it is
+// gone, the screen says so and switches nothing silently.
 void TesteAnaliseIA::assistente_local() {
   QFETCH(int, textos);
   QFETCH(bool, aviso_local);
   const fs::path pasta = nova_pasta("bin");
-  teste::escrever_executavel(pasta, "codex", "exit 0\n");
+  escrever_arquivo(pasta / "resposta.json", teste::resposta_analise_json());
+  const std::string args = (pasta / "args").string();
+  teste::escrever_executavel(pasta, "codex",
+                             "if [ \"$1\" = --version ]; then echo 'codex 1.0'; exit 0; fi\n"
+                             "printf '%s\\n' \"$@\" >> '" +
+                                 args + "'\ncat > /dev/null\ncat '" + (pasta / "resposta.json").string() + "'\n");
   const std::string caminho_anterior = std::getenv("PATH");
   setenv("PATH", (pasta.string() + ":" + caminho_anterior).c_str(), 1);
   auto roteiro = DialogosRoteiro::instalar();
@@ -263,6 +270,7 @@ void TesteAnaliseIA::assistente_local() {
   QCOMPARE(tela.provedor->currentText(), QString("Codex"));
   QCOMPARE(tela.modelo->currentText(), QString::fromUtf8("Usar modelo padrão"));
   adicionar_categoria(tela, "Ironia");
+  roteiro->respostas_sim_nao.push_back(true);
   tela.botao_iniciar->click();
   esperar(tela);
   const Caixa confirmacao = roteiro->ultima("sim_nao");
@@ -270,7 +278,10 @@ void TesteAnaliseIA::assistente_local() {
   QVERIFY(confirmacao.texto.startsWith(
       QString::fromUtf8("Serão enviados aproximadamente %1 textos ao provedor Codex.").arg(textos)));
   QCOMPARE(confirmacao.texto.contains(QString::fromUtf8("A análise por aplicativo local")), aviso_local);
-  QVERIFY(!tela.resultado_lote());
+  QVERIFY(tela.resultado_lote());
+  const std::string chamadas = ler_arquivo(args);
+  QVERIFY2(chamadas.find("exec\n") != std::string::npos, chamadas.c_str());
+  QVERIFY(chamadas.find("--model") == std::string::npos);
 
   setenv("PATH", caminho_anterior.c_str(), 1);
   configurar(tela, "Codex");

@@ -57,8 +57,10 @@ QString DialogosRoteiro::abrir_arquivo(QWidget*, const QString& titulo, const QS
   caixas.push_back({"abrir_arquivo", titulo, filtro});
   return proximo_caminho();
 }
-QString DialogosRoteiro::salvar_arquivo(QWidget*, const QString& titulo, const QString& sugestao, const QString&) {
+QString DialogosRoteiro::salvar_arquivo(QWidget*, const QString& titulo, const QString& sugestao,
+                                        const QString& filtro) {
   caixas.push_back({"salvar_arquivo", titulo, sugestao});
+  ultimo_filtro_salvar = filtro;
   return proximo_caminho();
 }
 QString DialogosRoteiro::escolher_pasta(QWidget*, const QString& titulo, const QString& inicial) {

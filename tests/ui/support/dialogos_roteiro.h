@@ -27,6 +27,7 @@ class DialogosRoteiro : public Dialogos {
   std::deque<RespostaSimNao> respostas_sim_nao_cancelar;
   std::deque<bool> respostas_ok_cancelar;
   std::deque<QString> caminhos;  // answers of the file and folder choosers, in order
+  QString ultimo_filtro_salvar;  // the file types the last save chooser offered
 
   // The last box of a kind, or an empty record.
   Caixa ultima(const QString& tipo = {}) const;
