@@ -258,6 +258,7 @@ void TesteJornadaCompleta::salvar_dicionario() {
     QTRY_VERIFY(!dicionario->editor);
   }
   dicionario->botao_salvar->click();
+  QTRY_VERIFY(!dicionario->operacao_ativa());
   QCOMPARE(projeto->dicionario_ativo().rows(), size_t(2));
 }
 

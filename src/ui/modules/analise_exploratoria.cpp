@@ -87,11 +87,6 @@ QPushButton* botao_alto(const char* texto) {
   return botao;
 }
 
-void avisar_no_status(QLabel* status, const QString& mensagem) {
-  status->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
-  status->setText(QString::fromUtf8("⚠ ") + mensagem);
-}
-
 }  // namespace
 
 AnaliseExploratoria::AnaliseExploratoria(QWidget* parent, std::shared_ptr<ProjectStore> projeto_aberto)
@@ -264,26 +259,23 @@ void AnaliseExploratoria::salvar_grafico() {
       QString::fromUtf8("Imagem PNG (*.png)"));
   if (caminho.isEmpty()) return;
   if (QFileInfo(caminho).suffix().isEmpty()) caminho += ".png";
-  const QString titulo = QString::fromUtf8("Gráfico não salvo");
-  try {
-    recusar_saida_do_projeto(projeto().get(), texto_std(caminho), "reports");
-  } catch (const Error& e) {
-    avisar_no_status(status(), qtexto(e.what()));
-    dialogos().erro(window(), titulo, qtexto(e.what()));
-    return;
-  }
+  // The charts are drawn here, where their widgets live; checking the path and writing the file happen on a worker.
   QImage imagem(TAMANHO_IMAGEM.width(), TAMANHO_IMAGEM.height() * 2, QImage::Format_RGB32);
   QPainter pintor(&imagem);
   pintor.drawImage(0, 0, grafico_termos->imagem(TAMANHO_IMAGEM));
   pintor.drawImage(0, TAMANHO_IMAGEM.height(), grafico_ngramas->imagem(TAMANHO_IMAGEM));
   pintor.end();
-  if (!imagem.save(caminho, "PNG")) {
-    const QString mensagem = QString::fromUtf8("Não foi possível gravar o arquivo %1.").arg(caminho);
-    avisar_no_status(status(), mensagem);
-    dialogos().erro(window(), titulo, mensagem);
-    return;
-  }
-  sucesso(QString::fromUtf8("Gráfico salvo em %1").arg(caminho));
+  OpcoesEtapa opcoes;
+  opcoes.titulo = QString::fromUtf8("Gráfico não salvo");
+  opcoes.gatilhos = gatilhos();
+  executar_etapa(
+      std::move(opcoes),
+      [imagem, caminho](const ContextoEtapa& contexto) {
+        recusar_saida_do_projeto(contexto.projeto.get(), texto_std(caminho), "reports");
+        if (!imagem.save(caminho, "PNG"))
+          throw Error(texto_std(QString::fromUtf8("Não foi possível gravar o arquivo %1.").arg(caminho)));
+      },
+      [this, caminho] { sucesso(QString::fromUtf8("Gráfico salvo em %1").arg(caminho)); });
 }
 
 void AnaliseExploratoria::seguir_para_classificacao() {

@@ -11,7 +11,6 @@
 
 #include "common/celula.h"
 #include "common/errors.h"
-#include "common/mensagem_de_falha.h"
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
 #include "components/tabela.h"
@@ -148,16 +147,20 @@ void Dicionario::excluir_selecionado() {
   status()->setText(QString::fromUtf8("Registro(s) excluído(s). Clique em Salvar dicionário para confirmar."));
 }
 
+OpcoesEtapa Dicionario::opcoes_etapa(const char* titulo) const {
+  OpcoesEtapa opcoes;
+  opcoes.titulo = QString::fromUtf8(titulo);
+  opcoes.gatilhos = {botao_adicionar, botao_editar, botao_excluir, botao_carregar, botao_salvar, botao_exportar};
+  return opcoes;
+}
+
 void Dicionario::carregar_arquivo() {
   if (operacao_ativa()) return;
   const QString caminho = dialogos().abrir_arquivo(window(), QString::fromUtf8("Carregar dicionário"),
                                                    QString::fromUtf8("Dados (*.csv *.xlsx *.json *.jsonl)"));
   if (caminho.isEmpty()) return;
-  OpcoesEtapa opcoes;
-  opcoes.titulo = QString::fromUtf8("Não foi possível carregar");
-  opcoes.gatilhos = {botao_adicionar, botao_editar, botao_excluir, botao_carregar, botao_salvar, botao_exportar};
   executar_etapa(
-      std::move(opcoes),
+      opcoes_etapa("Não foi possível carregar"),
       [arquivo = std::filesystem::path(texto_std(caminho))](const ContextoEtapa&) {
         return carregar_dicionario(arquivo);
       },
@@ -176,15 +179,29 @@ void Dicionario::executar() {
 }
 
 void Dicionario::salvar_no_projeto() {
-  try {
-    const std::string id = projeto()->salvar_dicionario(tabela_dicionario());
-    caixa->setPlainText(QString::fromUtf8("Versão do dicionário salva no projeto.\nID da versão: %1").arg(qtexto(id)));
-    sucesso(QString::fromUtf8("Dicionário salvo no projeto"));
-  } catch (const PermissionError& e) {
-    dialogos().erro(window(), QString::fromUtf8("Projeto protegido"), QString::fromUtf8(e.what()));
-  } catch (const std::exception& e) {
-    falhar("Dicionário não salvo", e);
-  }
+  // The read-only demonstration refuses with its own title; any other failure goes the stage's way.
+  struct Gravacao {
+    std::string id;
+    std::string protegido;
+  };
+  executar_etapa(
+      opcoes_etapa("Dicionário não salvo"),
+      [termos = tabela_dicionario()](const ContextoEtapa& contexto) {
+        try {
+          return Gravacao{contexto.projeto->salvar_dicionario(termos), {}};
+        } catch (const PermissionError& e) {
+          return Gravacao{{}, e.what()};
+        }
+      },
+      [this](const Gravacao& gravacao) {
+        if (!gravacao.protegido.empty()) {
+          dialogos().erro(window(), QString::fromUtf8("Projeto protegido"), qtexto(gravacao.protegido));
+          return;
+        }
+        caixa->setPlainText(
+            QString::fromUtf8("Versão do dicionário salva no projeto.\nID da versão: %1").arg(qtexto(gravacao.id)));
+        sucesso(QString::fromUtf8("Dicionário salvo no projeto"));
+      });
 }
 
 QString Dicionario::escolher_destino(const char* titulo) const {
@@ -196,34 +213,33 @@ QString Dicionario::escolher_destino(const char* titulo) const {
 void Dicionario::salvar_em_arquivo() {
   const QString caminho = escolher_destino("Salvar dicionário");
   if (caminho.isEmpty()) return;
-  try {
-    const RecordTable termos = tabela_dicionario();
-    const auto arquivo = escrever_dicionario(nullptr, termos, texto_std(caminho));
-    caixa->setPlainText(
-        QString::fromUtf8("Dicionário salvo com %1 termos em:\n%2").arg(termos.rows()).arg(qtexto(arquivo.string())));
-    sucesso(QString::fromUtf8("Dicionário salvo"));
-  } catch (const std::exception& e) {
-    falhar("Dicionário não salvo", e);
-  }
+  const RecordTable termos = tabela_dicionario();
+  const size_t quantidade = termos.rows();
+  executar_etapa(
+      opcoes_etapa("Dicionário não salvo"),
+      [termos, destino = texto_std(caminho)](const ContextoEtapa&) {
+        return escrever_dicionario(nullptr, termos, destino);
+      },
+      [this, quantidade](const std::filesystem::path& arquivo) {
+        caixa->setPlainText(
+            QString::fromUtf8("Dicionário salvo com %1 termos em:\n%2").arg(quantidade).arg(qtexto(arquivo.string())));
+        sucesso(QString::fromUtf8("Dicionário salvo"));
+      });
 }
 
 void Dicionario::exportar_copia() {
+  if (operacao_ativa()) return;
   const QString caminho = escolher_destino("Exportar dicionário");
   if (caminho.isEmpty()) return;
-  try {
-    const auto arquivo = escrever_dicionario(projeto().get(), tabela_dicionario(), texto_std(caminho));
-    caixa->setPlainText(QString::fromUtf8("Cópia exportada em:\n%1").arg(qtexto(arquivo.string())));
-    sucesso(QString::fromUtf8("Cópia exportada"));
-  } catch (const std::exception& e) {
-    falhar("Cópia não exportada", e);
-  }
-}
-
-void Dicionario::falhar(const char* titulo, const std::exception& falha) {
-  const QString mensagem = QString::fromUtf8(mensagem_de_falha(falha));
-  status()->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
-  status()->setText(QString::fromUtf8("⚠ ") + mensagem);
-  dialogos().erro(window(), QString::fromUtf8(titulo), mensagem);
+  executar_etapa(
+      opcoes_etapa("Cópia não exportada"),
+      [termos = tabela_dicionario(), destino = texto_std(caminho)](const ContextoEtapa& contexto) {
+        return escrever_dicionario(contexto.projeto.get(), termos, destino);
+      },
+      [this](const std::filesystem::path& arquivo) {
+        caixa->setPlainText(QString::fromUtf8("Cópia exportada em:\n%1").arg(qtexto(arquivo.string())));
+        sucesso(QString::fromUtf8("Cópia exportada"));
+      });
 }
 
 void Dicionario::continuar() {

@@ -56,7 +56,7 @@ class Dicionario : public ModuloBase {
   QString escolher_destino(const char* titulo) const;
   std::vector<int> linhas_selecionadas() const;
   // The failure in the status line and in an error box titled `titulo`.
-  void falhar(const char* titulo, const std::exception& falha);
+  OpcoesEtapa opcoes_etapa(const char* titulo) const;
   void continuar();
 };
 

@@ -370,6 +370,7 @@ class TesteAnaliseExploratoria : public QObject {
     const fs::path destino = nova_pasta("graficos") / "frequencias";
     roteiro->caminhos.push_back(QString::fromStdString(destino.string()));
     tela.botao_salvar_grafico->click();
+    esperar(tela);
     const Caixa pedido = roteiro->ultima("salvar_arquivo");
     QCOMPARE(pedido.titulo, QString::fromUtf8("Salvar gráfico"));
     QCOMPARE(pedido.texto, QString::fromStdString((projeto->root() / "reports" / "grafico_frequencias.png").string()));
@@ -384,6 +385,7 @@ class TesteAnaliseExploratoria : public QObject {
     const auto tamanho_banco = fs::file_size(banco);
     roteiro->caminhos.push_back(QString::fromStdString(banco.string()));
     tela.botao_salvar_grafico->click();
+    esperar(tela);
     QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("Gráfico não salvo"));
     QCOMPARE(fs::file_size(banco), tamanho_banco);
     QVERIFY(status_de(tela).startsWith(QString::fromUtf8("⚠ ")));
@@ -454,6 +456,7 @@ class TesteAnaliseExploratoria : public QObject {
     const fs::path grafico = fs::path(CORVELA_BUILD_DIR) / "capturas" / "grafico_frequencias_salvo.png";
     roteiro->caminhos.push_back(QString::fromStdString(grafico.string()));
     tela->botao_salvar_grafico->click();
+    esperar(*tela);
     conferir_imagem(grafico, {1200, 1280});
 
     {

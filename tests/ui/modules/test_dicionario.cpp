@@ -70,10 +70,12 @@ class TesteDicionario : public QObject {
     Dicionario tela(nullptr, projeto);
     QCOMPARE(tela.tabela->rowCount(), 0);
     tela.botao_salvar->click();
+    QTRY_VERIFY(!tela.operacao_ativa());
     QCOMPARE(projeto->dicionario_ativo_info().get("version"), Value(1));
     QCOMPARE(projeto->dicionario_ativo().rows(), size_t(0));
 
     tela.botao_salvar->click();
+    QTRY_VERIFY(!tela.operacao_ativa());
     const Object info = projeto->dicionario_ativo_info();
     QCOMPARE(info.get("version"), Value(2));
     QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("Versão do dicionário salva no projeto.\nID da versão: ") +
@@ -138,6 +140,7 @@ class TesteDicionario : public QObject {
     QCOMPARE(projeto->dicionario_ativo_info().get("version"), Value(1));
     QCOMPARE(projeto->dicionario_ativo().at(0, "termo"), Value("ônibus"));
     tela.botao_salvar->click();
+    QTRY_VERIFY(!tela.operacao_ativa());
     QCOMPARE(projeto->dicionario_ativo_info().get("version"), Value(2));
     QCOMPARE(projeto->dicionario_ativo().rows(), size_t(1));
     QCOMPARE(projeto->dicionario_ativo().at(0, "observação"), Value("reforço"));
@@ -187,6 +190,7 @@ class TesteDicionario : public QObject {
     tela.botao_salvar->click();  // chooser cancelled
     QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("Os resultados da etapa aparecerão aqui."));
     tela.botao_salvar->click();
+    QTRY_VERIFY(!tela.operacao_ativa());
     QCOMPARE(roteiro->ultima("salvar_arquivo").titulo, QString::fromUtf8("Salvar dicionário"));
     QCOMPARE(ler_arquivo(pasta / "dic.CSV"),
              std::string("\xef\xbb\xbf"
@@ -195,6 +199,7 @@ class TesteDicionario : public QObject {
     QCOMPARE(status_de(tela), QString::fromUtf8("✓ Dicionário salvo"));
 
     tela.botao_exportar->click();
+    QTRY_VERIFY(!tela.operacao_ativa());
     QCOMPARE(roteiro->ultima("salvar_arquivo").titulo, QString::fromUtf8("Exportar dicionário"));
     const fs::path xlsx = pasta / "copia.xlsx";
     QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("Cópia exportada em:\n") + qtexto(xlsx.string()));
@@ -214,6 +219,7 @@ class TesteDicionario : public QObject {
     tela.editor->botao_salvar->click();
     QTRY_VERIFY(!tela.editor);
     tela.botao_salvar->click();
+    QTRY_VERIFY(!tela.operacao_ativa());
     QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("Projeto protegido"));
     QCOMPARE(
         roteiro->ultima("erro").texto,
