@@ -51,8 +51,6 @@ constexpr int ESPERA_MS = 30000;
 const std::string PLAYLIST = "PLjornadaCompleta";
 constexpr const char* CHAVE_OPENROUTER = "sk-or-v1-jornada000000000000000000000000";
 
-QString q(const fs::path& caminho) { return QString::fromStdString(caminho.string()); }
-
 QByteArray ler_arquivo(const fs::path& caminho) {
   QFile arquivo(q(caminho));
   return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();

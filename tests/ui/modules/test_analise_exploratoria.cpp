@@ -136,8 +136,6 @@ std::shared_ptr<ProjectStore> projeto_com_comentarios() {
   return projeto;
 }
 
-QString status_de(const AnaliseExploratoria& tela) { return tela.findChild<QLabel*>("status")->text(); }
-
 }  // namespace
 
 class TesteAnaliseExploratoria : public QObject {

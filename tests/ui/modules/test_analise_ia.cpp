@@ -37,8 +37,6 @@ namespace {
 
 void esperar(const AnaliseIA& tela) { QTRY_VERIFY_WITH_TIMEOUT(!tela.operacao_ativa(), 60000); }
 
-QString status_de(const AnaliseIA& tela) { return tela.findChild<QLabel*>("status")->text(); }
-
 // The preferences as the configuration dialog hands them to the screen after saving.
 void configurar(AnaliseIA& tela, const std::string& principal, const std::string& reserva = "Nenhum") {
   Object c = configuracao_ia_padrao();

@@ -25,11 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string consultar(ProjectStore& projeto, const std::string& sql) {
-  Database db(projeto.database_path());
-  return _texto(db.scalar(sql));
-}
-
 std::string parametro(ProjectStore& projeto, const std::string& dataset_id, const std::string& chave) {
   return consultar(projeto, "SELECT json_extract(parameters_json, '$." + chave +
                                 "') FROM datasets WHERE dataset_id = '" + dataset_id + "'");
@@ -41,15 +36,11 @@ fs::path arquivo(const std::string& nome, const std::string& conteudo) {
   return caminho;
 }
 
-QString q(const fs::path& caminho) { return QString::fromStdString(caminho.string()); }
-
 // The result box sits below the browser: the picture shows the end of the screen.
 void rolar_ate_o_fim(QWidget* tela) {
   QScrollBar* barra = tela->findChild<QScrollArea*>()->verticalScrollBar();
   barra->setValue(barra->maximum());
 }
-
-QString status_de(QWidget* tela) { return tela->findChild<QLabel*>("status")->text(); }
 
 void classificar(Classificacao& tela) {
   tela.botao_classificar->click();
@@ -75,7 +66,7 @@ class TesteClassificacao : public QObject {
     const QString mensagem = QString::fromUtf8("A coluna de texto 'texto' não foi encontrada.");
     QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("Classificação não realizada"));
     QCOMPARE(roteiro->ultima("erro").texto, mensagem);
-    QCOMPARE(status_de(&tela), QString::fromUtf8("⚠ ") + mensagem);
+    QCOMPARE(status_de(tela), QString::fromUtf8("⚠ ") + mensagem);
     QCOMPARE(roteiro->quantas("info"), 0);
   }
 
@@ -133,13 +124,13 @@ class TesteClassificacao : public QObject {
     roteiro->caminhos = {q(dicionario)};
     tela.botao_dicionario->click();
     QCOMPARE(tela.rotulo_dicionario->text(), q(dicionario));
-    QCOMPARE(status_de(&tela),
+    QCOMPARE(status_de(tela),
              QString::fromUtf8("Dicionário externo carregado; será copiado e registrado ao classificar."));
 
     classificar(tela);
     QCOMPARE(tela.rotulo_fonte->text(), QString::fromUtf8("Dataset ativo: 10 registros"));
     QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("10 linhas classificadas; 9 com termos encontrados."));
-    QCOMPARE(status_de(&tela), QString::fromUtf8("✓ Classificação concluída"));
+    QCOMPARE(status_de(tela), QString::fromUtf8("✓ Classificação concluída"));
     const std::string primeira = projeto->active_dataset_id();
     classificar(tela);
     const std::string segunda = projeto->active_dataset_id();

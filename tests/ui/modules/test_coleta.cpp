@@ -38,8 +38,6 @@ namespace {
 
 const std::string PLAYLIST = "PLcoletaDaTela01";
 
-QString status_de(const ModuloBase& tela) { return tela.findChild<QLabel*>("status")->text(); }
-
 QString link_playlist(const std::string& video = {}) {
   if (video.empty()) return QString::fromStdString("https://www.youtube.com/playlist?list=" + PLAYLIST);
   return QString::fromStdString("https://www.youtube.com/watch?v=" + video + "&list=" + PLAYLIST);

@@ -36,8 +36,6 @@ QStringList linha(const QTableWidget* tabela, int i) {
   return celulas;
 }
 
-QString status_de(const Dicionario& tela) { return tela.findChild<QLabel*>("status")->text(); }
-
 void selecionar(QTableWidget* tabela, std::initializer_list<int> linhas) {
   tabela->clearSelection();
   for (int i : linhas)

@@ -24,15 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string consultar(ProjectStore& projeto, const std::string& sql) {
-  Database db(projeto.database_path());
-  return _texto(db.scalar(sql));
-}
-
-QString q(const fs::path& caminho) { return QString::fromStdString(caminho.string()); }
-
-QString status_de(QWidget* tela) { return tela->findChild<QLabel*>("status")->text(); }
-
 void esperar(Exportacao& tela) { QTRY_VERIFY_WITH_TIMEOUT(!tela.operacao_ativa(), 30000); }
 
 }  // namespace
@@ -69,7 +60,7 @@ class TesteExportacao : public QObject {
     roteiro->respostas_sim_nao = {false};
     tela.botao_exportar->click();
     esperar(tela);
-    QCOMPARE(status_de(&tela), QString::fromUtf8("Dataset ativo: 1 registros"));
+    QCOMPARE(status_de(tela), QString::fromUtf8("Dataset ativo: 1 registros"));
     QCOMPARE(roteiro->ultima("sim_nao").titulo, QString::fromUtf8("Campos potencialmente identificáveis"));
     QCOMPARE(roteiro->ultima("sim_nao").texto,
              QString::fromUtf8("A exportação contém campos que podem identificar pessoas ou fontes (autor, comment_id, "
@@ -90,7 +81,7 @@ class TesteExportacao : public QObject {
     roteiro->caminhos = {q(csv), q(destino)};
     tela.botao_importar->click();
     esperar(tela);
-    QCOMPARE(status_de(&tela), QString::fromUtf8("Conjunto incorporado: 2 registros"));
+    QCOMPARE(status_de(tela), QString::fromUtf8("Conjunto incorporado: 2 registros"));
     const std::string importado = projeto->active_dataset_id();
     QCOMPARE(tela.dataset_origem_id, std::optional(importado));
 
@@ -105,7 +96,7 @@ class TesteExportacao : public QObject {
     const fs::path escrito = fs::path(destino).concat(".csv");
     QVERIFY(fs::is_regular_file(escrito));
     QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("2 registros exportados para:\n") + q(escrito));
-    QCOMPARE(status_de(&tela), QString::fromUtf8("✓ Exportação concluída"));
+    QCOMPARE(status_de(tela), QString::fromUtf8("✓ Exportação concluída"));
     QCOMPARE(consultar(*projeto, "SELECT dataset_id || '|' || format || '|' || path_relative FROM exports"),
              importado + "|CSV|[externo]/corpus.csv");
   }
@@ -119,7 +110,7 @@ class TesteExportacao : public QObject {
     roteiro->caminhos = {q(csv), q(destino)};
     tela.botao_importar->click();
     esperar(tela);
-    QCOMPARE(status_de(&tela), QString::fromUtf8("Conjunto incorporado: 3 registros"));
+    QCOMPARE(status_de(tela), QString::fromUtf8("Conjunto incorporado: 3 registros"));
     QVERIFY(!tela.dataset_origem_id);
     tela.botao_exportar->click();
     esperar(tela);
@@ -149,7 +140,7 @@ class TesteExportacao : public QObject {
     tela.botao_exportar->click();
     esperar(tela);
     QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("Exportação não realizada"));
-    QVERIFY(status_de(&tela).startsWith(QString::fromUtf8("⚠ O arquivo escolhido pertence ao próprio projeto")));
+    QVERIFY(status_de(tela).startsWith(QString::fromUtf8("⚠ O arquivo escolhido pertence ao próprio projeto")));
     QCOMPARE(fs::file_size(projeto->database_path()), antes);
     QCOMPARE(consultar(*projeto, "SELECT COUNT(*) FROM exports"), std::string("0"));
   }

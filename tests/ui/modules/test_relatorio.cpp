@@ -23,13 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string consultar(ProjectStore& projeto, const std::string& sql) {
-  Database db(projeto.database_path());
-  return _texto(db.scalar(sql));
-}
-
-QString q(const fs::path& caminho) { return QString::fromStdString(caminho.string()); }
-
 // The headings of the document, in order.
 QStringList titulos(const fs::path& docx) {
   const std::string doc =

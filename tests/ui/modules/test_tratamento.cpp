@@ -63,8 +63,6 @@ int64_t contar(ProjectStore& projeto, const std::string& tabela, const std::stri
 
 void esperar(const Tratamento& tela) { QTRY_VERIFY_WITH_TIMEOUT(!tela.operacao_ativa(), ESPERA_MS); }
 
-QString status_de(const Tratamento& tela) { return tela.findChild<QLabel*>("status")->text(); }
-
 void carregar_ativo(Tratamento& tela) {
   tela.botao_dataset_ativo->click();
   esperar(tela);

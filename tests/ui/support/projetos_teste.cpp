@@ -1,8 +1,10 @@
 #include "projetos_teste.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "ambiente_ui.h"
+#include "common/celula.h"
 #include "common/sqlite.h"
 #include "services/project_store/project_store.h"
 
@@ -53,5 +55,13 @@ QPushButton* botao_com_texto(QWidget* raiz, const QString& texto) {
     if (botao->text() == texto) return botao;
   return nullptr;
 }
+
+QString status_de(const QWidget& tela) { return tela.findChild<QLabel*>("status")->text(); }
+
+std::string consultar(const ProjectStore& projeto, const std::string& sql) {
+  return _texto(Database(projeto.database_path()).scalar(sql));
+}
+
+QString q(const std::filesystem::path& caminho) { return QString::fromStdString(caminho.string()); }
 
 }  // namespace corvela::teste_ui

@@ -27,5 +27,11 @@ void adulterar_registro(const std::filesystem::path& banco);
 
 // The first button with this text among the widget's descendants.
 QPushButton* botao_com_texto(QWidget* raiz, const QString& texto);
+// The text of a stage screen's status line.
+QString status_de(const QWidget& tela);
+// The first value of a query on the project's database, as text.
+std::string consultar(const ProjectStore& projeto, const std::string& sql);
+// A path as Qt text.
+QString q(const std::filesystem::path& caminho);
 
 }  // namespace corvela::teste_ui
