@@ -60,7 +60,7 @@ Column& RecordTable::column(std::string_view nome) {
   return columns_[i];
 }
 
-void RecordTable::set_column(std::string nome, std::vector<Value> cells, std::string tipo) {
+void RecordTable::set_column(std::string nome, CelulasColuna cells, std::string tipo) {
   if (columns_.empty()) rows_ = cells.size();
   if (cells.size() != rows_)
     throw ValueError("A coluna " + nome + " tem " + std::to_string(cells.size()) + " valores; a tabela tem " +
@@ -94,30 +94,30 @@ RecordTable RecordTable::take(const std::vector<size_t>& linhas) const {
   RecordTable t;
   t.rows_ = linhas.size();
   for (const auto& c : columns_) {
-    Column nova{c.name, c.dtype, {}};
-    nova.cells.reserve(linhas.size());
-    for (size_t l : linhas) nova.cells.push_back(c.cells.at(l));
-    t.columns_.push_back(std::move(nova));
+    std::vector<Value> cells;
+    cells.reserve(linhas.size());
+    for (size_t l : linhas) cells.push_back(c.cells.at(l));
+    t.columns_.push_back({c.name, c.dtype, std::move(cells)});
   }
   return t;
 }
 
 void RecordTable::append_row(const Object& registro) {
-  for (auto& c : columns_) c.cells.emplace_back();
+  for (auto& c : columns_) c.cells.mutavel().emplace_back();
   for (const auto& [nome, valor] : registro) {
     int i = column_index(nome);
     if (i < 0) {
       columns_.push_back({nome, dtype::OBJECT, std::vector<Value>(rows_ + 1)});
       i = static_cast<int>(columns_.size()) - 1;
     }
-    columns_[i].cells[rows_] = valor;
+    columns_[i].cells.mutavel()[rows_] = valor;
   }
   ++rows_;
 }
 
 void RecordTable::append_row(std::vector<Value> cells) {
   if (cells.size() != columns_.size()) throw ValueError("Linha com número de valores diferente das colunas.");
-  for (size_t i = 0; i < cells.size(); ++i) columns_[i].cells.push_back(std::move(cells[i]));
+  for (size_t i = 0; i < cells.size(); ++i) columns_[i].cells.mutavel().push_back(std::move(cells[i]));
   ++rows_;
 }
 

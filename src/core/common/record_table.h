@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/celulas_coluna.h"
 #include "common/value.h"
 
 namespace corvela {
@@ -22,7 +23,7 @@ inline constexpr const char* STRING = "string";
 struct Column {
   std::string name;
   std::string dtype;
-  std::vector<Value> cells;
+  CelulasColuna cells;
 };
 
 // The element-type name for a column holding these cells: bool, int64,
@@ -54,15 +55,16 @@ class RecordTable {
 
   const Value& at(size_t linha, std::string_view nome) const { return column(nome).cells.at(linha); }
   const Value& at(size_t linha, size_t coluna) const { return columns_[coluna].cells[linha]; }
-  Value& at(size_t linha, size_t coluna) { return columns_[coluna].cells[linha]; }
-  void set(size_t linha, std::string_view nome, Value v) { column(nome).cells.at(linha) = std::move(v); }
+  Value& at(size_t linha, size_t coluna) { return columns_[coluna].cells.mutavel()[linha]; }
+  void set(size_t linha, std::string_view nome, Value v) { column(nome).cells.mutavel().at(linha) = std::move(v); }
 
   // Adds a column at the end, or replaces the cells of an existing one where it
-  // stands. An empty dtype is inferred from the cells.
-  void set_column(std::string nome, std::vector<Value> cells, std::string dtype = "");
+  // stands. An empty dtype is inferred from the cells. Cells of another
+  // table's column are shared, not copied.
+  void set_column(std::string nome, CelulasColuna cells, std::string dtype = "");
   void drop_column(std::string_view nome);
   void rename_column(std::string_view antigo, std::string novo);
-  // A new table with these columns, in this order.
+  // A new table with these columns, in this order, sharing their cells.
   RecordTable select(const std::vector<std::string>& nomes) const;
   // A new table with these rows, in this order.
   RecordTable take(const std::vector<size_t>& linhas) const;

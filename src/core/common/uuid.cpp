@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -34,6 +35,21 @@ std::string uuid4() {
   b[6] = (b[6] & 0x0F) | 0x40;
   b[8] = (b[8] & 0x3F) | 0x80;
   return texto_uuid(b);
+}
+
+std::vector<std::string> uuid4_em_ordem(size_t n) {
+  std::vector<unsigned char> bytes(16 * n);
+  if (n > 0) RAND_bytes(bytes.data(), static_cast<int>(bytes.size()));
+  std::vector<std::string> ids;
+  ids.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char* b = bytes.data() + 16 * i;
+    b[6] = (b[6] & 0x0F) | 0x40;
+    b[8] = (b[8] & 0x3F) | 0x80;
+    ids.push_back(texto_uuid(b));
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
 }
 
 std::string uuid5_url(std::string_view nome) {

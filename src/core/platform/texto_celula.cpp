@@ -128,7 +128,8 @@ std::vector<Value> tipar_textos(const std::vector<std::string_view>& textos) {
 
 void normalizar_colunas(RecordTable& tabela) {
   for (const auto& coluna : tabela.column_names()) {
-    std::vector<Value>& cells = tabela.column(coluna).cells;
+    CelulasColuna& celulas = tabela.column(coluna).cells;
+    const std::vector<Value>& cells = celulas;
     bool textos = false, numeros = true, reais = false, so_textos = true;
     for (const Value& v : cells) {
       if (v.is_null()) continue;
@@ -138,14 +139,14 @@ void normalizar_colunas(RecordTable& tabela) {
       reais = reais || v.is_real();
     }
     if (numeros && reais) {
-      for (Value& v : cells)
+      for (Value& v : celulas.mutavel())
         if (v.is_int()) v = Value(static_cast<double>(v.as_int()));
     } else if (textos && so_textos) {
       auto texto = [&](size_t i) {
         return cells[i].is_text() ? std::string_view(cells[i].as_text()) : std::string_view();
       };
       if (!datas_coerentes(cells.size(), texto)) continue;
-      for (Value& v : cells)
+      for (Value& v : celulas.mutavel())
         if (v.is_text() && !v.as_text().empty()) v = Value(*data_hora(v.as_text()));
     }
   }

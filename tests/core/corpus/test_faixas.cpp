@@ -7,7 +7,6 @@
 
 #include "apoio_texto.h"
 #include "common/paralelo.h"
-#include "services/corpus/colunas_paralelas.h"
 #include "services/corpus/lexical.h"
 #include "services/corpus/limpeza.h"
 
@@ -71,7 +70,10 @@ void esperar_iguais(const RecordTable& inteira, const RecordTable& fatiada, cons
 
 TEST(Faixas, LimpezaSugestoesEClassificacaoIguaisAsDeFatias) {
   const RecordTable corpus = corpus_grande();
-  const RecordTable original = corpus;
+  // Cells of its own, so that the last check cannot pass by sharing them.
+  std::vector<size_t> todas(corpus.rows());
+  std::iota(todas.begin(), todas.end(), 0);
+  const RecordTable original = corpus.take(todas);
   const RecordTable dic = teste::tabela_jsonl("corpus/dicionario.jsonl");
 
   auto limpar = [](const RecordTable& t) { return limpar_anonimizar(t, true, true, "texto", false); };
@@ -87,19 +89,24 @@ TEST(Faixas, LimpezaSugestoesEClassificacaoIguaisAsDeFatias) {
   esperar_iguais(corpus, original);
 }
 
-TEST(Faixas, CopiaGuardaColunasRepetidas) {
+TEST(Faixas, ResultadoPartilhaAsColunasQueNaoMuda) {
   const RecordTable corpus = corpus_grande();
-  const RecordTable repetidas = corpus.select({"texto", "autor", "texto"});
-  const RecordTable copia = copiar_em_paralelo(repetidas);
-  ASSERT_EQ(copia.column_names(), repetidas.column_names());
-  for (size_t k = 0; k < copia.cols(); ++k) {
-    EXPECT_EQ(copia.columns()[k].dtype, repetidas.columns()[k].dtype);
-    EXPECT_EQ(copia.columns()[k].cells, repetidas.columns()[k].cells);
-  }
-  const RecordTable inteira = copiar_em_paralelo(corpus);
-  ASSERT_EQ(inteira.column_names(), corpus.column_names());
-  for (const Column& c : corpus.columns()) {
-    EXPECT_EQ(inteira.column(c.name).dtype, c.dtype);
-    EXPECT_EQ(inteira.column(c.name).cells, c.cells);
-  }
+  const RecordTable dic = teste::tabela_jsonl("corpus/dicionario.jsonl");
+  auto partilhada = [&](const RecordTable& saida, const char* nome) {
+    return &saida.column(nome).cells.vetor() == &corpus.column(nome).cells.vetor();
+  };
+  const RecordTable limpa = limpar_anonimizar(corpus, true, true, "texto", false);
+  EXPECT_TRUE(partilhada(limpa, "comment_id"));
+  EXPECT_FALSE(partilhada(limpa, "texto"));
+  EXPECT_FALSE(partilhada(limpa, "autor"));
+  const RecordTable classificada = classificar_lexical(corpus, dic);
+  for (const Column& c : corpus.columns()) EXPECT_TRUE(partilhada(classificada, c.name.c_str())) << c.name;
+
+  // Writing to the output takes its own copy first; the input keeps its cells.
+  RecordTable escrita = classificada;
+  const Value antes = corpus.at(7, "comment_id");
+  escrita.set(7, "comment_id", "outro");
+  EXPECT_EQ(corpus.at(7, "comment_id"), antes);
+  EXPECT_EQ(classificada.at(7, "comment_id"), antes);
+  EXPECT_EQ(escrita.at(7, "comment_id"), Value("outro"));
 }

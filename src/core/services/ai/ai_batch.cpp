@@ -41,10 +41,10 @@ RecordTable preparar_tabela(const RecordTable& corpus, const std::string& modo) 
   const char* origem = tabela.has_column("record_id")    ? "record_id"
                        : tabela.has_column("comment_id") ? "comment_id"
                                                          : nullptr;
-  Column& ids = tabela.column("id_texto");
+  std::vector<Value>& ids = tabela.column("id_texto").cells.mutavel();
   for (size_t i = 0; i < tabela.rows(); ++i) {
-    if (!aparar(_texto(ids.cells[i])).empty()) continue;
-    ids.cells[i] = origem ? Value(_texto(tabela.at(i, origem))) : Value(std::to_string(i));
+    if (!aparar(_texto(ids[i])).empty()) continue;
+    ids[i] = origem ? Value(_texto(tabela.at(i, origem))) : Value(std::to_string(i));
   }
   tabela.set_column("modo_analise", std::vector<Value>(tabela.rows(), Value(modo)), dtype::OBJECT);
   return tabela;

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "common/record_table.h"
 #include "common/value.h"
 
 namespace corvela {
@@ -13,8 +12,5 @@ namespace corvela {
 // range threads: first touching that much fresh memory costs about as much as
 // filling it, so it is shared out too.
 std::vector<std::vector<Value>> colunas_nulas(size_t quantas, size_t linhas);
-
-// A copy of the table whose cells are copied by row range on every core.
-RecordTable copiar_em_paralelo(const RecordTable& tabela);
 
 }  // namespace corvela

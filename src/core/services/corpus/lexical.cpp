@@ -140,7 +140,7 @@ RecordTable classificar_lexical(const RecordTable& corpus, const RecordTable& di
     std::fill(status.begin() + inicio, status.begin() + fim, Value("Sugerido"));
   });
 
-  RecordTable t = copiar_em_paralelo(corpus);
+  RecordTable t = corpus;
   t.set_column("categorias_lexicais", std::move(categorias), dtype::OBJECT);
   t.set_column("termos_encontrados", std::move(termos), dtype::OBJECT);
   t.set_column("origem_classificacao", std::move(origens), dtype::OBJECT);

@@ -198,27 +198,30 @@ RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool
   exigir_coluna(corpus, coluna_texto);
   const std::vector<Column>& colunas = corpus.columns();
   const size_t n = corpus.rows();
-  // Every output column is filled by row range on every core; the columns
-  // kept as they are get their copies there too.
-  std::vector<std::vector<Value>> saida = colunas_nulas(colunas.size(), n);
+  auto trocada = [&](const Column& c) { return c.name == coluna_texto || (anonimizar && eh_identidade(c.name)); };
+  std::vector<size_t> trocadas;
+  for (size_t k = 0; k < colunas.size(); ++k)
+    if (trocada(colunas[k])) trocadas.push_back(k);
+  // The changed columns are filled by row range on every core; the others
+  // are shared with the input.
+  std::vector<std::vector<Value>> saida = colunas_nulas(trocadas.size(), n);
   em_paralelo(n, [&](size_t inicio, size_t fim) {
-    for (size_t k = 0; k < colunas.size(); ++k) {
-      const Column& c = colunas[k];
-      std::vector<Value>& out = saida[k];
+    for (size_t j = 0; j < trocadas.size(); ++j) {
+      const Column& c = colunas[trocadas[j]];
       if (c.name == coluna_texto) {
-        for (size_t i = inicio; i < fim; ++i) out[i] = limpar_texto(c.cells[i], remover_urls, anonimizar);
-      } else if (anonimizar && eh_identidade(c.name)) {
-        anonimizar_identidades(c, inicio, fim, out);
+        for (size_t i = inicio; i < fim; ++i) saida[j][i] = limpar_texto(c.cells[i], remover_urls, anonimizar);
       } else {
-        std::copy(c.cells.begin() + inicio, c.cells.begin() + fim, out.begin() + inicio);
+        anonimizar_identidades(c, inicio, fim, saida[j]);
       }
     }
   });
   RecordTable t;
-  for (size_t k = 0; k < colunas.size(); ++k) {
+  for (size_t k = 0, j = 0; k < colunas.size(); ++k) {
     const Column& c = colunas[k];
-    const bool trocada = c.name == coluna_texto || (anonimizar && eh_identidade(c.name));
-    t.set_column(c.name, std::move(saida[k]), trocada ? dtype::OBJECT : c.dtype);
+    if (trocada(c))
+      t.set_column(c.name, std::move(saida[j++]), dtype::OBJECT);
+    else
+      t.set_column(c.name, c.cells, c.dtype);
   }
   if (registrar)
     registrar_operacao("limpeza", "linhas=" + std::to_string(t.rows()) + ", urls=" + flag(remover_urls) +
@@ -244,12 +247,10 @@ RecordTable sugerir_limpeza(const RecordTable& corpus, bool remover_urls, bool a
     }
   });
   RecordTable t = corpus;
-  // The cleaned columns are moved over; a text column that is also an
-  // identity column is still needed for its own suggestion below.
-  std::vector<Value>& limpos = limpo.column(coluna_texto).cells;
-  t.set_column("texto_sugerido", eh_identidade(coluna_texto) ? limpos : std::move(limpos), dtype::OBJECT);
+  // The cleaned columns are shared with the suggestion columns, not copied.
+  t.set_column("texto_sugerido", limpo.column(coluna_texto).cells, dtype::OBJECT);
   for (const auto& nome : COLUNAS_IDENTIDADE)
-    if (t.has_column(nome)) t.set_column(nome + "_sugerido", std::move(limpo.column(nome).cells), dtype::OBJECT);
+    if (t.has_column(nome)) t.set_column(nome + "_sugerido", limpo.column(nome).cells, dtype::OBJECT);
   t.set_column("limpeza_status", std::vector<Value>(n, Value("pendente")), dtype::OBJECT);
   t.set_column("status_revisao", std::vector<Value>(n, Value("Sugerido")), dtype::OBJECT);
   t.set_column("estado_decisao", std::vector<Value>(n, Value("em revisão")), dtype::OBJECT);
@@ -280,9 +281,10 @@ RecordTable aplicar_sugestoes_limpeza(const RecordTable& sugestoes, const std::s
   auto adotar = [&](const std::string& destino, const std::string& fonte) {
     Column& d = t.column(destino);
     const Column& f = sugestoes.column(fonte);
+    std::vector<Value>& celulas = d.cells.mutavel();
     for (size_t i = 0; i < n; ++i)
-      if (aceita[i]) d.cells[i] = f.cells[i];
-    d.dtype = inferir_dtype(d.cells);
+      if (aceita[i]) celulas[i] = f.cells[i];
+    d.dtype = inferir_dtype(celulas);
   };
   adotar(coluna_texto, "texto_sugerido");
   for (const auto& nome : COLUNAS_IDENTIDADE)

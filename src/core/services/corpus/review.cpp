@@ -123,15 +123,15 @@ RecordTable aplicar_decisao(const RecordTable& frame, const std::vector<int64_t>
 
   const std::string momento = agora_iso();
   Column& status = coluna_criada(t, "status_revisao");
-  for (int64_t i : selecionadas) status.cells[static_cast<size_t>(i)] = decisao;
+  for (int64_t i : selecionadas) status.cells.mutavel()[static_cast<size_t>(i)] = decisao;
   Column& data = coluna_criada(t, "decisao_data");
-  for (int64_t i : selecionadas) data.cells[static_cast<size_t>(i)] = momento;
+  for (int64_t i : selecionadas) data.cells.mutavel()[static_cast<size_t>(i)] = momento;
   Column& motivo = coluna_criada(t, "justificativa_revisao");
-  for (int64_t i : selecionadas) motivo.cells[static_cast<size_t>(i)] = justificativa;
+  for (int64_t i : selecionadas) motivo.cells.mutavel()[static_cast<size_t>(i)] = justificativa;
   if (valor_final) {
     for (const auto& [rotulo, valor] : *valor_final) {
       if (!selecionadas.count(rotulo)) continue;
-      coluna_criada(t, "valor_final").cells[static_cast<size_t>(rotulo)] = valor;
+      coluna_criada(t, "valor_final").cells.mutavel()[static_cast<size_t>(rotulo)] = valor;
     }
   }
   for (const char* nome : {"status_revisao", "decisao_data", "justificativa_revisao", "valor_final"})

@@ -89,10 +89,14 @@ void ProjectStore::registrar_decisoes_humanas(std::string_view dataset_id, const
   Statement s = db_.prepare(
       "INSERT INTO human_decisions(decision_id, dataset_id, record_id, field_name, decision, rationale, researcher, "
       "created_at) VALUES (?, ?, ?, 'decisao_pesquisador', ?, ?, ?, ?)");
+  // One decision for many rows: one moment, and identifiers in key order.
+  const std::string momento = agora_iso();
+  const std::vector<std::string> decisoes = uuid4_em_ordem(frame.rows());
+  const bool motivo_por_linha = rationale.empty() && frame.has_column("rationale_decisao");
   for (size_t i = 0; i < frame.rows(); ++i) {
-    std::string motivo = !rationale.empty() ? std::string(rationale) : texto_coluna(frame, i, "rationale_decisao");
-    s.bind(1, uuid4()).bind(2, id).bind(3, id_da_linha(frame, i)).bind(4, decision).bind(5, motivo);
-    s.bind(6, researcher).bind(7, agora_iso());
+    std::string motivo = motivo_por_linha ? texto_coluna(frame, i, "rationale_decisao") : std::string(rationale);
+    s.bind(1, decisoes[i]).bind(2, id).bind(3, id_da_linha(frame, i)).bind(4, decision).bind(5, motivo);
+    s.bind(6, researcher).bind(7, momento);
     s.run();
     s.reset();
   }

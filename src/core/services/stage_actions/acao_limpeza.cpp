@@ -23,7 +23,7 @@ size_t contar_pendentes_limpeza(const RecordTable& sugestoes) {
 RecordTable aceitar_pendentes_limpeza(const RecordTable& sugestoes) {
   RecordTable t = sugestoes;
   std::vector<Value> limpeza_status =
-      t.has_column("limpeza_status") ? t.column("limpeza_status").cells : std::vector<Value>(t.rows());
+      t.has_column("limpeza_status") ? t.column("limpeza_status").cells.vetor() : std::vector<Value>(t.rows());
   if (!t.has_column("status_revisao")) {
     t.set_column("limpeza_status", std::vector<Value>(t.rows(), Value("aceita")), "object");
     return t;
@@ -66,12 +66,12 @@ RecordTable decidir_sugestoes_limpeza(const RecordTable& sugestoes, const std::v
   RecordTable t = sugestoes;
   coluna_criada(t, "status_revisao");
   coluna_criada(t, "limpeza_status");
-  Column& status = t.column("status_revisao");
-  Column& limpeza = t.column("limpeza_status");
+  std::vector<Value>& status = t.column("status_revisao").cells.mutavel();
+  std::vector<Value>& limpeza = t.column("limpeza_status").cells.mutavel();
   for (size_t linha : linhas) {
     if (linha >= t.rows()) continue;
-    status.cells[linha] = Value(aceita ? "Aceito" : "Rejeitado");
-    limpeza.cells[linha] = Value(aceita ? "aceita" : "rejeitada");
+    status[linha] = Value(aceita ? "Aceito" : "Rejeitado");
+    limpeza[linha] = Value(aceita ? "aceita" : "rejeitada");
   }
   return t;
 }
@@ -81,10 +81,10 @@ RecordTable editar_sugestao_limpeza(const RecordTable& sugestoes, size_t linha, 
   RecordTable t = sugestoes;
   // Copied before any column is added: adding one may move the others.
   Value anterior = coluna_criada(t, "texto_sugerido").cells[linha];
-  coluna_criada(t, "valor_sugerido").cells[linha] = std::move(anterior);
-  t.column("texto_sugerido").cells[linha] = Value(aparar(texto));
-  coluna_criada(t, "status_revisao").cells[linha] = Value("Editado");
-  coluna_criada(t, "limpeza_status").cells[linha] = Value("aceita");
+  coluna_criada(t, "valor_sugerido").cells.mutavel()[linha] = std::move(anterior);
+  t.column("texto_sugerido").cells.mutavel()[linha] = Value(aparar(texto));
+  coluna_criada(t, "status_revisao").cells.mutavel()[linha] = Value("Editado");
+  coluna_criada(t, "limpeza_status").cells.mutavel()[linha] = Value("aceita");
   return t;
 }
 
