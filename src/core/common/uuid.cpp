@@ -37,19 +37,19 @@ std::string uuid4() {
   return texto_uuid(b);
 }
 
-std::vector<std::string> uuid4_em_ordem(size_t n) {
-  std::vector<unsigned char> bytes(16 * n);
-  if (n > 0) RAND_bytes(bytes.data(), static_cast<int>(bytes.size()));
-  std::vector<std::string> ids;
-  ids.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char* b = bytes.data() + 16 * i;
+// Hexadecimal keeps the byte order, so sorting the bytes sorts the texts.
+Uuid4EmOrdem::Uuid4EmOrdem(size_t quantos) : ids_(quantos) {
+  if (quantos > 0) RAND_bytes(ids_.front().data(), static_cast<int>(16 * quantos));
+  for (auto& b : ids_) {
     b[6] = (b[6] & 0x0F) | 0x40;
     b[8] = (b[8] & 0x3F) | 0x80;
-    ids.push_back(texto_uuid(b));
   }
-  std::sort(ids.begin(), ids.end());
-  return ids;
+  std::sort(ids_.begin(), ids_.end());
+}
+
+std::string Uuid4EmOrdem::proximo() {
+  if (proximo_ >= ids_.size()) return uuid4();
+  return texto_uuid(ids_[proximo_++].data());
 }
 
 std::string uuid5_url(std::string_view nome) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 #include "common/arquivos.h"
 #include "common/hashing.h"
@@ -32,6 +34,19 @@ TEST(Uuid, VersoesQuatroECinco) {
   EXPECT_NE(a, b);
   ASSERT_EQ(a.size(), 36u);
   EXPECT_EQ(a[14], '4');
+}
+
+TEST(Uuid, LoteEmOrdemCrescente) {
+  Uuid4EmOrdem lote(500);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 501; ++i) ids.push_back(lote.proximo());
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.begin() + 500));
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+  for (const std::string& id : ids) {
+    ASSERT_EQ(id.size(), 36u);
+    EXPECT_EQ(id[14], '4');
+    EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;
+  }
 }
 
 TEST(Tempo, FormasDoRelogio) {

@@ -109,9 +109,10 @@ void ProjectStore::_abrir_sqlite() {
   // to write. This only takes effect on a new, empty file, and it must come
   // before the cache size, which SQLite turns into a number of pages.
   db_.exec("PRAGMA page_size = 16384");
-  // Room for the indexes of a dataset of millions of records while it is
-  // written: with the default cache their pages are spilled and read back.
-  db_.exec("PRAGMA cache_size = -262144");
+  // Room for the index pages a large dataset's write keeps returning to; the
+  // default cache spills them and reads them back. More than this bought no
+  // speed for a million records and counted fully in a stage's peak memory.
+  db_.exec("PRAGMA cache_size = -65536");
 }
 
 void ProjectStore::_configurar_journal() {

@@ -40,20 +40,19 @@ void exigir_registros(const RecordTable& frame, const std::unordered_set<std::st
 
 }  // namespace
 
-std::vector<std::string> ProjectStore::ids_de_registro(std::string_view dataset_id) const {
+std::unordered_set<std::string> ProjectStore::ids_de_registro(std::string_view dataset_id) const {
   if (!dataset_exists(dataset_id)) throw ValueError("O dataset informado não existe neste projeto.");
-  std::vector<std::string> ids;
+  std::unordered_set<std::string> ids;
   Statement s = db_.prepare("SELECT record_id FROM dataset_records WHERE dataset_id = ?");
   s.bind(1, dataset_id);
-  while (s.step()) ids.push_back(s.column_text(0));
+  while (s.step()) ids.emplace(s.column_view(0));
   return ids;
 }
 
 void ProjectStore::registrar_analises_ia(std::string_view dataset_id, const RecordTable& frame) {
   _garantir_editavel();
   auto trava = travar();
-  auto lista = ids_de_registro(dataset_id);
-  std::unordered_set<std::string> ids(lista.begin(), lista.end());
+  const std::unordered_set<std::string> ids = ids_de_registro(dataset_id);
   std::string id(dataset_id);
   exigir_registros(frame, ids, "A análise de IA referencia um registro inexistente no dataset " + id + ".");
   if (frame.rows() == 0) return;
@@ -81,8 +80,7 @@ void ProjectStore::registrar_decisoes_humanas(std::string_view dataset_id, const
                                               std::string_view rationale) {
   _garantir_editavel();
   auto trava = travar();
-  auto lista = ids_de_registro(dataset_id);
-  std::unordered_set<std::string> ids(lista.begin(), lista.end());
+  const std::unordered_set<std::string> ids = ids_de_registro(dataset_id);
   std::string id(dataset_id);
   exigir_registros(frame, ids, "A decisão humana referencia um registro inexistente no dataset " + id + ".");
   TransacaoProjeto t = transaction();
@@ -91,11 +89,11 @@ void ProjectStore::registrar_decisoes_humanas(std::string_view dataset_id, const
       "created_at) VALUES (?, ?, ?, 'decisao_pesquisador', ?, ?, ?, ?)");
   // One decision for many rows: one moment, and identifiers in key order.
   const std::string momento = agora_iso();
-  const std::vector<std::string> decisoes = uuid4_em_ordem(frame.rows());
+  Uuid4EmOrdem decisoes(frame.rows());
   const bool motivo_por_linha = rationale.empty() && frame.has_column("rationale_decisao");
   for (size_t i = 0; i < frame.rows(); ++i) {
     std::string motivo = motivo_por_linha ? texto_coluna(frame, i, "rationale_decisao") : std::string(rationale);
-    s.bind(1, decisoes[i]).bind(2, id).bind(3, id_da_linha(frame, i)).bind(4, decision).bind(5, motivo);
+    s.bind(1, decisoes.proximo()).bind(2, id).bind(3, id_da_linha(frame, i)).bind(4, decision).bind(5, motivo);
     s.bind(6, researcher).bind(7, momento);
     s.run();
     s.reset();
