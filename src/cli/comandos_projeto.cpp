@@ -94,7 +94,8 @@ int verificar(const Argumentos& a, Saida& s) {
     std::string id = d.get("dataset_id").as_text();
     std::string situacao = "íntegro";
     try {
-      store->verificar_dataset(id);
+      if (!store->verificar_dataset(id))
+        situacao += " (record_id e source_record_id não conferidos: versão gravada antes de o programa registrá-los)";
     } catch (const ValueError& e) {
       situacao = e.what();
       falhou = true;

@@ -152,8 +152,10 @@ class ProjectStore {
                                       std::string_view ordenacao, std::string_view direcao) const;
   void _validar_hash_dataset(std::string_view dataset_id);
   // The content hash recomputed, the record count and every column that pages
-  // and searches read checked against the payloads; ValueError on any difference.
-  void verificar_dataset(std::string_view dataset_id);
+  // and searches read checked against the payloads, and the record identifiers
+  // against their fingerprint; ValueError on any difference. False when the
+  // dataset was stored before identifiers had a fingerprint (not checked).
+  bool verificar_dataset(std::string_view dataset_id);
   // The whole database page by page and every reference between tables: the
   // full check that opening leaves out to stay quick on large projects.
   void verificar_integridade();
@@ -228,7 +230,6 @@ class ProjectStore {
   void lembrar_hash(const std::string& dataset_id, const std::optional<std::string>& esperado);
   void esquecer_hash(const std::string& dataset_id);
   RecordTable carregar_inteiro(const std::string& dataset_id, bool revalidar);
-  bool usado_antes(const std::string& dataset_id, const std::string& record_id, int64_t linha) const;
   RecordTable texto_original_proprio(const std::string& pai, const RecordTable& frame);
   // The hash the dataset must have (none for a dataset stored without one).
   std::optional<std::string> hash_esperado(std::string_view dataset_id) const;

@@ -8,6 +8,7 @@
 #include "common/hashing.h"
 #include "common/json_text.h"
 #include "common/uuid.h"
+#include "services/project_store/impressao_identificadores.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/registros_dataset.h"
 #include "services/project_store/store_interno.h"
@@ -113,6 +114,7 @@ int64_t ProjectStore::anexar_dataframe_dataset(std::string_view dataset_id, cons
     ++adicionados;
   }
   if (adicionados == 0) return 0;
+  registrar_impressao_identificadores(db_, id);
 
   Sha256 hash;
   Statement todos = db_.prepare("SELECT payload_json FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");

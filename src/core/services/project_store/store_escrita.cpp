@@ -10,6 +10,7 @@
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/uuid.h"
+#include "services/project_store/impressao_identificadores.h"
 #include "services/project_store/preparo_registros.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
@@ -82,6 +83,7 @@ std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_v
 
   std::string content_hash =
       _inserir_registros(frame, dataset_id, json_armazenado(Object{{"source", std::string(origin)}}));
+  registrar_impressao_identificadores(db_, dataset_id);
   Object parametros = parameters;
   parametros.set("_content_hash", content_hash);
   Statement h = db_.prepare("UPDATE datasets SET parameters_json = ?, content_hash = ? WHERE dataset_id = ?");

@@ -8,6 +8,7 @@
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/uuid.h"
+#include "services/project_store/cache_de_uma_leitura.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
 
@@ -362,8 +363,19 @@ void ProjectStore::_validar_integridade() {
 
 void ProjectStore::verificar_integridade() {
   auto trava = travar();
-  exigir_ok(db_, "PRAGMA integrity_check");
-  if (db_.prepare("PRAGMA foreign_key_check").step()) throw ValueError(MSG_REFERENCIAS);
+  CacheDeUmaLeitura cache(db_);
+  // Every page and every b-tree of the file. Each index entry is checked
+  // against its row outside the corpus tables only: there that costs several
+  // times the rest, and every dataset's records are read through their order
+  // index by verificar_dataset.
+  exigir_ok(db_, "PRAGMA quick_check");
+  for (const std::string& tabela : tabelas(db_)) {
+    if (!tabela_do_corpus(tabela)) exigir_ok(db_, "PRAGMA integrity_check(" + identificador_sql(tabela) + ")");
+    if (tabela != "dataset_records" &&
+        db_.prepare("PRAGMA foreign_key_check(" + identificador_sql(tabela) + ")").step())
+      throw ValueError(MSG_REFERENCIAS);
+  }
+  if (db_.prepare(DATASETS_DOS_REGISTROS).step()) throw ValueError(MSG_REFERENCIAS);
 }
 
 }  // namespace corvela
