@@ -8,7 +8,7 @@
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/uuid.h"
-#include "services/project_store/cache_de_uma_leitura.h"
+#include "services/project_store/pragma_temporario.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
 
@@ -363,7 +363,9 @@ void ProjectStore::_validar_integridade() {
 
 void ProjectStore::verificar_integridade() {
   auto trava = travar();
-  CacheDeUmaLeitura cache(db_);
+  // Reading the whole file once gains nothing from the large page cache kept
+  // for bulk writes, and filling it costs more than the reads it saves.
+  PragmaTemporario cache(db_, "cache_size", -2000);
   // Every page and every b-tree of the file. Each index entry is checked
   // against its row outside the corpus tables only: there that costs several
   // times the rest, and every dataset's records are read through their order

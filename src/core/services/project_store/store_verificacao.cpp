@@ -6,9 +6,9 @@
 
 #include "common/errors.h"
 #include "common/hashing.h"
-#include "services/project_store/cache_de_uma_leitura.h"
 #include "services/project_store/conferencia_em_lotes.h"
 #include "services/project_store/impressao_identificadores.h"
+#include "services/project_store/pragma_temporario.h"
 #include "services/project_store/project_store.h"
 
 namespace corvela {
@@ -55,7 +55,9 @@ class MutexDaConexao {
 // fingerprint on the way.
 ConferenciaEmLotes::Resultado conferir_registros(Database& db, const std::string& id, Sha256& hash,
                                                  ImpressaoIdentificadores& ids) {
-  CacheDeUmaLeitura cache(db);
+  // Reading a dataset once gains nothing from the large page cache kept for
+  // bulk writes, and filling it costs more than the reads it saves.
+  PragmaTemporario cache(db, "cache_size", -2000);
   ConferenciaEmLotes conferencia([&](const IdRepetido& r) { return usado_antes(db, id, r); });
   MutexDaConexao mutex(db);
   Statement s = db.prepare(LER_REGISTROS_CONFERIDOS);
