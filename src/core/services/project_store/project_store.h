@@ -246,6 +246,8 @@ class ProjectStore {
   std::map<std::string, Marcador, std::less<>> hashes_validados_;
   // Whether the database's triggers keep remembered validations honest.
   bool validacao_lembrada_ = false;
+  // Opened from a folder this user cannot write: read as it stands.
+  bool somente_leitura_ = false;
   // The last summary, answered while a long write holds the lock.
   mutable std::mutex trava_resumo_;
   mutable std::optional<Object> ultimo_resumo_;
