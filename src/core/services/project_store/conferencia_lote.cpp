@@ -27,66 +27,79 @@ int indice_coluna(std::string_view nome) {
   return -1;
 }
 
-// The checked columns of one batch as the payloads give them: a member the
-// payload lacks is null, and record_id and source_record_id come from the
-// stored row when the payload has none, as a whole load reads them. The
-// payload holds the very values the stored columns were written from, so no
-// type contract is applied.
-struct Colunas {
-  std::array<std::vector<Value>, COLUNAS.size()> celulas;
-  std::vector<char> tem_origem;
-};
+// The checked columns of one record as the payload gives them, in a table of
+// one row that is refilled record after record (so the memory of one record
+// is reused by the next): a member the payload lacks is null, and record_id
+// and source_record_id come from the stored row when the payload has none, as
+// a whole load reads them. The payload holds the very values the stored
+// columns were written from, so no type contract is applied.
+class RegistroLido {
+ public:
+  RegistroLido() {
+    membro_ = [this](std::string&& nome, Value&& valor) {
+      int k = indice_coluna(nome);
+      if (k < 0) return;
+      tabela_.at(0, static_cast<size_t>(k)) = std::move(valor);
+      tem_id_ = tem_id_ || k == COL_RECORD_ID;
+      tem_origem_ = tem_origem_ || k == COL_SOURCE_RECORD_ID;
+    };
+  }
+  RegistroLido(const RegistroLido&) = delete;
+  RegistroLido& operator=(const RegistroLido&) = delete;
 
-// False when a payload is not a JSON object.
-bool ler_payloads(const std::vector<RegistroArmazenado>& registros, size_t quantos, Colunas& c) {
-  for (auto& col : c.celulas) col.assign(quantos, Value());
-  c.tem_origem.assign(quantos, 0);
-  size_t i = 0;
-  bool tem_id = false;
-  const std::function<void(std::string&&, Value &&)> membro = [&](std::string&& nome, Value&& valor) {
-    int k = indice_coluna(nome);
-    if (k < 0) return;
-    c.celulas[k][i] = std::move(valor);
-    tem_id = tem_id || k == COL_RECORD_ID;
-    if (k == COL_SOURCE_RECORD_ID) c.tem_origem[i] = 1;
-  };
-  for (; i < quantos; ++i) {
-    const auto& campos = registros[i].campos;
-    tem_id = false;
+  // False when the payload is not a JSON object.
+  bool ler(const RegistroArmazenado& registro) {
+    using R = RegistroArmazenado;
+    for (size_t k = 0; k < COLUNAS.size(); ++k) tabela_.at(0, k) = Value();
+    tem_id_ = tem_origem_ = false;
     try {
-      ler_membros_json(campos[RegistroArmazenado::PAYLOAD], membro);
+      ler_membros_json(registro.campos[R::PAYLOAD], membro_);
     } catch (const ValueError&) {
       return false;
     }
-    if (!tem_id) c.celulas[COL_RECORD_ID][i] = Value(campos[RegistroArmazenado::RECORD_ID]);
-    if (!c.tem_origem[i]) c.celulas[COL_SOURCE_RECORD_ID][i] = Value(campos[RegistroArmazenado::SOURCE_RECORD_ID]);
+    if (!tem_id_) tabela_.at(0, COL_RECORD_ID) = Value(registro.campos[R::RECORD_ID]);
+    if (!tem_origem_) tabela_.at(0, COL_SOURCE_RECORD_ID) = Value(registro.campos[R::SOURCE_RECORD_ID]);
+    return true;
   }
-  return true;
-}
 
-// The first stored column of row `i` that differs from what its payload gives.
-const char* coluna_divergente(const RegistroArmazenado& registro, const LeitorLinhas& leitor, const RecordTable& t,
-                              const Colunas& c, size_t i) {
-  using R = RegistroArmazenado;
-  LinhaRegistro esperado;
-  esperado.record_id = registro.campos[R::RECORD_ID];
-  preencher_colunas(leitor, i, esperado);
-  std::string origem = c.tem_origem[i] ? _texto(t.at(i, COL_SOURCE_RECORD_ID)) : std::string();
-  esperado.source_record_id = origem.empty() ? esperado.record_id : origem;
-  const struct {
-    const char* nome;
-    int campo;
-    const std::string* esperado;
-  } colunas[] = {{"comment_id", R::COMMENT_ID, &esperado.comment_id},
-                 {"video_id", R::VIDEO_ID, &esperado.video_id},
-                 {"text_value", R::TEXT_VALUE, &esperado.text_value},
-                 {"text_original", R::TEXT_ORIGINAL, &esperado.text_original},
-                 {"author_value", R::AUTHOR_VALUE, &esperado.author_value},
-                 {"source_record_id", R::SOURCE_RECORD_ID, &esperado.source_record_id}};
-  for (const auto& col : colunas)
-    if (registro.campos[col.campo] != *col.esperado) return col.nome;
-  return nullptr;
-}
+  // The first stored column that differs from what the payload gives.
+  const char* coluna_divergente(const RegistroArmazenado& registro) const {
+    using R = RegistroArmazenado;
+    LinhaRegistro esperado;
+    esperado.record_id = registro.campos[R::RECORD_ID];
+    preencher_colunas(leitor_, 0, esperado);
+    std::string origem = tem_origem_ ? _texto(tabela_.at(0, COL_SOURCE_RECORD_ID)) : std::string();
+    esperado.source_record_id = origem.empty() ? esperado.record_id : origem;
+    const struct {
+      const char* nome;
+      int campo;
+      const std::string* esperado;
+    } colunas[] = {{"comment_id", R::COMMENT_ID, &esperado.comment_id},
+                   {"video_id", R::VIDEO_ID, &esperado.video_id},
+                   {"text_value", R::TEXT_VALUE, &esperado.text_value},
+                   {"text_original", R::TEXT_ORIGINAL, &esperado.text_original},
+                   {"author_value", R::AUTHOR_VALUE, &esperado.author_value},
+                   {"source_record_id", R::SOURCE_RECORD_ID, &esperado.source_record_id}};
+    for (const auto& col : colunas)
+      if (registro.campos[col.campo] != *col.esperado) return col.nome;
+    return nullptr;
+  }
+
+  // The record_id the payload gives; where it has none, the stored one.
+  std::string record_id() const { return _texto(tabela_.at(0, COL_RECORD_ID)); }
+
+ private:
+  static RecordTable uma_linha() {
+    RecordTable t;
+    for (auto nome : COLUNAS) t.set_column(std::string(nome), {Value()}, dtype::OBJECT);
+    return t;
+  }
+
+  RecordTable tabela_ = uma_linha();
+  LeitorLinhas leitor_{tabela_};
+  std::function<void(std::string&&, Value&&)> membro_;
+  bool tem_id_ = false, tem_origem_ = false;
+};
 
 }  // namespace
 
@@ -97,25 +110,23 @@ void RegistroArmazenado::ler(const Statement& s) {
 ConferenciaLote conferir_lote(const std::vector<RegistroArmazenado>& registros, size_t quantos,
                               int64_t primeira_linha) {
   ConferenciaLote r;
-  Colunas c;
-  if (!ler_payloads(registros, quantos, c)) {
-    r.corrompido = true;
-    return r;
-  }
-  RecordTable t;
-  for (size_t k = 0; k < COLUNAS.size(); ++k)
-    t.set_column(std::string(COLUNAS[k]), std::move(c.celulas[k]), dtype::OBJECT);
-  LeitorLinhas leitor(t);
+  RegistroLido lido;
   for (size_t i = 0; i < quantos; ++i) {
     const RegistroArmazenado& registro = registros[i];
-    const std::string& record_id = registro.campos[RegistroArmazenado::RECORD_ID];
-    int64_t linha = primeira_linha + static_cast<int64_t>(i);
-    if (const char* coluna = coluna_divergente(registro, leitor, t, c, i)) {
-      r.divergencia = Divergencia{linha, record_id, coluna};
+    if (!lido.ler(registro)) {
+      r.corrompido = true;
       return r;
     }
-    // Where the payload has no record_id the stored one stands in, and agrees.
-    std::string dado = _texto(t.at(i, COL_RECORD_ID));
+    // Past the batch's first difference, payloads are still read: one that
+    // cannot be read is the graver finding.
+    if (r.divergencia) continue;
+    const std::string& record_id = registro.campos[RegistroArmazenado::RECORD_ID];
+    int64_t linha = primeira_linha + static_cast<int64_t>(i);
+    if (const char* coluna = lido.coluna_divergente(registro)) {
+      r.divergencia = Divergencia{linha, record_id, coluna};
+      continue;
+    }
+    std::string dado = lido.record_id();
     if (!dado.empty() && dado != record_id) r.ids_repetidos.push_back({linha, std::move(dado), record_id});
   }
   return r;
