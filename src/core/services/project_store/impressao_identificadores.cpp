@@ -17,14 +17,9 @@ std::string chave_impressao_identificadores(std::string_view dataset_id) {
   return "impressao_identificadores:" + std::string(dataset_id);
 }
 
-void registrar_impressao_identificadores(Database& db, const std::string& dataset_id) {
-  ImpressaoIdentificadores impressao;
-  Statement s =
-      db.prepare("SELECT record_id, source_record_id FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
-  s.bind(1, dataset_id);
-  while (s.step()) impressao.adicionar(s.column_view(0), s.column_view(1));
-  Statement gravar = db.prepare("INSERT OR REPLACE INTO project_meta(key, value) VALUES (?, ?)");
-  gravar.bind(1, chave_impressao_identificadores(dataset_id)).bind(2, impressao.hex_digest()).run();
+void gravar_impressao_identificadores(Database& db, const std::string& dataset_id, const std::string& impressao) {
+  Statement s = db.prepare("INSERT OR REPLACE INTO project_meta(key, value) VALUES (?, ?)");
+  s.bind(1, chave_impressao_identificadores(dataset_id)).bind(2, impressao).run();
 }
 
 }  // namespace corvela::store_interno

@@ -27,8 +27,7 @@ class ImpressaoIdentificadores {
 
 // The project_meta key that keeps the fingerprint of a dataset.
 std::string chave_impressao_identificadores(std::string_view dataset_id);
-// Takes the fingerprint of the dataset's stored records and keeps it, inside
-// the caller's transaction.
-void registrar_impressao_identificadores(Database& db, const std::string& dataset_id);
+// Keeps a dataset's fingerprint, inside the caller's transaction.
+void gravar_impressao_identificadores(Database& db, const std::string& dataset_id, const std::string& impressao);
 
 }  // namespace corvela::store_interno

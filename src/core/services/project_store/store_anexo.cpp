@@ -114,12 +114,17 @@ int64_t ProjectStore::anexar_dataframe_dataset(std::string_view dataset_id, cons
     ++adicionados;
   }
   if (adicionados == 0) return 0;
-  registrar_impressao_identificadores(db_, id);
 
   Sha256 hash;
-  Statement todos = db_.prepare("SELECT payload_json FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
+  ImpressaoIdentificadores impressao;
+  Statement todos = db_.prepare(
+      "SELECT payload_json, record_id, source_record_id FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
   todos.bind(1, id);
-  while (todos.step()) hash.update(todos.column_view(0));
+  while (todos.step()) {
+    hash.update(todos.column_view(0));
+    impressao.adicionar(todos.column_view(1), todos.column_view(2));
+  }
+  gravar_impressao_identificadores(db_, id, impressao.hex_digest());
   std::string content_hash = hash.hex_digest();
   parametros.set("_content_hash", content_hash);
   List novo_contrato;

@@ -83,7 +83,6 @@ std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_v
 
   std::string content_hash =
       _inserir_registros(frame, dataset_id, json_armazenado(Object{{"source", std::string(origin)}}));
-  registrar_impressao_identificadores(db_, dataset_id);
   Object parametros = parameters;
   parametros.set("_content_hash", content_hash);
   Statement h = db_.prepare("UPDATE datasets SET parameters_json = ?, content_hash = ? WHERE dataset_id = ?");
@@ -122,6 +121,7 @@ std::string ProjectStore::_inserir_registros(const RecordTable& frame, const std
     if (preparando.valid()) preparando.get();
     std::swap(atual, seguinte);
   }
+  gravar_impressao_identificadores(db_, dataset_id, preparo.impressao_identificadores());
   return preparo.content_hash();
 }
 
