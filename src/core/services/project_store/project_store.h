@@ -157,8 +157,10 @@ class ProjectStore {
   // dataset was stored before identifiers had a fingerprint (not checked).
   bool verificar_dataset(std::string_view dataset_id);
   // The whole database page by page and every reference between tables: the
-  // full check that opening leaves out to stay quick on large projects.
-  void verificar_integridade();
+  // full check that opening leaves out to stay quick on large projects. It
+  // reads through a connection of its own, without the store's lock, so it
+  // may run on another thread while the datasets are checked.
+  void verificar_integridade() const;
   static RecordTable _restaurar_tipos(RecordTable resultado, const List& contrato);
   int64_t anexar_dataframe_dataset(std::string_view dataset_id, const RecordTable& frame);
 
