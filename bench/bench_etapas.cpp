@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <string>
 
@@ -105,8 +106,10 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
   } else if (acao == "amostrar") {
     amostrar_e_registrar(store.get(), corpus_ativo(*store), ativo, "video_id", 30, 42);
   } else if (acao == "verificar") {
-    store->verificar_integridade();
+    // As corvela-cli runs it: the whole file on a connection of its own while the datasets are checked.
+    auto integridade = std::async(std::launch::async, [&] { store->verificar_integridade(); });
     for (const Object& d : store->datasets()) store->verificar_dataset(d.get("dataset_id").as_text());
+    integridade.get();
   } else {
     throw ValueError("ação desconhecida: " + acao);
   }

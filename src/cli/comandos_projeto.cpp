@@ -1,6 +1,9 @@
 // Commands about a project as a whole: creation, identity, datasets, pages,
 // integrity, journal, backups.
+#include <exception>
+#include <future>
 #include <ostream>
+#include <vector>
 
 #include "comando.h"
 #include "common/errors.h"
@@ -80,9 +83,41 @@ int pagina(const Argumentos& a, Saida& s) {
   return 0;
 }
 
+struct SituacaoDataset {
+  std::string id, nome, situacao;
+  bool falhou = false;
+};
+
+std::vector<SituacaoDataset> verificar_datasets(ProjectStore& store) {
+  std::vector<SituacaoDataset> situacoes;
+  for (const Object& d : store.datasets()) {
+    SituacaoDataset r{d.get("dataset_id").as_text(), d.get("name").as_text(), "íntegro"};
+    try {
+      if (!store.verificar_dataset(r.id))
+        r.situacao += " (record_id e source_record_id não conferidos: versão gravada antes de o programa registrá-los)";
+    } catch (const ValueError& e) {
+      r.situacao = e.what();
+      r.falhou = true;
+    }
+    situacoes.push_back(std::move(r));
+  }
+  return situacoes;
+}
+
 int verificar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  store->verificar_integridade();
+  // The whole file is checked on a connection of its own while the datasets
+  // are checked; a damaged file is reported as such, and before anything else.
+  auto integridade = std::async(std::launch::async, [&] { store->verificar_integridade(); });
+  std::vector<SituacaoDataset> situacoes;
+  std::exception_ptr falha;
+  try {
+    situacoes = verificar_datasets(*store);
+  } catch (...) {
+    falha = std::current_exception();
+  }
+  integridade.get();
+  if (falha) std::rethrow_exception(falha);
   try {
     store->remover_copias_orfas();
   } catch (const Error&) {
@@ -90,19 +125,12 @@ int verificar(const Argumentos& a, Saida& s) {
   }
   bool falhou = false;
   List resultado;
-  for (const Object& d : store->datasets()) {
-    std::string id = d.get("dataset_id").as_text();
-    std::string situacao = "íntegro";
-    try {
-      store->verificar_dataset(id);
-    } catch (const ValueError& e) {
-      situacao = e.what();
-      falhou = true;
-    }
+  for (const auto& r : situacoes) {
+    falhou = falhou || r.falhou;
     if (a.json())
-      resultado.emplace_back(Object{{"dataset_id", id}, {"name", d.get("name")}, {"situacao", situacao}});
+      resultado.emplace_back(Object{{"dataset_id", r.id}, {"name", r.nome}, {"situacao", r.situacao}});
     else
-      s.out << id << " | " << d.get("name").as_text() << " | " << situacao << "\n";
+      s.out << r.id << " | " << r.nome << " | " << r.situacao << "\n";
   }
   if (a.json()) imprimir_json(s, Value(std::move(resultado)));
   if (falhou) s.err << "Há datasets cujo conteúdo armazenado não confere com o registrado.\n";

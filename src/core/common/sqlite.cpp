@@ -121,6 +121,42 @@ Database::Database(const std::filesystem::path& caminho, int busy_ms, bool criar
   sqlite3_extended_result_codes(db_, 0);
 }
 
+namespace {
+
+// The file as a URI that SQLite reads without locks: every byte of the path
+// but letters, digits and "/-._~" escaped.
+std::string uri_imutavel(const std::filesystem::path& caminho) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : caminho.string()) {
+    bool simples = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   (c != 0 && std::string_view("/-._~").find(static_cast<char>(c)) != std::string_view::npos);
+    if (simples) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+}  // namespace
+
+Database Database::imutavel(const std::filesystem::path& caminho) {
+  Database d;
+  int rc = sqlite3_open_v2(uri_imutavel(caminho).c_str(), &d.db_,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string msg = d.db_ ? sqlite3_errmsg(d.db_) : sqlite3_errstr(rc);
+    d.close();
+    throw SqliteError(mensagem_do_banco(rc, msg), rc);
+  }
+  sqlite3_extended_result_codes(d.db_, 0);
+  return d;
+}
+
 Database::~Database() { close(); }
 
 Database::Database(Database&& o) noexcept : db_(std::exchange(o.db_, nullptr)) {}

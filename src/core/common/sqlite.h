@@ -67,6 +67,9 @@ class Database {
   Database() = default;
   // Opens (creating when missing) in serialized mode; busy time-out in ms.
   explicit Database(const std::filesystem::path& caminho, int busy_ms = 30000, bool criar = true);
+  // Opens read-only a file that nothing changes while it is open, without the
+  // locks and journal files that a folder one cannot write to cannot hold.
+  static Database imutavel(const std::filesystem::path& caminho);
   ~Database();
   Database(Database&& o) noexcept;
   Database& operator=(Database&& o) noexcept;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "common/arquivos.h"
@@ -124,6 +125,31 @@ TEST(Cli, PipelineCompletoDeixaLinhagemDiarioEArquivos) {
   r = cli({"verificar", projeto});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find(importado), std::string::npos);
+}
+
+// The datasets are checked while the whole file is: a damaged file is still
+// reported as such, and no dataset is reported as checked.
+TEST(Cli, VerificarRelataArquivoDanificadoAntesDosDatasets) {
+  fs::path base = teste::nova_pasta("cli");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "Danificado"}).out);
+  escrever_arquivo(base / "c.csv", kCorpus);
+  ASSERT_EQ(cli({"importar", projeto, (base / "c.csv").string()}).status, 0);
+  int64_t pagina = 0, tamanho = 0;
+  {
+    Database db(fs::path(projeto) / "project.sqlite");
+    pagina = db.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'dataset_records'").as_int();
+    tamanho = db.scalar("PRAGMA page_size").as_int();
+  }
+  {
+    std::fstream f(fs::path(projeto) / "project.sqlite", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((pagina - 1) * tamanho);
+    std::string lixo(static_cast<size_t>(tamanho), '\xff');
+    f.write(lixo.data(), static_cast<std::streamsize>(lixo.size()));
+  }
+  Execucao r = cli({"verificar", projeto});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.err.starts_with("A integridade SQLite não foi confirmada: ")) << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 TEST(Cli, CodigosDeSaidaEMensagens) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+
 #include "apoio_store.h"
 #include "common/errors.h"
 #include "mensagem_de_erro.h"
@@ -86,4 +88,29 @@ TEST(ValidacaoLembrada, HashTrocadoNaoConfereComOLembrado) {
   Database(raiz / "project.sqlite").exec("UPDATE datasets SET content_hash = 'abc'");
   auto reaberto = ProjectStore::open(raiz);
   EXPECT_EQ(mensagem_de_erro<ValueError>([&] { reaberto->contar_registros_filtrados(id); }), msg_integridade(id));
+}
+
+// Remembering a validation is only a cache: while another program holds the
+// write lock, a page is shown at once and the validation is remembered later.
+TEST(ValidacaoLembrada, TravaDeOutroProgramaNaoAtrasaALeitura) {
+  auto store = novo_projeto("Travado");
+  std::string id = store->importar_dataframe(comentarios({"um", "dois", "três"}), "Corpus");
+  fs::path raiz = store->root();
+  store->close();
+  Database(raiz / "project.sqlite").exec("DELETE FROM project_meta WHERE key LIKE 'hash_validado:%'");
+  auto reaberto = ProjectStore::open(raiz);
+
+  Database outro(raiz / "project.sqlite");
+  outro.exec("BEGIN IMMEDIATE");
+  auto inicio = std::chrono::steady_clock::now();
+  RecordTable pagina = reaberto->carregar_dataset_pagina({.dataset_id = id});
+  auto espera = std::chrono::steady_clock::now() - inicio;
+  EXPECT_LT(espera, std::chrono::seconds(10));
+  ASSERT_EQ(pagina.rows(), 3u);
+  EXPECT_EQ(pagina.at(1, "texto").as_text(), "dois");
+  EXPECT_EQ(validacoes_lembradas(raiz), 0);
+
+  outro.exec("INSERT INTO project_meta(key, value) VALUES ('outro_programa', '1'); COMMIT");
+  EXPECT_EQ(reaberto->carregar_dataset_pagina({.dataset_id = id}).rows(), 3u);
+  EXPECT_EQ(validacoes_lembradas(raiz), 1);
 }

@@ -37,6 +37,7 @@ void PreparoRegistros::preparar(size_t inicio, size_t fim, std::vector<LinhaRegi
     usados_.insert(r.record_id);
     r.row_order = static_cast<int64_t>(n);
     preencher_colunas(leitor_, n, r);
+    impressao_.adicionar(r.record_id, r.source_record_id);
   }
 }
 

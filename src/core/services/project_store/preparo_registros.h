@@ -1,6 +1,7 @@
 #pragma once
 // Turns the rows of a table into records ready to insert, batch after batch,
-// in row order: payload text, running content hash and unique record ids.
+// in row order: payload text, running content hash and unique record ids
+// with their fingerprint.
 // The batches are prepared on a second thread while the previous one is
 // written, so a large import keeps both cores busy.
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "common/hashing.h"
+#include "services/project_store/impressao_identificadores.h"
 #include "services/project_store/registros_dataset.h"
 
 namespace corvela::store_interno {
@@ -21,6 +23,8 @@ class PreparoRegistros {
   void preparar(size_t inicio, size_t fim, std::vector<LinhaRegistro>& lote);
   // The content hash of every row prepared so far.
   std::string content_hash() { return hash_.hex_digest(); }
+  // The fingerprint of their record identifiers.
+  std::string impressao_identificadores() { return impressao_.hex_digest(); }
 
  private:
   std::string identificador(size_t linha) const;
@@ -29,6 +33,7 @@ class PreparoRegistros {
   std::string projeto_;
   std::unordered_set<std::string> usados_;
   Sha256 hash_;
+  ImpressaoIdentificadores impressao_;
 };
 
 }  // namespace corvela::store_interno

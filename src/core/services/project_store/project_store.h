@@ -153,11 +153,15 @@ class ProjectStore {
                                       std::string_view ordenacao, std::string_view direcao) const;
   void _validar_hash_dataset(std::string_view dataset_id);
   // The content hash recomputed, the record count and every column that pages
-  // and searches read checked against the payloads; ValueError on any difference.
-  void verificar_dataset(std::string_view dataset_id);
+  // and searches read checked against the payloads, and the record identifiers
+  // against their fingerprint; ValueError on any difference. False when the
+  // dataset was stored before identifiers had a fingerprint (not checked).
+  bool verificar_dataset(std::string_view dataset_id);
   // The whole database page by page and every reference between tables: the
-  // full check that opening leaves out to stay quick on large projects.
-  void verificar_integridade();
+  // full check that opening leaves out to stay quick on large projects. It
+  // reads through a connection of its own, without the store's lock, so it
+  // may run on another thread while the datasets are checked.
+  void verificar_integridade() const;
   static RecordTable _restaurar_tipos(RecordTable resultado, const List& contrato);
   int64_t anexar_dataframe_dataset(std::string_view dataset_id, const RecordTable& frame);
 
@@ -229,7 +233,6 @@ class ProjectStore {
   void lembrar_hash(const std::string& dataset_id, const std::optional<std::string>& esperado);
   void esquecer_hash(const std::string& dataset_id);
   RecordTable carregar_inteiro(const std::string& dataset_id, bool revalidar);
-  bool usado_antes(const std::string& dataset_id, const std::string& record_id, int64_t linha) const;
   RecordTable texto_original_proprio(const std::string& pai, const RecordTable& frame);
   // The hash the dataset must have (none for a dataset stored without one).
   std::optional<std::string> hash_esperado(std::string_view dataset_id) const;
@@ -246,6 +249,8 @@ class ProjectStore {
   std::map<std::string, Marcador, std::less<>> hashes_validados_;
   // Whether the database's triggers keep remembered validations honest.
   bool validacao_lembrada_ = false;
+  // Opened from a folder this user cannot write: read as it stands.
+  bool somente_leitura_ = false;
   // The last summary, answered while a long write holds the lock.
   mutable std::mutex trava_resumo_;
   mutable std::optional<Object> ultimo_resumo_;

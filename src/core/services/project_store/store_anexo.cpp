@@ -8,6 +8,7 @@
 #include "common/hashing.h"
 #include "common/json_text.h"
 #include "common/uuid.h"
+#include "services/project_store/impressao_identificadores.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/registros_dataset.h"
 #include "services/project_store/store_interno.h"
@@ -115,9 +116,15 @@ int64_t ProjectStore::anexar_dataframe_dataset(std::string_view dataset_id, cons
   if (adicionados == 0) return 0;
 
   Sha256 hash;
-  Statement todos = db_.prepare("SELECT payload_json FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
+  ImpressaoIdentificadores impressao;
+  Statement todos = db_.prepare(
+      "SELECT payload_json, record_id, source_record_id FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
   todos.bind(1, id);
-  while (todos.step()) hash.update(todos.column_view(0));
+  while (todos.step()) {
+    hash.update(todos.column_view(0));
+    impressao.adicionar(todos.column_view(1), todos.column_view(2));
+  }
+  gravar_impressao_identificadores(db_, id, impressao.hex_digest());
   std::string content_hash = hash.hex_digest();
   parametros.set("_content_hash", content_hash);
   List novo_contrato;

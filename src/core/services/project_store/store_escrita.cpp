@@ -10,6 +10,7 @@
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/uuid.h"
+#include "services/project_store/impressao_identificadores.h"
 #include "services/project_store/preparo_registros.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
@@ -120,6 +121,7 @@ std::string ProjectStore::_inserir_registros(const RecordTable& frame, const std
     if (preparando.valid()) preparando.get();
     std::swap(atual, seguinte);
   }
+  gravar_impressao_identificadores(db_, dataset_id, preparo.impressao_identificadores());
   return preparo.content_hash();
 }
 

@@ -1,10 +1,12 @@
 // Creating, opening and closing a project; its identity and metadata.
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "common/arquivos.h"
 #include "common/celula.h"
 #include "common/errors.h"
 #include "common/json_text.h"
+#include "common/mensagem_de_falha.h"
 #include "common/tempo.h"
 #include "common/unicode.h"
 #include "common/uuid.h"
@@ -24,6 +26,16 @@ constexpr const char* MSG_BASE_INVALIDA = "O arquivo project.sqlite não é uma 
 
 fs::path resolver(const fs::path& caminho) {
   return fs::weakly_canonical(fs::absolute(expandir_usuario(caminho.string())));
+}
+
+// The database or its folder cannot be written here, and no write-ahead log
+// holds changes the file lacks: SQLite could not create the journal files it
+// reads such a file through, so it is read as it stands.
+bool somente_leitura(const fs::path& banco) {
+  if (!fs::exists(banco)) return false;
+  if (::access(banco.c_str(), W_OK) == 0 && ::access(banco.parent_path().c_str(), W_OK) == 0) return false;
+  std::error_code ec;
+  return fs::file_size(banco.string() + "-wal", ec) == 0 || ec;
 }
 
 // The member as text when present and not empty.
@@ -102,7 +114,8 @@ std::unique_ptr<ProjectStore> ProjectStore::open(const fs::path& caminho) {
 }
 
 void ProjectStore::_abrir_sqlite() {
-  db_ = Database(database_path_, 30000);
+  somente_leitura_ = somente_leitura(database_path_);
+  db_ = somente_leitura_ ? Database::imutavel(database_path_) : Database(database_path_, 30000);
   db_.exec("PRAGMA foreign_keys = ON");
   db_.exec("PRAGMA busy_timeout = 30000");
   // Larger pages make the record tables of big corpora shallower and cheaper
@@ -177,6 +190,9 @@ void ProjectStore::marcar_demonstracao(bool somente_leitura) {
 
 void ProjectStore::_garantir_editavel() const {
   if (demo_read_only()) throw PermissionError(MSG_SOMENTE_LEITURA);
+  // Refused before any file is written into the folder, as its first write
+  // to the database would be.
+  if (somente_leitura_) throw SqliteError(mensagem_do_banco(SQLITE_READONLY, ""), SQLITE_READONLY);
 }
 
 void ProjectStore::close() {

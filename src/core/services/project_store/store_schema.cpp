@@ -360,10 +360,21 @@ void ProjectStore::_validar_integridade() {
   if (db_.prepare(DATASETS_DOS_REGISTROS).step()) throw ValueError(MSG_REFERENCIAS);
 }
 
-void ProjectStore::verificar_integridade() {
-  auto trava = travar();
-  exigir_ok(db_, "PRAGMA integrity_check");
-  if (db_.prepare("PRAGMA foreign_key_check").step()) throw ValueError(MSG_REFERENCIAS);
+void ProjectStore::verificar_integridade() const {
+  // A connection of its own, with SQLite's small default page cache: reading
+  // the whole file once gains nothing from the large one kept for bulk writes.
+  Database db = somente_leitura_ ? Database::imutavel(database_path_) : Database(database_path_, 30000, false);
+  // Every page and every b-tree of the file. Each index entry is checked
+  // against its row outside the corpus tables only: there that costs several
+  // times the rest, and every dataset's records are read through their order
+  // index by verificar_dataset.
+  exigir_ok(db, "PRAGMA quick_check");
+  for (const std::string& tabela : tabelas(db)) {
+    if (!tabela_do_corpus(tabela)) exigir_ok(db, "PRAGMA integrity_check(" + identificador_sql(tabela) + ")");
+    if (tabela != "dataset_records" && db.prepare("PRAGMA foreign_key_check(" + identificador_sql(tabela) + ")").step())
+      throw ValueError(MSG_REFERENCIAS);
+  }
+  if (db.prepare(DATASETS_DOS_REGISTROS).step()) throw ValueError(MSG_REFERENCIAS);
 }
 
 }  // namespace corvela

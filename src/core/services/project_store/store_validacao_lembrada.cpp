@@ -4,6 +4,7 @@
 // removed, by this program or by any other SQLite connection, so a dataset
 // changed since is validated again before anything of it is shown.
 #include "common/errors.h"
+#include "services/project_store/pragma_temporario.h"
 #include "services/project_store/project_store.h"
 
 namespace corvela {
@@ -73,6 +74,9 @@ bool ProjectStore::hash_lembrado(const std::string& dataset_id, const std::optio
 
 void ProjectStore::lembrar_hash(const std::string& dataset_id, const std::optional<std::string>& esperado) {
   if (!validacao_lembrada_ || !esperado) return;
+  // Only a cache: while another program holds the write lock it is not kept,
+  // rather than making whoever is reading wait for that program.
+  store_interno::PragmaTemporario sem_espera(db_, "busy_timeout", 0);
   try {
     Statement s = db_.prepare("INSERT OR REPLACE INTO project_meta(key, value) VALUES (?, ?)");
     s.bind(1, PREFIXO + dataset_id).bind(2, *esperado).run();
