@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 
 #include "common/errors.h"
@@ -17,8 +16,9 @@ void verificar_colunas(size_t colunas, const std::filesystem::path& arquivo) {
                      " colunas; o limite é " + std::to_string(kMaxColunasLidas) + ".");
 }
 
+// A row costs memory even without columns, so it counts as one cell at least.
 size_t linhas_aceitas(size_t colunas, size_t bytes) {
-  return colunas ? std::max(kCelulasSempreAceitas, bytes * kCelulasPorByte) / colunas : SIZE_MAX;
+  return std::max(kCelulasSempreAceitas, bytes * kCelulasPorByte) / std::max<size_t>(colunas, 1);
 }
 
 void verificar_celulas(size_t linhas, size_t colunas, size_t bytes, const std::filesystem::path& arquivo) {

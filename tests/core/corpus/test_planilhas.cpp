@@ -227,6 +227,16 @@ TEST(LerXls, DeclaredDimensionsAreBoundedByCells) {
       testing::StartsWith("O arquivo largo.xls formaria uma tabela de ao menos 20001 linhas por 256 colunas, "));
 }
 
+// A 4 KB workbook declaring 130 million rows of no column was read into a
+// row vector each (3 GB) before any cell limit applied.
+TEST(LerXls, RowsWithoutColumnsAreBoundedToo) {
+  const fs::path caminho =
+      fs::path(CORVELA_TEST_DATA_DIR) / ".." / ".." / "fuzz" / "regressoes" / "xls" / "linhas_sem_colunas.xls";
+  EXPECT_THAT(teste::mensagem_de_erro<ValueError>([&] { ler_corpus(caminho); }),
+              testing::StartsWith("O arquivo linhas_sem_colunas.xls formaria uma tabela de ao menos 130813371 linhas "
+                                  "por 0 colunas"));
+}
+
 TEST(LerXls, CellsOfAnExcel97Workbook) {
   teste::Biff8 livro;
   livro.texto(0, 0, u"texto");
