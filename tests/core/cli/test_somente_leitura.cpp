@@ -129,7 +129,8 @@ TEST(SomenteLeitura, PastaSemPermissaoDeEscritaSoLeOProjeto) {
       "pasta com permissão de escrita.\n";
   for (const std::vector<std::string>& escrita :
        {std::vector<std::string>{"limpar", projeto.string()},
-        std::vector<std::string>{"importar", projeto.string(), (pasta.raiz() / "c.csv").string()}}) {
+        std::vector<std::string>{"importar", projeto.string(), (pasta.raiz() / "c.csv").string()},
+        std::vector<std::string>{"backup", projeto.string()}}) {
     r = executar(prefixo, pasta, escrita);
     EXPECT_EQ(r.status, 3) << escrita[0];
     EXPECT_EQ(r.err, recusa) << escrita[0];

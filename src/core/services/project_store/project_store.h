@@ -114,6 +114,8 @@ class ProjectStore {
   bool demo_read_only() const;
   void marcar_demonstracao(bool somente_leitura = true);
   void _garantir_editavel() const;
+  // A folder that cannot be written (the demonstration's own backups are still made).
+  void _garantir_pasta_gravavel() const;
   void close();
   bool is_open() const { return db_.is_open(); }
   // The database and its journal files, project.json, and anything under

@@ -155,6 +155,7 @@ void verificar_copia(const fs::path& copia) {
 }  // namespace
 
 fs::path ProjectStore::criar_backup(std::string_view motivo, int retencao) {
+  _garantir_pasta_gravavel();
   auto trava = travar();
   fs::path pasta = root_ / "backups";
   fs::create_directories(pasta);

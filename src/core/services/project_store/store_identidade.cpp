@@ -190,6 +190,10 @@ void ProjectStore::marcar_demonstracao(bool somente_leitura) {
 
 void ProjectStore::_garantir_editavel() const {
   if (demo_read_only()) throw PermissionError(MSG_SOMENTE_LEITURA);
+  _garantir_pasta_gravavel();
+}
+
+void ProjectStore::_garantir_pasta_gravavel() const {
   // Refused before any file is written into the folder, as its first write
   // to the database would be.
   if (somente_leitura_) throw SqliteError(mensagem_do_banco(SQLITE_READONLY, ""), SQLITE_READONLY);
