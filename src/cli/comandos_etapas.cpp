@@ -31,6 +31,13 @@ CorpusAtivo corpus_do_projeto(ProjectStore& store, const std::string& dataset_id
   return c;
 }
 
+// Only one column of the active dataset, for a stage that reads no other.
+CorpusAtivo coluna_do_projeto(ProjectStore& store, const std::string& coluna) {
+  DatasetConferido ativo = conferir_dataset_ativo(&store);
+  if (ativo.registros == 0) throw ValueError("Ainda não há dataset ativo com registros.");
+  return {ler_coluna(&store, ativo.dataset_id, coluna), ativo.dataset_id};
+}
+
 std::string obrigatorio(const Argumentos& a, const std::string& nome) {
   auto v = a.valor(nome);
   if (!v) throw ValueError("Informe --" + nome + ".");
@@ -96,9 +103,9 @@ int amostrar_cmd(const Argumentos& a, Saida& s) {
 
 int explorar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  CorpusAtivo c = corpus_do_projeto(*store);
   ParametrosExploratorio p;
   p.coluna_texto = obrigatorio(a, "coluna");
+  CorpusAtivo c = coluna_do_projeto(*store, p.coluna_texto);
   p.ngram_n = a.inteiro("ngram").value_or(2);
   p.frequencia_minima = a.inteiro("frequencia-minima").value_or(1);
   if (auto sw = a.valor("stopwords")) p.stopwords = separar_stopwords(*sw);

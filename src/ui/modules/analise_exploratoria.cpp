@@ -166,7 +166,7 @@ QList<QWidget*> AnaliseExploratoria::gatilhos() const {
 }
 
 void AnaliseExploratoria::executar() {
-  if (corpus_->empty() && projeto()) {
+  if (!fonte_e_o_dataset_ativo_ && corpus_->empty() && projeto()) {
     carregar_dataset_ativo([this] { analisar(); });
     return;
   }
@@ -180,20 +180,16 @@ void AnaliseExploratoria::carregar_dataset_ativo(std::function<void()> depois) {
   opcoes.titulo = QString::fromUtf8("Dataset ativo");
   opcoes.gatilhos = gatilhos();
   executar_etapa(
-      std::move(opcoes),
-      [](const ContextoEtapa& contexto) {
-        DatasetAtivo ativo = ler_dataset_ativo(contexto.projeto.get());
-        return CorpusCarregado{std::make_shared<const RecordTable>(std::move(ativo.tabela)),
-                               std::move(ativo.dataset_id)};
-      },
-      [this, depois = std::move(depois)](CorpusCarregado carregado) {
-        corpus_ = std::move(carregado.tabela);
-        dataset_origem_id_ = std::move(carregado.dataset_id);
-        if (corpus_->empty()) {
+      std::move(opcoes), [](const ContextoEtapa& contexto) { return conferir_dataset_ativo(contexto.projeto.get()); },
+      [this, depois = std::move(depois)](const DatasetConferido& ativo) {
+        if (ativo.registros == 0) {
           dialogos().info(window(), QString::fromUtf8("Dataset ativo"),
                           QString::fromUtf8("Ainda não há dataset ativo com registros."));
         } else {
-          rotulo_fonte->setText(QString::fromUtf8("Dataset ativo: %1 registros").arg(corpus_->rows()));
+          corpus_ = std::make_shared<const RecordTable>();
+          dataset_origem_id_ = ativo.dataset_id;
+          fonte_e_o_dataset_ativo_ = true;
+          rotulo_fonte->setText(QString::fromUtf8("Dataset ativo: %1 registros").arg(ativo.registros));
           status()->setStyleSheet({});
           status()->setText(QString::fromUtf8("Dataset ativo carregado"));
         }
@@ -217,6 +213,7 @@ void AnaliseExploratoria::selecionar_corpus() {
       },
       [this, nome = QFileInfo(caminho).fileName()](CorpusCarregado carregado) {
         corpus_ = std::move(carregado.tabela);
+        fonte_e_o_dataset_ativo_ = false;
         dataset_origem_id_ = std::move(carregado.dataset_id);
         rotulo_fonte->setText(QString::fromUtf8("Arquivo carregado: %1 (%2 registros)").arg(nome).arg(corpus_->rows()));
       });
@@ -230,13 +227,18 @@ void AnaliseExploratoria::analisar() {
                        texto_std(frequencia_minima->text().trimmed()), texto_std(stopwords->text())};
   executar_etapa(
       std::move(opcoes),
-      [corpus = corpus_, origem = dataset_origem_id_, campos = std::move(campos)](const ContextoEtapa& contexto) {
+      [corpus = corpus_, origem = dataset_origem_id_, do_projeto = fonte_e_o_dataset_ativo_,
+       campos = std::move(campos)](const ContextoEtapa& contexto) {
+        // Of the dataset, only the analysed column is read: a large corpus loads in a fraction of the time and memory.
+        RecordTable coluna_do_dataset;
+        if (do_projeto) coluna_do_dataset = ler_coluna(contexto.projeto.get(), *origem, campos.coluna);
         ParametrosExploratorio parametros;
         parametros.coluna_texto = campos.coluna;
         parametros.ngram_n = inteiro_do_campo(campos.ngram, 2, "N do n-grama");
         parametros.frequencia_minima = inteiro_do_campo(campos.frequencia_minima, 1, "Frequência mínima");
         parametros.stopwords = separar_stopwords(campos.stopwords);
-        return explorar_e_registrar(contexto.projeto.get(), *corpus, origem, parametros);
+        return explorar_e_registrar(contexto.projeto.get(), do_projeto ? coluna_do_dataset : *corpus, origem,
+                                    parametros);
       },
       [this](const ResultadoExploratoriaEtapa& r) { mostrar_resultado(r); });
 }

@@ -38,6 +38,7 @@ class AnaliseExploratoria : public ModuloBase {
   // "Salvar gráfico (PNG)": both charts, one above the other, in one picture.
   void salvar_grafico();
 
+  // The outside file's table; empty when the source is the active dataset.
   const RecordTable& corpus() const { return *corpus_; }
   const std::optional<std::string>& dataset_origem_id() const { return dataset_origem_id_; }
 
@@ -59,7 +60,8 @@ class AnaliseExploratoria : public ModuloBase {
  private:
   void montar_campos();
   void montar_graficos();
-  // Loads the whole active dataset on a worker, then runs `depois` (if any).
+  // Takes the active dataset as the source (its records are read, one column
+  // only, when the analysis runs), then runs `depois` (if any).
   void carregar_dataset_ativo(std::function<void()> depois);
   void analisar();
   void mostrar_resultado(const ResultadoExploratoriaEtapa& r);
@@ -68,6 +70,7 @@ class AnaliseExploratoria : public ModuloBase {
 
   std::shared_ptr<const RecordTable> corpus_ = std::make_shared<const RecordTable>();
   std::optional<std::string> dataset_origem_id_;
+  bool fonte_e_o_dataset_ativo_ = false;
 };
 
 }  // namespace corvela

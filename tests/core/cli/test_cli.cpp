@@ -78,6 +78,10 @@ TEST(Cli, PipelineCompletoDeixaLinhagemDiarioEArquivos) {
   r = cli({"explorar", projeto, "--coluna", "texto", "--stopwords", "a,de,o"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(linha(r.out)));
+  // Only the analysed column is read: a column the dataset lacks is named as such.
+  r = cli({"explorar", projeto, "--coluna", "nada"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("A coluna de texto 'nada' não existe no corpus."), std::string::npos) << r.err;
   for (const char* formato : {"iramuteq", "qda", "csv", "excel", "json"}) {
     r = cli(
         {"exportar", projeto, "--formato", formato, "--saida", (base / ("saida_" + std::string(formato))).string()});

@@ -118,6 +118,32 @@ TEST(Leitura, PaginaBuscaFiltrosEOrdem) {
   EXPECT_EQ(store->contar_registros(id), 7);
 }
 
+// A stage that reads one column loads only that one, with the same cells and
+// types as the whole load, across the batches a large dataset is built in.
+TEST(Leitura, SoAsColunasPedidas) {
+  auto store = novo_projeto("Colunas");
+  std::vector<std::string> textos;
+  for (int i = 0; i < 9000; ++i) textos.push_back("texto " + std::to_string(i));
+  std::string id = store->importar_dataframe(comentarios(textos), "Corpus");
+  RecordTable inteira = store->carregar_dataset(id);
+
+  RecordTable duas = store->carregar_colunas(id, {"curtidas", "ausente", "texto"});
+  EXPECT_EQ(duas.column_names(), (std::vector<std::string>{"texto", "curtidas"}));
+  ASSERT_EQ(duas.rows(), 9000u);
+  for (const char* nome : {"texto", "curtidas"}) {
+    EXPECT_EQ(duas.column(nome).cells.vetor(), inteira.column(nome).cells.vetor()) << nome;
+    EXPECT_EQ(duas.column(nome).dtype, inteira.column(nome).dtype) << nome;
+  }
+  RecordTable ids = store->carregar_colunas(id, {"source_record_id"});
+  EXPECT_EQ(ids.column_names(), std::vector<std::string>{"source_record_id"});
+  EXPECT_EQ(ids.column("source_record_id").cells.vetor(), inteira.column("source_record_id").cells.vetor());
+
+  std::string vazio = store->importar_dataframe(RecordTable(std::vector<std::string>{"texto", "autor"}), "Vazio");
+  RecordTable nenhuma = store->carregar_colunas(vazio, {"autor"});
+  EXPECT_EQ(nenhuma.column_names(), std::vector<std::string>{"autor"});
+  EXPECT_EQ(nenhuma.rows(), 0u);
+}
+
 TEST(Leitura, DatasetVazioEPaginaAlemDoFim) {
   auto store = novo_projeto("Vazio");
   EXPECT_EQ(store->carregar_dataset_pagina().cols(), 0u);
@@ -138,6 +164,7 @@ TEST(Leitura, AlteracaoExternaDetectadaMesmoComCache) {
   }
   std::string esperado = "A integridade do dataset " + id + " foi alterada; a versão não pode ser usada sem auditoria.";
   EXPECT_EQ(mensagem([&] { store->carregar_dataset(id); }), esperado);
+  EXPECT_EQ(mensagem([&] { store->carregar_colunas(id, {"autor"}); }), esperado);
   EXPECT_EQ(mensagem([&] { store->carregar_dataset_pagina({.dataset_id = id}); }), esperado);
   EXPECT_EQ(mensagem([&] { store->contar_registros_filtrados(id); }), esperado);
   EXPECT_EQ(store->contar_registros(id), 3);
@@ -165,6 +192,7 @@ TEST(Leitura, RegistrosEContratosCorrompidos) {
     };
     conexao_externa(*store).exec(trocar(c.sql));
     EXPECT_EQ(mensagem([&] { store->carregar_dataset(id); }), trocar(c.mensagem));
+    EXPECT_EQ(mensagem([&] { store->carregar_colunas(id, {"autor"}); }), trocar(c.mensagem));
   }
   auto store = novo_projeto("Sumido");
   EXPECT_EQ(mensagem([&] { store->carregar_dataset("nada"); }), "Dataset não encontrado.");

@@ -159,6 +159,7 @@ class TesteAnaliseExploratoria : public QObject {
     QCOMPARE(roteiro->caixas.size(), size_t(0));
     QCOMPARE(tela.rotulo_fonte->text(), QString::fromUtf8("Dataset ativo: 3 registros"));
     QCOMPARE(tela.dataset_origem_id(), std::optional<std::string>(ativo));
+    QVERIFY(tela.corpus().empty());  // of the dataset, only the analysed column was read, on the worker
     QCOMPARE(status_de(tela), QString::fromUtf8("✓ Análise exploratória concluída"));
     const auto arquivos = resultados_gravados(*projeto);
     QCOMPARE(arquivos.size(), size_t(1));

@@ -27,6 +27,16 @@ void MontadorTabela::guardar(size_t coluna, Value valor) {
     cells.push_back(std::move(valor));
 }
 
+void MontadorTabela::so_colunas(const std::vector<std::string>& nomes) {
+  filtro_ = std::make_shared<const std::unordered_set<std::string>>(nomes.begin(), nomes.end());
+}
+
+MontadorTabela MontadorTabela::vazio_igual() const {
+  MontadorTabela m;
+  m.filtro_ = filtro_;
+  return m;
+}
+
 void MontadorTabela::adicionar_registro(std::string_view payload, std::string_view record_id,
                                         std::string_view source_record_id) {
   size_t i = 0;
@@ -35,6 +45,7 @@ void MontadorTabela::adicionar_registro(std::string_view payload, std::string_vi
     ler_membros_json(payload, [&](std::string&& nome, Value&& valor) {
       tem_id = tem_id || nome == "record_id";
       tem_origem = tem_origem || nome == "source_record_id";
+      if (!guarda(nome)) return;
       // Records of one dataset almost always share their member order.
       size_t c = i < nomes_.size() && nomes_[i] == nome ? i : coluna(nome);
       guardar(c, std::move(valor));
@@ -44,8 +55,9 @@ void MontadorTabela::adicionar_registro(std::string_view payload, std::string_vi
     for (auto& cells : colunas_) cells.resize(linhas_);
     throw ValueError("registro não é um objeto JSON");
   }
-  if (!tem_id) guardar(coluna("record_id"), Value(std::string(record_id)));
-  if (!tem_origem) guardar(coluna("source_record_id"), Value(std::string(source_record_id)));
+  if (!tem_id && guarda("record_id")) guardar(coluna("record_id"), Value(std::string(record_id)));
+  if (!tem_origem && guarda("source_record_id"))
+    guardar(coluna("source_record_id"), Value(std::string(source_record_id)));
   ++linhas_;
   for (auto& cells : colunas_)
     if (cells.size() < linhas_) cells.emplace_back();

@@ -1,9 +1,11 @@
 #pragma once
 // Builds a table from stored records: columns in order of first appearance,
 // null where a record lacks a member.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/record_table.h"
@@ -14,6 +16,12 @@ class MontadorTabela {
  public:
   // Room for this many records in every column to come.
   void reservar(size_t registros) { reserva_ = registros; }
+  // Keeps only these members of the records, record_id and source_record_id
+  // included only when named.
+  void so_colunas(const std::vector<std::string>& nomes);
+  bool guarda(const std::string& nome) const { return !filtro_ || filtro_->count(nome) > 0; }
+  // An empty builder keeping the same members, for one batch of the records.
+  MontadorTabela vazio_igual() const;
   // Adds the stored record: its payload's members plus record_id and
   // source_record_id from the row where the payload lacks them. Throws
   // ValueError, adding nothing, when the payload is not a JSON object.
@@ -32,6 +40,7 @@ class MontadorTabela {
   std::vector<std::vector<Value>> colunas_;
   size_t linhas_ = 0;
   size_t reserva_ = 0;
+  std::shared_ptr<const std::unordered_set<std::string>> filtro_;
 };
 
 }  // namespace corvela::store_interno

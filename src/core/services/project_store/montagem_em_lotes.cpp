@@ -25,6 +25,7 @@ void MontagemEmLotes::adicionar(std::string_view payload, std::string_view recor
     if (livres_.empty()) {
       lendo_ = std::make_unique<Lote>();
       lendo_->linhas.resize(LOTE);
+      lendo_->parte = montador_.vazio_igual();
     } else {
       lendo_ = std::move(livres_.back());
       livres_.pop_back();
@@ -63,7 +64,7 @@ void MontagemEmLotes::juntar_o_mais_antigo() {
   p.montagem.get();
   corrompido_ = corrompido_ || p.lote->corrompido;
   if (!corrompido_) montador_.absorver(std::move(p.lote->parte));
-  p.lote->parte = MontadorTabela();
+  p.lote->parte = montador_.vazio_igual();
   p.lote->usadas = 0;
   p.lote->corrompido = false;
   livres_.push_back(std::move(p.lote));

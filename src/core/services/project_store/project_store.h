@@ -147,6 +147,9 @@ class ProjectStore {
 
   // Reading.
   RecordTable carregar_dataset(std::string_view dataset_id = "");
+  // Only the named columns that the dataset has, read and validated as a whole
+  // load is: for a stage that reads one column of a large corpus.
+  RecordTable carregar_colunas(std::string_view dataset_id, const std::vector<std::string>& colunas);
   int64_t contar_registros(std::string_view dataset_id = "") const;
   int64_t contar_registros_filtrados(std::string_view dataset_id = "", std::string_view busca = "",
                                      const Object& filtros = {});
@@ -234,7 +237,9 @@ class ProjectStore {
   bool hash_lembrado(const std::string& dataset_id, const std::optional<std::string>& esperado) const;
   void lembrar_hash(const std::string& dataset_id, const std::optional<std::string>& esperado);
   void esquecer_hash(const std::string& dataset_id);
-  RecordTable carregar_inteiro(const std::string& dataset_id, bool revalidar);
+  // Every column, or only `colunas` when given.
+  RecordTable carregar_inteiro(const std::string& dataset_id, bool revalidar,
+                               const std::vector<std::string>* colunas = nullptr);
   RecordTable texto_original_proprio(const std::string& pai, const RecordTable& frame);
   // The hash the dataset must have (none for a dataset stored without one).
   std::optional<std::string> hash_esperado(std::string_view dataset_id) const;

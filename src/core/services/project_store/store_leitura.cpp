@@ -107,7 +107,15 @@ RecordTable ProjectStore::carregar_dataset(std::string_view dataset_id) {
   return carregar_inteiro(id, false);
 }
 
-RecordTable ProjectStore::carregar_inteiro(const std::string& id, bool revalidar) {
+RecordTable ProjectStore::carregar_colunas(std::string_view dataset_id, const std::vector<std::string>& colunas) {
+  auto trava = travar();
+  std::string id = dataset_escolhido(dataset_id);
+  if (id.empty()) return RecordTable();
+  return carregar_inteiro(id, false, &colunas);
+}
+
+RecordTable ProjectStore::carregar_inteiro(const std::string& id, bool revalidar,
+                                           const std::vector<std::string>* colunas) {
   // One pass reads the payloads for both the hash and the table.
   bool validar = revalidar || !hash_em_cache(id);
   std::optional<std::string> esperado = validar ? hash_esperado(id) : std::nullopt;
@@ -117,6 +125,7 @@ RecordTable ProjectStore::carregar_inteiro(const std::string& id, bool revalidar
   }
   Sha256 hash;
   MontadorTabela montador;
+  if (colunas) montador.so_colunas(*colunas);
   montador.reservar(static_cast<size_t>(contar_registros(id)));
   Statement s = db_.prepare(
       "SELECT record_id, source_record_id, payload_json FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
@@ -139,6 +148,7 @@ RecordTable ProjectStore::carregar_inteiro(const std::string& id, bool revalidar
     if (nomes.empty()) return RecordTable();
     for (const char* extra : {"record_id", "source_record_id"})
       if (std::find(nomes.begin(), nomes.end(), extra) == nomes.end()) nomes.push_back(extra);
+    if (colunas) std::erase_if(nomes, [&](const std::string& n) { return !montador.guarda(n); });
     return _restaurar_tipos(RecordTable(nomes), contrato);
   }
   return _restaurar_tipos(std::move(montador).tabela(), contrato);

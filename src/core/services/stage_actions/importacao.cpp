@@ -18,6 +18,19 @@ DatasetAtivo ler_dataset_ativo(ProjectStore* store) {
   return {std::move(tabela), std::move(id)};
 }
 
+DatasetConferido conferir_dataset_ativo(ProjectStore* store) {
+  if (!store) return {};
+  DatasetConferido d{store->active_dataset_id()};
+  if (d.dataset_id.empty()) return d;
+  store->_validar_hash_dataset(d.dataset_id);
+  d.registros = store->contar_registros(d.dataset_id);
+  return d;
+}
+
+RecordTable ler_coluna(ProjectStore* store, const std::string& dataset_id, const std::string& coluna) {
+  return store ? store->carregar_colunas(dataset_id, {coluna}) : RecordTable();
+}
+
 namespace {
 
 std::vector<Value> identificadores_de_importacao(size_t linhas) {

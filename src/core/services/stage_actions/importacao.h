@@ -23,6 +23,16 @@ struct DatasetAtivo {
 };
 // The whole active dataset with its identifier, read once so that the two always agree.
 DatasetAtivo ler_dataset_ativo(ProjectStore* store);
+// For a stage that reads one column of a large corpus: the active dataset
+// (empty identifier for none) with its record count, its hash validated, and
+// then that column alone (none when the dataset lacks it), read as a whole
+// load reads it.
+struct DatasetConferido {
+  std::string dataset_id;
+  int64_t registros = 0;
+};
+DatasetConferido conferir_dataset_ativo(ProjectStore* store);
+RecordTable ler_coluna(ProjectStore* store, const std::string& dataset_id, const std::string& coluna);
 
 // "CSV", "XLSX", ... from the file's last extension; "arquivo" without one.
 std::string formato_da_fonte(const std::filesystem::path& caminho);
