@@ -51,6 +51,15 @@ void remover_copia(const fs::path& copia) {
   if (!copia.empty()) fs::remove(copia, ec);
 }
 
+// After a failed import: waits for the copy still running and removes what it made.
+void descartar_copia(std::future<CopiaFonte>& copiando) {
+  if (!copiando.valid()) return;
+  try {
+    remover_copia(copiando.get().copia);
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_view name, std::string_view stage,
@@ -134,12 +143,16 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
   // record can only be left by a stopped import, never by one still running.
   std::optional<TransacaoProjeto> t(transaction());
   remover_copias_orfas();
-  CopiaFonte fonte;
+  // Copying and hashing the outside file runs while the records are written;
+  // its path and hash join the source's row before the commit.
+  std::future<CopiaFonte> copiando;
   std::string nome_original;
   if (opcoes.source_path) {
     fs::path origem = expandir_usuario(opcoes.source_path->string());
     nome_original = origem.filename().string();
-    if (fs::is_regular_file(origem)) fonte = copiar_fonte(root_, origem, source_id);
+    if (fs::is_regular_file(origem))
+      copiando =
+          std::async(std::launch::async, [this, origem, source_id] { return copiar_fonte(root_, origem, source_id); });
   }
   std::string origin = !opcoes.origin.empty() ? opcoes.origin : nome_original;
   List colunas;
@@ -151,16 +164,14 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
   try {
     Statement s = db_.prepare(
         "INSERT INTO sources(source_id, kind, name, path, format, source_hash, imported_at, metadata_json, "
-        "mapping_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "mapping_json) VALUES (?, ?, ?, '', ?, '', ?, ?, ?)");
     s.bind(1, source_id)
         .bind(2, opcoes.source_path ? "arquivo externo" : "memória")
         .bind(3, name)
-        .bind(4, fonte.relativo)
-        .bind(5, opcoes.source_format)
-        .bind(6, fonte.hash)
-        .bind(7, agora_iso())
-        .bind(8, json_armazenado(Object{{"original_name", nome_original}}))
-        .bind(9, json_armazenado(mapping));
+        .bind(4, opcoes.source_format)
+        .bind(5, agora_iso())
+        .bind(6, json_armazenado(Object{{"original_name", nome_original}}))
+        .bind(7, json_armazenado(mapping));
     s.run();
     dataset_id = _criar_dataset(frame, name, opcoes.stage, source_id, opcoes.parameters, origin, false);
     _definir_meta("active_dataset_id", dataset_id);
@@ -169,10 +180,14 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
                     {"records", static_cast<int64_t>(frame.rows())},
                     {"name", std::string(name)}};
     _inserir_evento(opcoes.source_path ? "fonte adicionada" : "dataset criado", detalhes, dataset_id);
+    CopiaFonte fonte = copiando.valid() ? copiando.get() : CopiaFonte{};
+    Statement f = db_.prepare("UPDATE sources SET path = ?, source_hash = ? WHERE source_id = ?");
+    f.bind(1, fonte.relativo).bind(2, fonte.hash).bind(3, source_id);
+    f.run();
     t->commit();
   } catch (...) {
     t.reset();
-    remover_copia(fonte.copia);
+    descartar_copia(copiando);
     throw;
   }
   hashes_validados_[dataset_id] = marcador_mudancas();
