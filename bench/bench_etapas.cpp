@@ -4,14 +4,19 @@
 // page and the summary, a search page, the exploratory analysis, both exports,
 // sampling and the full verification. Each action runs in a process of its own
 // (this program, called back with the action's name), so its wall time, CPU
-// time and peak memory are its own. CORVELA_BENCH_REGISTROS sets the number of
-// comments (1,000,000 by default).
+// time and peak memory are its own. Two wall times are given: until the action
+// returns, which is what a window waits for (the project stays open and the
+// database log is copied back into the file in the background), and until the
+// process ends, which is what corvela-cli waits for (closing the project
+// finishes that copy). CORVELA_BENCH_REGISTROS sets the number of comments
+// (1,000,000 by default).
 #include <stdlib.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <iostream>
 #include <string>
@@ -65,6 +70,8 @@ RecordTable corpus_ativo(ProjectStore& store) {
   return t;
 }
 
+fs::path arquivo_fim_da_acao(const fs::path& pasta) { return pasta / "fim_da_acao"; }
+
 // One action, in this process; `pasta` holds the project, the input files and the outputs.
 void executar_acao(const std::string& acao, const fs::path& pasta) {
   const fs::path csv = pasta / "comentarios.csv";
@@ -98,7 +105,10 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
     store->contar_registros_filtrados("", "gmail");
     store->carregar_dataset_pagina({.limite = 100, .busca = "gmail"});
   } else if (acao == "explorar") {
-    explorar_e_registrar(store.get(), corpus_ativo(*store), ativo, ParametrosExploratorio{});
+    // As the screen and corvela-cli run it: only the analysed column is loaded.
+    ParametrosExploratorio p;
+    DatasetConferido d = conferir_dataset_ativo(store.get());
+    explorar_e_registrar(store.get(), ler_coluna(store.get(), d.dataset_id, p.coluna_texto), ativo, p);
   } else if (acao == "exportar-csv" || acao == "exportar-iramuteq") {
     std::string curto = acao.substr(acao.find('-') + 1);
     exportar_e_registrar(store.get(), corpus_ativo(*store), ativo, formato_por_nome_curto(curto),
@@ -113,6 +123,15 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
   } else {
     throw ValueError("ação desconhecida: " + acao);
   }
+  std::ofstream(arquivo_fim_da_acao(pasta)) << std::to_string(agora_monotonico());
+}
+
+// Seconds from the child's start until its action returned (the whole run when it did not say).
+double parede_da_acao(const MedidaProcesso& m, const fs::path& pasta) {
+  double fim = 0;
+  std::ifstream(arquivo_fim_da_acao(pasta)) >> fim;
+  fs::remove(arquivo_fim_da_acao(pasta));
+  return fim > m.inicio_s ? fim - m.inicio_s : m.parede_s;
 }
 
 // In the order a researcher meets them; sampling last, since its small sample becomes the active dataset.
@@ -135,11 +154,11 @@ int conduzir(const char* programa) {
   std::printf("%zu comentários; carga da máquina no início: %s\n", registros(), carga_da_maquina().c_str());
   int falhas = 0;
   MedidaProcesso preparo = executar_medindo({programa, "gerar", pasta.string()});
-  std::printf("(preparo do CSV: %.1f s)\n\n%-18s %10s %10s %10s\n", preparo.parede_s, "ação", "parede s", "CPU s",
-              "pico MB");
+  std::printf("(preparo do CSV: %.1f s)\n\n%-18s %12s %12s %10s %10s\n", preparo.parede_s, "ação", "até a ação s",
+              "processo s", "CPU s", "pico MB");
   for (const char* acao : ACOES) {
     MedidaProcesso m = executar_medindo({programa, acao, pasta.string()});
-    std::printf("%-18s %10.2f %10.2f %10.0f%s\n", acao, m.parede_s, m.cpu_s, m.pico_mb,
+    std::printf("%-18s %12.2f %12.2f %10.2f %10.0f%s\n", acao, parede_da_acao(m, pasta), m.parede_s, m.cpu_s, m.pico_mb,
                 m.status == 0 ? "" : "  FALHOU");
     std::fflush(stdout);
     falhas += m.status != 0;

@@ -30,11 +30,16 @@ MedidaProcesso executar_medindo(const std::vector<std::string>& argumentos) {
   rusage uso{};
   wait4(filho, &status, 0, &uso);
   MedidaProcesso m;
+  m.inicio_s = std::chrono::duration<double>(inicio.time_since_epoch()).count();
   m.parede_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
   m.cpu_s = segundos(uso.ru_utime) + segundos(uso.ru_stime);
   m.pico_mb = static_cast<double>(uso.ru_maxrss) / 1024.0;
   m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return m;
+}
+
+double agora_monotonico() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::string carga_da_maquina() {

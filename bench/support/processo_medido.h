@@ -8,6 +8,7 @@
 namespace corvela {
 
 struct MedidaProcesso {
+  double inicio_s = 0;  // when the child was started, on the steady clock every process shares
   double parede_s = 0;
   double cpu_s = 0;
   double pico_mb = 0;
@@ -15,6 +16,9 @@ struct MedidaProcesso {
 };
 
 MedidaProcesso executar_medindo(const std::vector<std::string>& argumentos);
+
+// Now, on the steady clock every process shares (seconds).
+double agora_monotonico();
 
 // The machine's load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them.
 std::string carga_da_maquina();
