@@ -99,6 +99,15 @@ TEST(RegistrosPesquisa, AnalisesEDecisoesSoDeRegistrosExistentes) {
             "A análise de IA referencia um registro inexistente no dataset " + id + ".");
   EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->registrar_decisoes_humanas(id, ia, "Ana", "aceita"); }),
             "A decisão humana referencia um registro inexistente no dataset " + id + ".");
+  // A missing record is found wherever it falls among the dataset's identifiers.
+  const std::string existente = dados.at(1, "record_id").as_text();
+  for (const std::string& ausente : {std::string(), std::string("0"), existente.substr(0, 8), existente + "x"}) {
+    RecordTable decisoes;
+    decisoes.set_column("record_id", {dados.at(0, "record_id"), Value(ausente), dados.at(1, "record_id")});
+    EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->registrar_decisoes_humanas(id, decisoes, "Ana", "aceita"); }),
+              "A decisão humana referencia um registro inexistente no dataset " + id + ".")
+        << "'" << ausente << "'";
+  }
   EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->registrar_analises_ia("nada", ia); }),
             "O dataset informado não existe neste projeto.");
   Database db = conexao_externa(*store);
@@ -123,13 +132,22 @@ TEST(RegistrosPesquisa, AnalisesEDecisoesSoDeRegistrosExistentes) {
   um.set_column("rationale_decisao", {Value("motivo da linha")});
   store->registrar_decisoes_humanas(id, um, "Ana", "rejeitada");
   store->registrar_decisoes_humanas(id, um, "Ana", "aceita", "motivo geral");
-  Statement d = db.prepare("SELECT field_name, decision, rationale, researcher FROM human_decisions ORDER BY decision");
-  ASSERT_TRUE(d.step());
-  EXPECT_EQ(d.column_text(0), "decisao_pesquisador");
-  EXPECT_EQ(d.column_text(2), "motivo geral");
-  ASSERT_TRUE(d.step());
-  EXPECT_EQ(d.column_text(2), "motivo da linha");
-  EXPECT_EQ(d.column_text(3), "Ana");
+  {
+    Statement d =
+        db.prepare("SELECT field_name, decision, rationale, researcher FROM human_decisions ORDER BY decision");
+    ASSERT_TRUE(d.step());
+    EXPECT_EQ(d.column_text(0), "decisao_pesquisador");
+    EXPECT_EQ(d.column_text(2), "motivo geral");
+    ASSERT_TRUE(d.step());
+    EXPECT_EQ(d.column_text(2), "motivo da linha");
+    EXPECT_EQ(d.column_text(3), "Ana");
+  }
+
+  // Rows out of key order and naming a record twice are all recorded.
+  RecordTable fora_de_ordem;
+  fora_de_ordem.set_column("record_id", {dados.at(1, "record_id"), dados.at(0, "record_id"), dados.at(1, "record_id")});
+  store->registrar_decisoes_humanas(id, fora_de_ordem, "Ana", "revisada");
+  EXPECT_EQ(contar(db, "SELECT COUNT(*) FROM human_decisions WHERE decision = 'revisada'"), 3);
 }
 
 TEST(RegistrosPesquisa, ExportacoesDentroEForaDoProjeto) {

@@ -11,7 +11,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -246,7 +245,6 @@ class ProjectStore {
   void confirmar_hash(const std::string& dataset_id, const std::optional<std::string>& esperado,
                       const std::string& calculado);
   List contrato_dataset(std::string_view dataset_id) const;
-  std::unordered_set<std::string> ids_de_registro(std::string_view dataset_id) const;
 
   std::filesystem::path root_;
   std::filesystem::path database_path_;

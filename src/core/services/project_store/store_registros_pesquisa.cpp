@@ -1,6 +1,7 @@
 // Research records: AI analyses, human decisions, exports, dictionary
 // versions and exploratory result files.
-#include <unordered_set>
+#include <algorithm>
+#include <vector>
 
 #include "common/arquivos.h"
 #include "common/celula.h"
@@ -33,28 +34,31 @@ std::string texto_coluna(const RecordTable& frame, size_t linha, const char* col
   return frame.has_column(coluna) ? _texto(frame.at(linha, coluna)) : "";
 }
 
-void exigir_registros(const RecordTable& frame, const std::unordered_set<std::string>& ids, const std::string& msg) {
-  for (size_t i = 0; i < frame.rows(); ++i)
-    if (!ids.count(id_da_linha(frame, i))) throw ValueError(msg);
+// Refuses the rows with `msg` unless each names a record of the dataset. The
+// rows' identifiers, sorted, are walked beside the dataset's in key order, so
+// a million rows are checked without a set of the dataset's million.
+void exigir_registros(const Database& db, const std::string& dataset_id, const RecordTable& frame,
+                      const std::string& msg) {
+  std::vector<std::string> pedidos(frame.rows());
+  for (size_t i = 0; i < frame.rows(); ++i) pedidos[i] = id_da_linha(frame, i);
+  std::sort(pedidos.begin(), pedidos.end());
+  Statement s = db.prepare("SELECT record_id FROM dataset_records WHERE dataset_id = ? ORDER BY record_id");
+  s.bind(1, dataset_id);
+  bool ha_registro = s.step();
+  for (const std::string& pedido : pedidos) {
+    while (ha_registro && s.column_view(0) < pedido) ha_registro = s.step();
+    if (!ha_registro || s.column_view(0) != pedido) throw ValueError(msg);
+  }
 }
 
 }  // namespace
 
-std::unordered_set<std::string> ProjectStore::ids_de_registro(std::string_view dataset_id) const {
-  if (!dataset_exists(dataset_id)) throw ValueError("O dataset informado não existe neste projeto.");
-  std::unordered_set<std::string> ids;
-  Statement s = db_.prepare("SELECT record_id FROM dataset_records WHERE dataset_id = ?");
-  s.bind(1, dataset_id);
-  while (s.step()) ids.emplace(s.column_view(0));
-  return ids;
-}
-
 void ProjectStore::registrar_analises_ia(std::string_view dataset_id, const RecordTable& frame) {
   _garantir_editavel();
   auto trava = travar();
-  const std::unordered_set<std::string> ids = ids_de_registro(dataset_id);
+  if (!dataset_exists(dataset_id)) throw ValueError("O dataset informado não existe neste projeto.");
   std::string id(dataset_id);
-  exigir_registros(frame, ids, "A análise de IA referencia um registro inexistente no dataset " + id + ".");
+  exigir_registros(db_, id, frame, "A análise de IA referencia um registro inexistente no dataset " + id + ".");
   if (frame.rows() == 0) return;
   TransacaoProjeto t = transaction();
   Statement s = db_.prepare(
@@ -80,9 +84,9 @@ void ProjectStore::registrar_decisoes_humanas(std::string_view dataset_id, const
                                               std::string_view rationale) {
   _garantir_editavel();
   auto trava = travar();
-  const std::unordered_set<std::string> ids = ids_de_registro(dataset_id);
+  if (!dataset_exists(dataset_id)) throw ValueError("O dataset informado não existe neste projeto.");
   std::string id(dataset_id);
-  exigir_registros(frame, ids, "A decisão humana referencia um registro inexistente no dataset " + id + ".");
+  exigir_registros(db_, id, frame, "A decisão humana referencia um registro inexistente no dataset " + id + ".");
   TransacaoProjeto t = transaction();
   Statement s = db_.prepare(
       "INSERT INTO human_decisions(decision_id, dataset_id, record_id, field_name, decision, rationale, researcher, "
