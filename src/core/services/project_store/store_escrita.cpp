@@ -11,6 +11,7 @@
 #include "common/tempo.h"
 #include "common/uuid.h"
 #include "services/project_store/impressao_identificadores.h"
+#include "services/project_store/pragma_temporario.h"
 #include "services/project_store/preparo_registros.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
@@ -106,6 +107,9 @@ std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_v
   return dataset_id;
 }
 
+// A negative cache size is in KiB: 256 MiB.
+constexpr int64_t CACHE_DA_GRAVACAO_KIB = -262144;
+
 // Writes every row of `frame` as a record of the dataset and returns the
 // content hash. While one batch is inserted the next is prepared on another
 // thread; the insert statement is prepared once and reused for every record.
@@ -117,6 +121,12 @@ std::string ProjectStore::_inserir_registros(const RecordTable& frame, const std
   // A new dataset has nothing remembered to forget, and the trigger would cost
   // a statement journal per record.
   GatilhosDesligados sem_gatilhos(db_);
+  // The comment index spans every version, and a new version's records land
+  // all over it: with the everyday cache, its pages were written to the log
+  // again and again (11 GB of writes for the third version of a million
+  // comments, 3.6 GB with this room). SQLite takes the room only as pages are
+  // used, and gives it back when the write ends.
+  PragmaTemporario cache(db_, "cache_size", CACHE_DA_GRAVACAO_KIB);
   Statement inserir = db_.prepare(INSERIR_REGISTRO);
   std::vector<LinhaRegistro> atual, seguinte;
   preparo.preparar(0, std::min(LOTE, total), atual);
