@@ -61,6 +61,14 @@ void descartar_copia(std::future<CopiaFonte>& copiando) {
   }
 }
 
+// The page cache a dataset's write gets, in KiB: the everyday 64 MiB and 32 MiB
+// more per million records in the project, these included (the comment index
+// they fill), up to 256 MiB.
+int64_t cache_da_gravacao_kib(const Database& db) {
+  const int64_t guardados = db.scalar("SELECT COALESCE(SUM(record_count), 0) FROM datasets").as_int();
+  return std::min<int64_t>(65536 + guardados * 32768 / 1000000, 262144);
+}
+
 }  // namespace
 
 std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_view name, std::string_view stage,
@@ -107,9 +115,6 @@ std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_v
   return dataset_id;
 }
 
-// A negative cache size is in KiB: 256 MiB.
-constexpr int64_t CACHE_DA_GRAVACAO_KIB = -262144;
-
 // Writes every row of `frame` as a record of the dataset and returns the
 // content hash. While one batch is inserted the next is prepared on another
 // thread; the insert statement is prepared once and reused for every record.
@@ -122,11 +127,11 @@ std::string ProjectStore::_inserir_registros(const RecordTable& frame, const std
   // a statement journal per record.
   GatilhosDesligados sem_gatilhos(db_);
   // The comment index spans every version, and a new version's records land
-  // all over it: with the everyday cache, its pages were written to the log
+  // all over it: with the everyday cache its pages were written to the log
   // again and again (11 GB of writes for the third version of a million
-  // comments, 3.6 GB with this room). SQLite takes the room only as pages are
+  // comments; 4.4 GB with 128 MiB). SQLite takes the room only as pages are
   // used, and gives it back when the write ends.
-  PragmaTemporario cache(db_, "cache_size", CACHE_DA_GRAVACAO_KIB);
+  PragmaTemporario cache(db_, "cache_size", -cache_da_gravacao_kib(db_));
   Statement inserir = db_.prepare(INSERIR_REGISTRO);
   std::vector<LinhaRegistro> atual, seguinte;
   preparo.preparar(0, std::min(LOTE, total), atual);
