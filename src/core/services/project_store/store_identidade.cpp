@@ -122,9 +122,9 @@ void ProjectStore::_abrir_sqlite() {
   // to write. This only takes effect on a new, empty file, and it must come
   // before the cache size, which SQLite turns into a number of pages.
   db_.exec("PRAGMA page_size = 16384");
-  // Room for the index pages a large dataset's write keeps returning to; the
-  // default cache spills them and reads them back. More than this bought no
-  // speed for a million records and counted fully in a stage's peak memory.
+  // The everyday cache: room for the pages a stage keeps returning to. Writing
+  // a dataset's records raises it with the size of the project for as long
+  // as the write lasts, since all of it counts in a stage's peak memory.
   db_.exec("PRAGMA cache_size = -65536");
 }
 

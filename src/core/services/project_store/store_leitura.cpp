@@ -148,7 +148,7 @@ RecordTable ProjectStore::carregar_inteiro(const std::string& id, bool revalidar
     if (nomes.empty()) return RecordTable();
     for (const char* extra : {"record_id", "source_record_id"})
       if (std::find(nomes.begin(), nomes.end(), extra) == nomes.end()) nomes.push_back(extra);
-    if (colunas) std::erase_if(nomes, [&](const std::string& n) { return !montador.guarda(n); });
+    std::erase_if(nomes, [&](const std::string& n) { return !montador.guarda(n); });
     return _restaurar_tipos(RecordTable(nomes), contrato);
   }
   return _restaurar_tipos(std::move(montador).tabela(), contrato);
