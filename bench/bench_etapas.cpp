@@ -151,7 +151,8 @@ int conduzir(const char* programa) {
   fs::path pasta = mkdtemp(modelo.data());
   setenv("CORVELALAB_LOG_FILE", (pasta / "operacoes.log").c_str(), 1);
   setenv("CORVELALAB_DATA_DIR", (pasta / "dados").c_str(), 1);
-  std::printf("%zu comentários; carga da máquina no início: %s\n", registros(), carga_da_maquina().c_str());
+  std::printf("%zu comentários; carga da máquina no início: %s; páginas enormes: %s\n", registros(),
+              carga_da_maquina().c_str(), paginas_enormes_do_sistema().c_str());
   int falhas = 0;
   MedidaProcesso preparo = executar_medindo({programa, "gerar", pasta.string()});
   std::printf("(preparo do CSV: %.1f s)\n\n%-18s %12s %12s %10s %10s\n", preparo.parede_s, "ação", "até a ação s",

@@ -49,4 +49,12 @@ std::string carga_da_maquina() {
   return a + " " + b + " " + c;
 }
 
+std::string paginas_enormes_do_sistema() {
+  std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modo;
+  while (f >> modo)
+    if (modo.front() == '[') return modo.substr(1, modo.size() - 2);
+  return "indisponível";
+}
+
 }  // namespace corvela

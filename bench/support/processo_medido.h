@@ -22,5 +22,8 @@ double agora_monotonico();
 
 // The machine's load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them.
 std::string carga_da_maquina();
+// The system's huge-page mode (always, madvise or never): the allocator asks for
+// huge pages, and the figures depend on whether the system grants them.
+std::string paginas_enormes_do_sistema();
 
 }  // namespace corvela
