@@ -83,7 +83,11 @@ bool eh_alfanumerico(char32_t c) {
 
 bool eh_palavra(char32_t c) { return c == '_' || eh_alfanumerico(c); }
 
-bool eh_espaco(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) || (c >= 0x1C && c <= 0x1F); }
+bool eh_espaco(char32_t c) {
+  // Most characters of a corpus are ASCII, where the property is a fixed set.
+  if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F);
+  return u_isUWhiteSpace(static_cast<UChar32>(c));
+}
 
 std::string aparar(std::string_view texto) {
   size_t ini = 0, fim = texto.size();

@@ -1,25 +1,49 @@
 #include "platform/arquivo_saida.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <map>
+#include <mutex>
 
 #include "common/errors.h"
 #include "common/mensagem_de_falha.h"
+#include "common/paralelo.h"
 
 namespace corvela {
 
 ArquivoSaida::ArquivoSaida(std::filesystem::path caminho) : caminho_(std::move(caminho)) {
   arquivo_ = std::fopen(caminho_.c_str(), "wb");
   if (!arquivo_) falhar();
-  buffer_.reserve(kLimite + (kLimite >> 2));
 }
 
 ArquivoSaida::~ArquivoSaida() {
   if (arquivo_) std::fclose(arquivo_);
 }
 
+void ArquivoSaida::gravar(std::string_view dados) {
+  if (!dados.empty() && std::fwrite(dados.data(), 1, dados.size(), arquivo_) != dados.size()) falhar();
+}
+
 void ArquivoSaida::descarregar() {
-  if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), arquivo_) != buffer_.size()) falhar();
+  gravar(buffer_);
   buffer_.clear();
+}
+
+void ArquivoSaida::escrever_linhas(size_t linhas, const FormatarLinhas& formatar) {
+  constexpr size_t kRodada = 1 << 16;
+  std::mutex trava;
+  std::map<size_t, std::string> partes;  // by first row, so they are written in order
+  for (size_t base = 0; base < linhas; base += kRodada) {
+    partes.clear();
+    em_paralelo(std::min(kRodada, linhas - base), [&](size_t inicio, size_t fim) {
+      std::string parte;
+      formatar(base + inicio, base + fim, parte);
+      std::lock_guard<std::mutex> t(trava);
+      partes.emplace(inicio, std::move(parte));
+    });
+    descarregar();
+    for (const auto& [inicio, parte] : partes) gravar(parte);
+  }
 }
 
 void ArquivoSaida::fechar() {

@@ -1,9 +1,11 @@
 #pragma once
-// A file written in one pass through a large buffer, for exports that grow
-// with the corpus. Every failure (missing folder, no permission, a folder in
-// place of the file, full disk) becomes a FileError naming the file.
+// A file written in one pass, for exports that grow with the corpus: a short
+// head and tail through a buffer, the rows formatted in parallel between them.
+// Every failure (missing folder, no permission, a folder in place of the file,
+// full disk) becomes a FileError naming the file.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,19 +19,20 @@ class ArquivoSaida {
   ArquivoSaida(const ArquivoSaida&) = delete;
   ArquivoSaida& operator=(const ArquivoSaida&) = delete;
 
-  // The buffer to append to; it is written out when it grows past a few megabytes.
+  // The buffer for what comes before and after the rows.
   std::string& buffer() { return buffer_; }
-  void escrever(std::string_view dados) { buffer_ += dados; }
-  // Writes the buffer out when it is large.
-  void talvez_descarregar() {
-    if (buffer_.size() >= kLimite) descarregar();
-  }
+  // Appends the rows [0, linhas), each formatted by `formatar(inicio, fim, out)`,
+  // in row order. The rows are formatted a round at a time, the round split
+  // over every core, so a million rows format in parallel while memory holds
+  // one round.
+  using FormatarLinhas = std::function<void(size_t inicio, size_t fim, std::string& out)>;
+  void escrever_linhas(size_t linhas, const FormatarLinhas& formatar);
   // Writes everything and closes the file; a failure here is a FileError too.
   void fechar();
 
  private:
-  static constexpr size_t kLimite = 4 << 20;
   void descarregar();
+  void gravar(std::string_view dados);
   [[noreturn]] void falhar();
 
   std::filesystem::path caminho_;

@@ -191,10 +191,11 @@ void anexar_campo(std::string& out, std::string_view s) {
     return;
   }
   out += '"';
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
+  for (size_t aspa; (aspa = s.find('"')) != std::string_view::npos; s.remove_prefix(aspa + 1)) {
+    out.append(s.substr(0, aspa + 1));
+    out += '"';
   }
+  out += s;
   out += '"';
 }
 
@@ -237,37 +238,38 @@ RecordTable ler_csv(const std::filesystem::path& caminho) {
 
 void escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho) {
   ArquivoSaida saida(caminho);
-  std::string& out = saida.buffer();
-  out += kBom;
   const auto& colunas = tabela.columns();
   // A line holding one empty field is quoted so that it is not a blank line.
-  auto fim_de_linha = [&](size_t inicio) {
+  auto fim_de_linha = [&](std::string& out, size_t inicio) {
     if (colunas.size() == 1 && out.size() == inicio) out += "\"\"";
     out += '\n';
   };
-  size_t inicio = out.size();
+  std::string& cabecalho = saida.buffer();
+  cabecalho += kBom;
+  size_t inicio = cabecalho.size();
   for (size_t c = 0; c < colunas.size(); ++c) {
-    if (c) out += ',';
-    anexar_campo(out, colunas[c].name);
+    if (c) cabecalho += ',';
+    anexar_campo(cabecalho, colunas[c].name);
   }
-  fim_de_linha(inicio);
-  std::string celula;
-  for (size_t l = 0; l < tabela.rows(); ++l) {
-    inicio = out.size();
-    for (size_t c = 0; c < colunas.size(); ++c) {
-      if (c) out += ',';
-      const Value& v = colunas[c].cells[l];
-      if (v.is_text()) {
-        anexar_campo(out, v.as_text());
-      } else if (!v.is_null()) {
-        celula.clear();
-        anexar_texto(celula, v);
-        anexar_campo(out, celula);
+  fim_de_linha(cabecalho, inicio);
+  saida.escrever_linhas(tabela.rows(), [&](size_t primeira, size_t fim, std::string& out) {
+    std::string celula;
+    for (size_t l = primeira; l < fim; ++l) {
+      size_t inicio_linha = out.size();
+      for (size_t c = 0; c < colunas.size(); ++c) {
+        if (c) out += ',';
+        const Value& v = colunas[c].cells[l];
+        if (v.is_text()) {
+          anexar_campo(out, v.as_text());
+        } else if (!v.is_null()) {
+          celula.clear();
+          anexar_texto(celula, v);
+          anexar_campo(out, celula);
+        }
       }
+      fim_de_linha(out, inicio_linha);
     }
-    fim_de_linha(inicio);
-    saida.talvez_descarregar();
-  }
+  });
   saida.fechar();
 }
 

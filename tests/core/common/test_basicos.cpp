@@ -92,6 +92,17 @@ TEST(Unicode, DobraENormalizacao) {
   EXPECT_EQ(prefixo("ação😀", 2), "aç");
 }
 
+// Unicode's white space in ASCII is tab to carriage return and the space; the
+// information separators count as space here too.
+TEST(Unicode, EspacosAsciiEOutros) {
+  const std::string_view espacos = "\t\n\v\f\r\x1c\x1d\x1e\x1f ";
+  for (char32_t c = 0; c < 0x80; ++c)
+    EXPECT_EQ(eh_espaco(c), espacos.find(static_cast<char>(c)) != std::string_view::npos) << static_cast<int>(c);
+  EXPECT_TRUE(eh_espaco(U'\u00a0'));
+  EXPECT_TRUE(eh_espaco(U'\u2029'));
+  EXPECT_FALSE(eh_espaco(U'é'));
+}
+
 TEST(Regex, ClassesUnicode) {
   Regex palavra(R"(\b\w+\b)");
   auto achados = palavra.find_all("Ação, coração! 123 ٣");

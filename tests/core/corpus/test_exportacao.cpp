@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 #include "common/errors.h"
 #include "common/json_text.h"
@@ -39,6 +40,35 @@ TEST(ExportarCorpus, RoundTripThroughCsvExcelAndJson) {
     ASSERT_EQ(exportar_corpus(original, destino, formato), destino);
     esperar_tabelas_iguais(original, ler_corpus(destino), formato);
   }
+}
+
+// A large corpus is written in rounds, each split over the cores: every row
+// must still come out once, in order.
+TEST(ExportarCorpus, CorpusGrandeSaiInteiroENaOrdem) {
+  const size_t linhas = 150001;
+  std::vector<Value> ids, textos;
+  for (size_t i = 0; i < linhas; ++i) {
+    ids.emplace_back("r" + std::to_string(i));
+    textos.push_back(i % 1000 == 7 ? Value() : Value("texto, \"" + std::to_string(i) + "\""));
+  }
+  RecordTable original;
+  original.set_column("record_id", ids);
+  original.set_column("texto", textos);
+  fs::path pasta = teste::nova_pasta("grande");
+  for (auto formato : {"csv", "json"}) {
+    fs::path destino = pasta / (std::string("corpus.") + formato);
+    exportar_corpus(original, destino, formato);
+    esperar_tabelas_iguais(original, ler_corpus(destino), formato);
+  }
+  EXPECT_EQ(escrever_iramuteq(original, pasta / "iramuteq.txt", "texto"), 150u);
+  std::istringstream iramuteq(ler(pasta / "iramuteq.txt"));
+  size_t esperada = 0;
+  for (std::string cabecalho, texto; std::getline(iramuteq, cabecalho) && std::getline(iramuteq, texto); ++esperada) {
+    if (esperada % 1000 == 7) ++esperada;
+    ASSERT_EQ(cabecalho, "**** *id_r" + std::to_string(esperada) + " ");
+    ASSERT_EQ(texto, "texto, \"" + std::to_string(esperada) + "\"");
+  }
+  EXPECT_EQ(esperada, linhas);
 }
 
 // Every spelling of a time comes back from import, storage and CSV export as the researcher wrote it; the

@@ -38,20 +38,21 @@ void escrever_json(const RecordTable& corpus, const fs::path& destino) {
   }
   out += '[';
   const auto& colunas = corpus.columns();
-  for (size_t l = 0; l < corpus.rows(); ++l) {
-    Object registro;
-    for (const auto& c : colunas) registro.set(c.name, _valor_json(c.cells[l]));
-    out += l ? ",\n  " : "\n  ";
-    // The row is one level deep inside the array.
-    std::string objeto = json_legivel(Value(std::move(registro)));
-    size_t inicio = 0;
-    for (size_t q; (q = objeto.find('\n', inicio)) != std::string::npos; inicio = q + 1) {
-      out.append(objeto, inicio, q + 1 - inicio);
-      out += "  ";
+  saida.escrever_linhas(corpus.rows(), [&](size_t inicio, size_t fim, std::string& parte) {
+    for (size_t l = inicio; l < fim; ++l) {
+      Object registro;
+      for (const auto& c : colunas) registro.set(c.name, _valor_json(c.cells[l]));
+      parte += l ? ",\n  " : "\n  ";
+      // The row is one level deep inside the array.
+      std::string objeto = json_legivel(Value(std::move(registro)));
+      size_t quebra = 0;
+      for (size_t q; (q = objeto.find('\n', quebra)) != std::string::npos; quebra = q + 1) {
+        parte.append(objeto, quebra, q + 1 - quebra);
+        parte += "  ";
+      }
+      parte.append(objeto, quebra);
     }
-    out.append(objeto, inicio);
-    saida.talvez_descarregar();
-  }
+  });
   out += "\n]";
   saida.fechar();
 }

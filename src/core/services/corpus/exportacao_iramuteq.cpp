@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 
 #include "common/celula.h"
@@ -84,6 +85,14 @@ void anexar_texto_em_uma_linha(std::string& out, std::string_view s) {
   if (linha.starts_with("****") || linha.starts_with("-*")) out.insert(inicio_linha + 1, 1, ' ');
 }
 
+// The cell as text, copied only when it is not text already.
+std::string_view texto_da_celula(const Value& v, std::string& celula) {
+  if (v.is_text()) return v.as_text();
+  celula.clear();
+  anexar_texto(celula, v);
+  return celula;
+}
+
 bool texto_vazio(std::string_view s) {
   for (size_t i = 0; i < s.size();)
     if (!espaco_ou_quebra(proximo_codigo(s, i))) return false;
@@ -97,11 +106,7 @@ size_t contar_textos_vazios_iramuteq(const RecordTable& corpus, std::string_view
   if (texto < 0) return corpus.rows();
   std::string celula;
   size_t vazios = 0;
-  for (const Value& v : corpus.columns()[texto].cells) {
-    celula.clear();
-    anexar_texto(celula, v);
-    vazios += texto_vazio(celula);
-  }
+  for (const Value& v : corpus.columns()[texto].cells) vazios += texto_vazio(texto_da_celula(v, celula));
   return vazios;
 }
 
@@ -119,43 +124,42 @@ size_t escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path&
   int texto = corpus.column_index(coluna_texto);
 
   ArquivoSaida saida(destino);
-  std::string& out = saida.buffer();
-  std::string celula;
-  size_t omitidos = 0;
-  for (size_t l = 0; l < corpus.rows(); ++l) {
-    celula.clear();
-    if (texto >= 0) anexar_texto(celula, colunas[texto].cells[l]);
-    if (texto_vazio(celula)) {
-      ++omitidos;
-      continue;
+  std::atomic<size_t> omitidos = 0;
+  saida.escrever_linhas(corpus.rows(), [&](size_t inicio, size_t fim, std::string& out) {
+    std::string celula;
+    for (size_t l = inicio; l < fim; ++l) {
+      std::string_view texto_da_linha = texto >= 0 ? texto_da_celula(colunas[texto].cells[l], celula) : "";
+      if (texto_vazio(texto_da_linha)) {
+        ++omitidos;
+        continue;
+      }
+      out += "**** *id_";
+      bool identificado = false;
+      for (int i : identificadores) {
+        std::string id = _texto(colunas[i].cells[l]);
+        if (id.empty()) continue;
+        anexar_como_token(out, id);
+        identificado = true;
+        break;
+      }
+      if (!identificado) out += "linha_" + std::to_string(l);
+      out += ' ';
+      bool primeira = true;
+      for (const auto& [c, nome] : variaveis) {
+        const Value& v = colunas[c].cells[l];
+        if (nulo(v)) continue;
+        if (!primeira) out += ' ';
+        primeira = false;
+        out += '*';
+        out += nome;
+        out += '_';
+        anexar_como_token(out, valor_da_variavel(colunas[c].name, v));
+      }
+      out += '\n';
+      anexar_texto_em_uma_linha(out, texto_da_linha);
+      out += '\n';
     }
-    out += "**** *id_";
-    bool identificado = false;
-    for (int i : identificadores) {
-      std::string id = _texto(colunas[i].cells[l]);
-      if (id.empty()) continue;
-      anexar_como_token(out, id);
-      identificado = true;
-      break;
-    }
-    if (!identificado) out += "linha_" + std::to_string(l);
-    out += ' ';
-    bool primeira = true;
-    for (const auto& [c, nome] : variaveis) {
-      const Value& v = colunas[c].cells[l];
-      if (nulo(v)) continue;
-      if (!primeira) out += ' ';
-      primeira = false;
-      out += '*';
-      out += nome;
-      out += '_';
-      anexar_como_token(out, valor_da_variavel(colunas[c].name, v));
-    }
-    out += '\n';
-    anexar_texto_em_uma_linha(out, celula);
-    out += '\n';
-    saida.talvez_descarregar();
-  }
+  });
   saida.fechar();
   return omitidos;
 }
