@@ -2,23 +2,29 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace corvela {
 
 namespace {
 
-// SQLite's own threshold for an automatic checkpoint.
-constexpr int PAGINAS_PARA_COPIAR = 1000;
+// SQLite's own threshold for an automatic checkpoint is a thousand pages; in
+// bytes, so that larger pages do not let the log grow longer between copies.
+constexpr int64_t BYTES_PARA_COPIAR = 1000 * 16384;
 
 }  // namespace
 
 void CheckpointEmSegundoPlano::assumir(Database& db, const std::filesystem::path& arquivo) {
   aguardar();
   arquivo_ = arquivo;
+  paginas_para_copiar_ =
+      static_cast<int>(BYTES_PARA_COPIAR / std::max<int64_t>(db.scalar("PRAGMA page_size").as_int(), 512));
   sqlite3_wal_hook(db.handle(), &CheckpointEmSegundoPlano::depois_do_commit, this);
 }
 
 int CheckpointEmSegundoPlano::depois_do_commit(void* self, sqlite3*, const char*, int paginas_no_log) {
-  if (paginas_no_log >= PAGINAS_PARA_COPIAR) static_cast<CheckpointEmSegundoPlano*>(self)->solicitar();
+  auto* checkpoint = static_cast<CheckpointEmSegundoPlano*>(self);
+  if (paginas_no_log >= checkpoint->paginas_para_copiar_) checkpoint->solicitar();
   return SQLITE_OK;
 }
 

@@ -29,6 +29,7 @@ class CheckpointEmSegundoPlano {
   void copiar();
 
   std::filesystem::path arquivo_;
+  int paginas_para_copiar_ = 0;
   std::mutex trava_;
   bool rodando_ = false;
   bool pendente_ = false;

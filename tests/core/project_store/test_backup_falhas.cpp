@@ -80,7 +80,7 @@ TEST(BackupFalho, NaoDeixaArquivosNemApagaOsBons) {
   std::vector<std::string> textos(3000, "comentário com algum texto para ocupar páginas do banco");
   store->importar_dataframe(comentarios(textos), "Corpus");
   // Incompressible content makes the package larger than the database copy.
-  escrever_aleatorio(store->root() / "exports" / "grande.bin", 4 << 20);
+  escrever_aleatorio(store->root() / "exports" / "grande.bin", 8 << 20);
   const fs::path pasta = store->root() / "backups";
   std::vector<fs::path> bons = {store->criar_backup("bom"), store->criar_backup("bom")};
   const auto antes = nomes_em(pasta);
