@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "common/busca_bytes.h"
 #include "common/errors.h"
 #include "common/tempo.h"
 
@@ -345,13 +346,9 @@ class Leitor {
     std::string s;
     size_t run = p_;
     while (true) {
+      p_ = primeiro_de<'"', '\\'>(t_, p_);
       if (p_ >= t_.size()) falhar();
-      char c = t_[p_];
-      if (c == '"') break;
-      if (c != '\\') {
-        ++p_;
-        continue;
-      }
+      if (t_[p_] == '"') break;
       s.append(t_.data() + run, p_ - run);
       ++p_;
       if (p_ >= t_.size()) falhar();

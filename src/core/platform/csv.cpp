@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "common/arquivos.h"
+#include "common/busca_bytes.h"
 #include "common/celula.h"
 #include "common/errors.h"
 #include "common/utf8_valido.h"
@@ -179,11 +180,7 @@ std::vector<std::vector<Value>> tipar_em_paralelo(std::vector<std::vector<std::s
   return tipadas;
 }
 
-bool precisa_aspas(std::string_view s) {
-  for (char c : s)
-    if (c == ',' || c == '"' || c == '\n' || c == '\r') return true;
-  return false;
-}
+bool precisa_aspas(std::string_view s) { return primeiro_de<',', '"', '\n', '\r'>(s) < s.size(); }
 
 void anexar_campo(std::string& out, std::string_view s) {
   if (!precisa_aspas(s)) {

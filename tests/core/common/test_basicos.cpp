@@ -7,6 +7,7 @@
 #include <set>
 
 #include "common/arquivos.h"
+#include "common/busca_bytes.h"
 #include "common/hashing.h"
 #include "common/record_table.h"
 #include "common/regex.h"
@@ -101,6 +102,26 @@ TEST(Unicode, EspacosAsciiEOutros) {
   EXPECT_TRUE(eh_espaco(U'\u00a0'));
   EXPECT_TRUE(eh_espaco(U'\u2029'));
   EXPECT_FALSE(eh_espaco(U'é'));
+}
+
+// Found at every position, in the blocks of sixteen and in the tail after them,
+// from any starting point; the first of several wins, and none gives the size.
+TEST(BuscaBytes, PrimeiroDeEmQualquerPosicao) {
+  for (size_t tamanho = 0; tamanho <= 40; ++tamanho) {
+    std::string texto(tamanho, 'a');
+    EXPECT_EQ((primeiro_de<'"', '\\'>(texto)), tamanho);
+    for (size_t onde = 0; onde < tamanho; ++onde) {
+      std::string com = texto;
+      com[onde] = onde % 2 ? '"' : '\\';
+      if (onde + 3 < tamanho) com[onde + 3] = '"';
+      EXPECT_EQ((primeiro_de<'"', '\\'>(com)), onde) << tamanho << " " << onde;
+      EXPECT_EQ((primeiro_de<'"', '\\'>(com, onde)), onde) << tamanho << " " << onde;
+      EXPECT_EQ((primeiro_de<'"', '\\'>(com, onde + 1)), onde + 3 < tamanho ? onde + 3 : tamanho);
+      EXPECT_EQ((primeiro_de<',', '\n'>(com)), tamanho);
+    }
+  }
+  EXPECT_EQ((primeiro_de<',', '"', '\n', '\r'>("texto sem nada de especial, até a vírgula")), 26u);
+  EXPECT_EQ((primeiro_de<'\xC3'>("ação")), 1u);
 }
 
 TEST(Regex, ClassesUnicode) {
