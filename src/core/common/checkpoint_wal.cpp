@@ -8,8 +8,9 @@ namespace corvela {
 
 namespace {
 
-// SQLite's own threshold for an automatic checkpoint is a thousand pages; in
-// bytes, so that larger pages do not let the log grow longer between copies.
+// SQLite copies the log back after a thousand pages: 16 MB on the 16 KB pages
+// of older projects. Counted in bytes, larger pages do not let the log grow
+// longer between copies.
 constexpr int64_t BYTES_PARA_COPIAR = 1000 * 16384;
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -196,40 +197,66 @@ void anexar_campo(std::string& out, std::string_view s) {
   out += '"';
 }
 
+struct CamposDoCsv {
+  std::vector<std::string> nomes;
+  std::vector<std::vector<std::string_view>> colunas;
+};
+
+// The header's names and every row's fields, column by column; a field that
+// had quotes to undo is held by the reader.
+CamposDoCsv separar_campos(Leitor& leitor, std::string_view texto, const std::filesystem::path& caminho) {
+  std::vector<std::string_view> campos;
+  while (!leitor.fim() && !leitor.registro(campos)) {
+  }
+  verificar_colunas(campos.size(), caminho);
+  CamposDoCsv csv;
+  csv.nomes = nomes_unicos(std::vector<std::string>(campos.begin(), campos.end()));
+  const size_t largura = csv.nomes.size();
+  // Rows shorter than the header are padded, so the cells are bounded, not the lines.
+  size_t teto = linhas_aceitas(largura, texto.size());
+  size_t estimativa = static_cast<size_t>(std::count(texto.begin(), texto.end(), '\n'));
+  csv.colunas.resize(largura);
+  for (auto& c : csv.colunas) c.reserve(std::min(estimativa, teto));
+  size_t linhas = 0;
+  while (!leitor.fim()) {
+    size_t inicio = leitor.posicao();
+    if (!leitor.registro(campos)) continue;
+    if (++linhas > teto) verificar_celulas(linhas, largura, texto.size(), caminho);
+    if (campos.size() > largura)
+      throw ValueError("A linha " + std::to_string(linha_de(texto, inicio)) + " do CSV tem " +
+                       std::to_string(campos.size()) + " campos; o cabeçalho tem " + std::to_string(largura) + ".");
+    for (size_t i = 0; i < largura; ++i) csv.colunas[i].push_back(i < campos.size() ? campos[i] : std::string_view());
+  }
+  return csv;
+}
+
 }  // namespace
 
 RecordTable ler_csv(const std::filesystem::path& caminho) {
   Conteudo conteudo(caminho);
   std::string_view texto = conteudo.texto();
   if (texto.starts_with(kBom)) texto.remove_prefix(kBom.size());
-  if (size_t ruim = posicao_utf8_invalido(texto); ruim != std::string_view::npos)
-    throw ValueError("O CSV não está em UTF-8 (linha " + std::to_string(linha_de(texto, ruim)) + ").");
-
+  // The encoding is checked on another thread while the fields are split, as
+  // neither needs the other; a file that is not UTF-8 is still refused as such
+  // before any other fault in it is reported.
+  std::future<size_t> conferencia = std::async(texto.size() > (1u << 20) ? std::launch::async : std::launch::deferred,
+                                               [texto] { return posicao_utf8_invalido(texto); });
+  auto exigir_utf8 = [&] {
+    if (size_t ruim = conferencia.get(); ruim != std::string_view::npos)
+      throw ValueError("O CSV não está em UTF-8 (linha " + std::to_string(linha_de(texto, ruim)) + ").");
+  };
   Leitor leitor(texto);
-  std::vector<std::string_view> campos;
-  while (!leitor.fim() && !leitor.registro(campos)) {
+  CamposDoCsv csv;
+  try {
+    csv = separar_campos(leitor, texto, caminho);
+  } catch (...) {
+    exigir_utf8();
+    throw;
   }
-  verificar_colunas(campos.size(), caminho);
-  std::vector<std::string> nomes = nomes_unicos(std::vector<std::string>(campos.begin(), campos.end()));
-  // Rows shorter than the header are padded, so the cells are bounded, not the lines.
-  size_t teto = linhas_aceitas(nomes.size(), texto.size());
-  size_t estimativa = static_cast<size_t>(std::count(texto.begin(), texto.end(), '\n'));
-  std::vector<std::vector<std::string_view>> colunas(nomes.size());
-  for (auto& c : colunas) c.reserve(std::min(estimativa, teto));
-  size_t linhas = 0;
-  while (!leitor.fim()) {
-    size_t inicio = leitor.posicao();
-    if (!leitor.registro(campos)) continue;
-    if (++linhas > teto) verificar_celulas(linhas, nomes.size(), texto.size(), caminho);
-    if (campos.size() > nomes.size())
-      throw ValueError("A linha " + std::to_string(linha_de(texto, inicio)) + " do CSV tem " +
-                       std::to_string(campos.size()) + " campos; o cabeçalho tem " + std::to_string(nomes.size()) +
-                       ".");
-    for (size_t i = 0; i < nomes.size(); ++i) colunas[i].push_back(i < campos.size() ? campos[i] : std::string_view());
-  }
-  std::vector<std::vector<Value>> tipadas = tipar_em_paralelo(colunas);
+  exigir_utf8();
+  std::vector<std::vector<Value>> tipadas = tipar_em_paralelo(csv.colunas);
   RecordTable tabela;
-  for (size_t i = 0; i < nomes.size(); ++i) tabela.set_column(nomes[i], std::move(tipadas[i]));
+  for (size_t i = 0; i < csv.nomes.size(); ++i) tabela.set_column(csv.nomes[i], std::move(tipadas[i]));
   return tabela;
 }
 

@@ -90,6 +90,10 @@ TEST(LerCsv, RaggedRowsAreBoundedByCellsNotLines) {
 }
 
 TEST(LerCsv, MalformedFilesAreRefusedWithTheLine) {
+  // Over a megabyte, the encoding is checked beside the splitting of the fields;
+  // a file that is not UTF-8 is still refused as such first.
+  std::string grande;
+  for (int i = 0; i < 300000; ++i) grande += "1,2\n";
   struct Caso {
     std::string conteudo;
     const char* trecho;
@@ -98,9 +102,12 @@ TEST(LerCsv, MalformedFilesAreRefusedWithTheLine) {
       {"a,b\n1,2\n3,\"aberta\n", "Aspas não fechadas no CSV a partir da linha 3."},
       {"a\n\xE7\xE3o\n", "O CSV não está em UTF-8 (linha 2)."},
       {"x" + std::string(19999, ',') + "\n1\n", "O arquivo ruim.csv tem 20000 colunas; o limite é 16384."},
+      {"a,b\n1,2,3\n" + grande + "\xE7\n", "O CSV não está em UTF-8 (linha 300003)."},
+      {"a,b\n" + grande + "1,2,3\n", "A linha 300002 do CSV tem 3 campos; o cabeçalho tem 2."},
   };
   for (const auto& c : casos) {
-    EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { ler_texto("ruim.csv", c.conteudo); }), c.trecho) << c.conteudo;
+    EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { ler_texto("ruim.csv", c.conteudo); }), c.trecho)
+        << c.conteudo.substr(0, 40);
   }
 }
 
