@@ -8,6 +8,7 @@
 #include "common/celula.h"
 #include "common/unicode.h"
 #include "platform/arquivo_saida.h"
+#include "services/corpus/palavras.h"
 
 namespace corvela {
 
@@ -85,14 +86,6 @@ void anexar_texto_em_uma_linha(std::string& out, std::string_view s) {
   if (linha.starts_with("****") || linha.starts_with("-*")) out.insert(inicio_linha + 1, 1, ' ');
 }
 
-// The cell as text, copied only when it is not text already.
-std::string_view texto_da_celula(const Value& v, std::string& celula) {
-  if (v.is_text()) return v.as_text();
-  celula.clear();
-  anexar_texto(celula, v);
-  return celula;
-}
-
 bool texto_vazio(std::string_view s) {
   for (size_t i = 0; i < s.size();)
     if (!espaco_ou_quebra(proximo_codigo(s, i))) return false;
@@ -106,7 +99,7 @@ size_t contar_textos_vazios_iramuteq(const RecordTable& corpus, std::string_view
   if (texto < 0) return corpus.rows();
   std::string celula;
   size_t vazios = 0;
-  for (const Value& v : corpus.columns()[texto].cells) vazios += texto_vazio(texto_da_celula(v, celula));
+  for (const Value& v : corpus.columns()[texto].cells) vazios += texto_vazio(texto_celula(v, celula));
   return vazios;
 }
 
@@ -128,7 +121,7 @@ size_t escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path&
   saida.escrever_linhas(corpus.rows(), [&](size_t inicio, size_t fim, std::string& out) {
     std::string celula;
     for (size_t l = inicio; l < fim; ++l) {
-      std::string_view texto_da_linha = texto >= 0 ? texto_da_celula(colunas[texto].cells[l], celula) : "";
+      std::string_view texto_da_linha = texto >= 0 ? texto_celula(colunas[texto].cells[l], celula) : "";
       if (texto_vazio(texto_da_linha)) {
         ++omitidos;
         continue;
