@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "common/errors.h"
 #include "common/mensagem_de_falha.h"
@@ -32,17 +33,25 @@ void ArquivoSaida::descarregar() {
 void ArquivoSaida::escrever_linhas(size_t linhas, const FormatarLinhas& formatar) {
   constexpr size_t kRodada = 1 << 16;
   std::mutex trava;
-  std::map<size_t, std::string> partes;  // by first row, so they are written in order
+  // By first row, so they are written in order. Each range keeps its buffer
+  // from one round to the next: grown once, not again in every round.
+  std::map<size_t, std::string> partes;
+  std::vector<size_t> da_rodada;
   for (size_t base = 0; base < linhas; base += kRodada) {
-    partes.clear();
+    da_rodada.clear();
     em_paralelo(std::min(kRodada, linhas - base), [&](size_t inicio, size_t fim) {
-      std::string parte;
-      formatar(base + inicio, base + fim, parte);
-      std::lock_guard<std::mutex> t(trava);
-      partes.emplace(inicio, std::move(parte));
+      std::string* parte = nullptr;
+      {
+        std::lock_guard<std::mutex> t(trava);
+        parte = &partes[inicio];
+        da_rodada.push_back(inicio);
+      }
+      parte->clear();
+      formatar(base + inicio, base + fim, *parte);
     });
     descarregar();
-    for (const auto& [inicio, parte] : partes) gravar(parte);
+    std::sort(da_rodada.begin(), da_rodada.end());
+    for (size_t inicio : da_rodada) gravar(partes[inicio]);
   }
 }
 
