@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "common/descarga_antecipada.h"
+
 namespace corvela {
 
 namespace {
@@ -45,6 +47,7 @@ void CheckpointEmSegundoPlano::copiar() {
     // A passive copy never waits for readers or writers; what it cannot copy
     // now is copied by the next one or when the project closes.
     try {
+      DescargaAntecipada descarga(arquivo_);
       Database(arquivo_, 0, false).exec("PRAGMA wal_checkpoint(PASSIVE)");
     } catch (const SqliteError&) {
     }

@@ -108,7 +108,19 @@ Value Statement::column_value(int i) const {
   }
 }
 
+namespace {
+
+// SQLite counts every allocation under a global lock unless told not to
+// before its first connection; nothing here reads those counts.
+void configurar_sqlite() {
+  static const int configurado = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)configurado;
+}
+
+}  // namespace
+
 Database::Database(const std::filesystem::path& caminho, int busy_ms, bool criar) {
+  configurar_sqlite();
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (criar ? SQLITE_OPEN_CREATE : 0);
   int rc = sqlite3_open_v2(caminho.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -145,6 +157,7 @@ std::string uri_imutavel(const std::filesystem::path& caminho) {
 }  // namespace
 
 Database Database::imutavel(const std::filesystem::path& caminho) {
+  configurar_sqlite();
   Database d;
   int rc = sqlite3_open_v2(uri_imutavel(caminho).c_str(), &d.db_,
                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);

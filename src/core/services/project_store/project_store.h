@@ -42,9 +42,11 @@ std::string slug_do_projeto(std::string_view nome);
 Value _sanitizar_evento(const Value& valor, std::string_view chave = "");
 
 class ProjectStore;
+class DescargaAntecipada;
 
 // A scoped write transaction: holds the store's lock for its whole length.
-// Rolls back unless committed; nested use becomes a savepoint.
+// Rolls back unless committed; nested use becomes a savepoint. While the
+// outermost one lasts, the log it fills is sent to the disk as it grows.
 class TransacaoProjeto {
  public:
   TransacaoProjeto(TransacaoProjeto&& o) noexcept;
@@ -57,11 +59,12 @@ class TransacaoProjeto {
 
  private:
   friend class ProjectStore;
-  TransacaoProjeto(std::recursive_mutex& trava, Database& db);
+  TransacaoProjeto(std::recursive_mutex& trava, Database& db, const std::filesystem::path& banco);
   std::unique_lock<std::recursive_mutex> trava_;
   Database* db_;
   std::string savepoint_;
   bool ativa_ = true;
+  std::unique_ptr<DescargaAntecipada> descarga_;
 };
 
 struct OpcoesImportacao {

@@ -132,6 +132,9 @@ std::string ProjectStore::_inserir_registros(const RecordTable& frame, const std
   // comments; 4.4 GB with 128 MiB). SQLite takes the room only as pages are
   // used, and gives it back when the write ends.
   PragmaTemporario cache(db_, "cache_size", -cache_da_gravacao_kib(db_));
+  // Moving cells within pages is all a bulk insert ever frees; overwriting
+  // the space they leave protects nothing, as the cells live on elsewhere.
+  PragmaTemporario sem_apagamento_seguro(db_, "secure_delete", 0);
   Statement inserir = db_.prepare(INSERIR_REGISTRO);
   std::vector<LinhaRegistro> atual, seguinte;
   preparo.preparar(0, std::min(LOTE, total), atual);

@@ -4,6 +4,7 @@
 
 #include "common/arquivos.h"
 #include "common/celula.h"
+#include "common/descarga_antecipada.h"
 #include "common/errors.h"
 #include "common/json_text.h"
 #include "common/mensagem_de_falha.h"
@@ -206,6 +207,8 @@ void ProjectStore::close() {
   if (!db_.is_open()) return;
   if (db_.in_transaction()) db_.exec("COMMIT");
   checkpoint_.aguardar();
+  // Closing copies what is left of the log into the file and flushes it.
+  DescargaAntecipada descarga(database_path_);
   db_.close();
 }
 

@@ -1,6 +1,7 @@
 // The methodological journal and the store's scoped write transactions.
 #include <atomic>
 
+#include "common/descarga_antecipada.h"
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/uuid.h"
@@ -9,7 +10,8 @@
 
 namespace corvela {
 
-TransacaoProjeto::TransacaoProjeto(std::recursive_mutex& trava, Database& db) : trava_(trava), db_(&db) {
+TransacaoProjeto::TransacaoProjeto(std::recursive_mutex& trava, Database& db, const std::filesystem::path& banco)
+    : trava_(trava), db_(&db) {
   if (db_->in_transaction()) {
     // Only a transaction of this thread can be open while the lock is held.
     static std::atomic<int64_t> contador{0};
@@ -17,11 +19,13 @@ TransacaoProjeto::TransacaoProjeto(std::recursive_mutex& trava, Database& db) : 
     db_->exec("SAVEPOINT " + savepoint_);
   } else {
     db_->exec("BEGIN IMMEDIATE");
+    descarga_ = std::make_unique<DescargaAntecipada>(banco.string() + "-wal");
   }
 }
 
 TransacaoProjeto::TransacaoProjeto(TransacaoProjeto&& o) noexcept
-    : trava_(std::move(o.trava_)), db_(o.db_), savepoint_(std::move(o.savepoint_)), ativa_(o.ativa_) {
+    : trava_(std::move(o.trava_)), db_(o.db_), savepoint_(std::move(o.savepoint_)), ativa_(o.ativa_),
+      descarga_(std::move(o.descarga_)) {
   o.ativa_ = false;
 }
 
@@ -43,7 +47,7 @@ void TransacaoProjeto::commit() {
   ativa_ = false;
 }
 
-TransacaoProjeto ProjectStore::transaction() { return TransacaoProjeto(trava_, db_); }
+TransacaoProjeto ProjectStore::transaction() { return TransacaoProjeto(trava_, db_, database_path_); }
 
 std::string ProjectStore::_inserir_evento(std::string_view evento, const Object& detalhes,
                                           const std::optional<std::string>& dataset_id) {
