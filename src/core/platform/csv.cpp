@@ -12,10 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <exception>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <thread>
 
@@ -23,6 +21,7 @@
 #include "common/busca_bytes.h"
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/paralelo.h"
 #include "common/utf8_valido.h"
 #include "platform/arquivo_saida.h"
 #include "platform/limites_leitura.h"
@@ -62,9 +61,21 @@ class Conteudo {
     return mapa_ ? std::string_view(static_cast<const char*>(mapa_), tamanho_) : std::string_view(copia_);
   }
 
+  // Gives back the mapped pages wholly before `posicao`, a point of the text,
+  // which is no longer read; they would be read from the file again if it were.
+  void dispensar_antes_de(const char* posicao) {
+    if (!mapa_) return;
+    const auto pagina = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t ate = static_cast<size_t>(posicao - static_cast<const char*>(mapa_)) / pagina * pagina;
+    if (ate <= dispensado_) return;
+    ::madvise(static_cast<char*>(mapa_) + dispensado_, ate - dispensado_, MADV_DONTNEED);
+    dispensado_ = ate;
+  }
+
  private:
   void* mapa_ = nullptr;
   size_t tamanho_ = 0;
+  size_t dispensado_ = 0;
   std::string copia_;
 };
 
@@ -152,35 +163,6 @@ class Leitor {
   std::deque<std::string> escapados_;
 };
 
-// Columns are typed independently, so large files use every core for it.
-std::vector<std::vector<Value>> tipar_em_paralelo(std::vector<std::vector<std::string_view>>& colunas) {
-  std::vector<std::vector<Value>> tipadas(colunas.size());
-  std::atomic<size_t> proxima{0};
-  std::mutex trava;
-  std::exception_ptr falha;
-  auto trabalhar = [&]() {
-    try {
-      for (size_t i; (i = proxima++) < colunas.size();) {
-        tipadas[i] = tipar_textos(colunas[i]);
-        colunas[i] = {};
-      }
-    } catch (...) {
-      std::lock_guard<std::mutex> t(trava);
-      falha = std::current_exception();
-    }
-  };
-  size_t linhas = colunas.empty() ? 0 : colunas[0].size();
-  size_t nucleos = std::max(1u, std::thread::hardware_concurrency());
-  size_t ajudantes = linhas < 100000 ? 0 : std::min(nucleos, colunas.size()) - 1;
-  {
-    std::vector<std::jthread> threads;
-    for (size_t t = 0; t < ajudantes; ++t) threads.emplace_back(trabalhar);
-    trabalhar();
-  }
-  if (falha) std::rethrow_exception(falha);
-  return tipadas;
-}
-
 bool precisa_aspas(std::string_view s) { return primeiro_de<',', '"', '\n', '\r'>(s) < s.size(); }
 
 void anexar_campo(std::string& out, std::string_view s) {
@@ -197,9 +179,15 @@ void anexar_campo(std::string& out, std::string_view s) {
   out += '"';
 }
 
+// The rows are typed a round at a time, and the text behind a round is given
+// back once it is typed: a file's pages and its cells are never held whole at
+// the same time.
+constexpr size_t kLinhasPorRodada = 1 << 16;
+
 struct CamposDoCsv {
   std::vector<std::string> nomes;
   std::vector<std::vector<std::string_view>> colunas;
+  std::vector<const char*> inicio_das_rodadas;  // where the first row of each round begins in the text
 };
 
 // The header's names and every row's fields, column by column; a field that
@@ -221,6 +209,7 @@ CamposDoCsv separar_campos(Leitor& leitor, std::string_view texto, const std::fi
   while (!leitor.fim()) {
     size_t inicio = leitor.posicao();
     if (!leitor.registro(campos)) continue;
+    if (linhas % kLinhasPorRodada == 0) csv.inicio_das_rodadas.push_back(texto.data() + inicio);
     if (++linhas > teto) verificar_celulas(linhas, largura, texto.size(), caminho);
     if (campos.size() > largura)
       throw ValueError("A linha " + std::to_string(linha_de(texto, inicio)) + " do CSV tem " +
@@ -228,6 +217,41 @@ CamposDoCsv separar_campos(Leitor& leitor, std::string_view texto, const std::fi
     for (size_t i = 0; i < largura; ++i) csv.colunas[i].push_back(i < campos.size() ? campos[i] : std::string_view());
   }
   return csv;
+}
+
+// Each column's type, decided over all of its texts; the columns of a large
+// file are shared among the cores.
+std::vector<TipoDosTextos> tipos_das_colunas(const CamposDoCsv& csv) {
+  std::vector<TipoDosTextos> tipos(csv.colunas.size());
+  std::atomic<size_t> proxima{0};
+  auto decidir = [&] {
+    for (size_t i; (i = proxima++) < tipos.size();) tipos[i] = tipo_dos_textos(csv.colunas[i]);
+  };
+  const size_t linhas = csv.colunas.empty() ? 0 : csv.colunas[0].size();
+  const size_t nucleos = std::max(1u, std::thread::hardware_concurrency());
+  const size_t ajudantes = linhas < 100000 ? 0 : std::min(nucleos, tipos.size()) - 1;
+  std::vector<std::future<void>> outros;
+  for (size_t t = 0; t < ajudantes; ++t) outros.push_back(std::async(std::launch::async, decidir));
+  decidir();
+  for (auto& f : outros) f.get();
+  return tipos;
+}
+
+std::vector<std::vector<Value>> tipar_colunas(CamposDoCsv& csv, Conteudo& conteudo) {
+  const std::vector<TipoDosTextos> tipos = tipos_das_colunas(csv);
+  const size_t linhas = csv.colunas.empty() ? 0 : csv.colunas[0].size();
+  std::vector<std::vector<Value>> tipadas(csv.colunas.size());
+  for (auto& coluna : tipadas) coluna.reserve(linhas);
+  for (size_t rodada = 0, base = 0; base < linhas; ++rodada, base += kLinhasPorRodada) {
+    const size_t fim = std::min(base + kLinhasPorRodada, linhas);
+    for (auto& coluna : tipadas) coluna.resize(fim);
+    em_paralelo(fim - base, [&](size_t inicio, size_t parada) {
+      for (size_t c = 0; c < tipadas.size(); ++c)
+        for (size_t i = base + inicio; i < base + parada; ++i) tipadas[c][i] = tipar_texto(csv.colunas[c][i], tipos[c]);
+    });
+    if (rodada + 1 < csv.inicio_das_rodadas.size()) conteudo.dispensar_antes_de(csv.inicio_das_rodadas[rodada + 1]);
+  }
+  return tipadas;
 }
 
 }  // namespace
@@ -254,7 +278,7 @@ RecordTable ler_csv(const std::filesystem::path& caminho) {
     throw;
   }
   exigir_utf8();
-  std::vector<std::vector<Value>> tipadas = tipar_em_paralelo(csv.colunas);
+  std::vector<std::vector<Value>> tipadas = tipar_colunas(csv, conteudo);
   RecordTable tabela;
   for (size_t i = 0; i < csv.nomes.size(); ++i) tabela.set_column(csv.nomes[i], std::move(tipadas[i]));
   return tabela;

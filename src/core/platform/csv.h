@@ -9,7 +9,7 @@ namespace corvela {
 
 // Reads a UTF-8 CSV file with a header row; a leading byte-order mark is
 // ignored, lines may end in LF or CRLF, blank lines are skipped, empty fields
-// are nulls and columns are typed by `tipar_textos`. A missing header name
+// are nulls and columns are typed by `tipo_dos_textos`. A missing header name
 // becomes "Unnamed: {i}" and a repeated one "{name}.{n}". A row with more
 // fields than the header, an unclosed quote or bytes that are not UTF-8 raise
 // a ValueError naming the line.

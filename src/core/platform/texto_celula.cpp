@@ -72,24 +72,21 @@ std::optional<DateTime> data_hora(std::string_view s) {
   return d;
 }
 
-// The column read with `ler` when every non-empty text reads; empty texts are nulls.
+// Some text is not empty, and every such text reads with `ler`.
 template <typename Leitor>
-std::optional<std::vector<Value>> converter(const std::vector<std::string_view>& textos, Leitor ler) {
-  std::vector<Value> out;
-  out.reserve(textos.size());
+bool todos_leem(const std::vector<std::string_view>& textos, Leitor ler) {
   bool algum = false;
   for (std::string_view t : textos) {
-    if (t.empty()) {
-      out.emplace_back();
-      continue;
-    }
-    auto v = ler(t);
-    if (!v) return std::nullopt;
-    out.emplace_back(*v);
+    if (t.empty()) continue;
+    if (!ler(t)) return false;
     algum = true;
   }
-  if (!algum) return std::nullopt;
-  return out;
+  return algum;
+}
+
+std::optional<double> numero(std::string_view s) {
+  if (auto i = inteiro(s)) return static_cast<double>(*i);
+  return real(s);
 }
 
 // Every non-empty text is a date-time, all with or all without a zone.
@@ -108,22 +105,29 @@ bool datas_coerentes(size_t n, Texto texto) {
 
 }  // namespace
 
-std::vector<Value> tipar_textos(const std::vector<std::string_view>& textos) {
-  if (auto v = converter(textos, inteiro)) return std::move(*v);
-  auto numero = [](std::string_view s) { return inteiro(s) ? std::optional<double>(double(*inteiro(s))) : real(s); };
-  if (auto v = converter(textos, numero)) return std::move(*v);
-  if (auto v = converter(textos, booleano)) return std::move(*v);
-  if (datas_coerentes(textos.size(), [&](size_t i) { return textos[i]; }))
-    return std::move(*converter(textos, data_hora));
-  std::vector<Value> out;
-  out.reserve(textos.size());
-  for (std::string_view t : textos) {
-    if (t.empty())
-      out.emplace_back();
-    else
-      out.emplace_back(t);
+TipoDosTextos tipo_dos_textos(const std::vector<std::string_view>& textos) {
+  if (todos_leem(textos, inteiro)) return TipoDosTextos::Inteiro;
+  if (todos_leem(textos, numero)) return TipoDosTextos::Real;
+  if (todos_leem(textos, booleano)) return TipoDosTextos::Booleano;
+  if (datas_coerentes(textos.size(), [&](size_t i) { return textos[i]; })) return TipoDosTextos::DataHora;
+  return TipoDosTextos::Texto;
+}
+
+Value tipar_texto(std::string_view texto, TipoDosTextos tipo) {
+  if (texto.empty()) return Value();
+  switch (tipo) {
+    case TipoDosTextos::Inteiro:
+      return Value(*inteiro(texto));
+    case TipoDosTextos::Real:
+      return Value(*numero(texto));
+    case TipoDosTextos::Booleano:
+      return Value(*booleano(texto));
+    case TipoDosTextos::DataHora:
+      return Value(*data_hora(texto));
+    case TipoDosTextos::Texto:
+      break;
   }
-  return out;
+  return Value(texto);
 }
 
 void normalizar_colunas(RecordTable& tabela) {

@@ -12,14 +12,17 @@
 
 namespace corvela {
 
-// Types a column of texts, empty texts being nulls. The column becomes
+// The type of a column of texts, empty texts being nulls. The column becomes
 // integers when every other cell is a plain decimal integer without leading
 // zeros that fits 64 bits (so identifiers such as 007 stay text); reals when
 // every cell is a number; booleans for True/False (any of the three usual
 // letter cases); date-times when every cell is an ISO 8601 date with a time
 // in the spelling the program writes, all with or all without a zone; text
 // otherwise, so any other spelling of a time is kept exactly as written.
-std::vector<Value> tipar_textos(const std::vector<std::string_view>& textos);
+enum class TipoDosTextos { Inteiro, Real, Booleano, DataHora, Texto };
+TipoDosTextos tipo_dos_textos(const std::vector<std::string_view>& textos);
+// One cell of a column of that type: null when empty.
+Value tipar_texto(std::string_view texto, TipoDosTextos tipo);
 
 // Final typing shared by every corpus reader: a column whose non-null cells
 // are all ISO 8601 date-time texts as the CSV and JSON exports write them

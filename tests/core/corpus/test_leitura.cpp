@@ -70,6 +70,31 @@ TEST(LerCsv, ColumnTypes) {
   EXPECT_EQ(t.at(0, "texto_numerico"), Value("12"));
 }
 
+// A large file is typed a few tens of thousands of rows at a time, but a
+// column's type is still decided by all of its rows: one text in the last
+// rows keeps the first rows' numbers as text.
+TEST(LerCsv, LargeFilesAreTypedByWholeColumns) {
+  const size_t linhas = 150001;
+  std::string csv = "numeros,quase_numeros,texto\n";
+  for (size_t i = 0; i < linhas; ++i) {
+    std::string n = i % 7 == 3 ? "" : std::to_string(i);
+    csv += n + "," + (i + 1 == linhas ? "fim" : std::to_string(i)) + ",\"t, " + std::to_string(i) + "\"\n";
+  }
+  RecordTable t = ler_texto("grande.csv", csv);
+  ASSERT_EQ(t.rows(), linhas);
+  EXPECT_EQ(t.column("numeros").dtype, "int64");
+  EXPECT_EQ(t.column("quase_numeros").dtype, "object");
+  for (size_t i : {size_t{0}, size_t{3}, size_t{65535}, size_t{65536}, size_t{131072}, linhas - 2, linhas - 1}) {
+    SCOPED_TRACE(i);
+    if (i % 7 == 3)
+      EXPECT_TRUE(t.at(i, "numeros").is_null());
+    else
+      EXPECT_EQ(t.at(i, "numeros"), Value(static_cast<int64_t>(i)));
+    EXPECT_EQ(t.at(i, "quase_numeros"), Value(i + 1 == linhas ? "fim" : std::to_string(i)));
+    EXPECT_EQ(t.at(i, "texto"), Value("t, " + std::to_string(i)));
+  }
+}
+
 TEST(LerCsv, HeaderNamesAreMadeUnique) {
   RecordTable t = ler_texto("cab.csv", "a,,a,a.1,a\n1,2,3,4,5\n");
   EXPECT_EQ(t.column_names(), (std::vector<std::string>{"a", "Unnamed: 1", "a.1", "a.1.1", "a.2"}));
