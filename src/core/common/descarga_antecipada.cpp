@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <system_error>
 
 namespace corvela {
 
@@ -18,7 +19,12 @@ constexpr auto INTERVALO = std::chrono::milliseconds(250);
 DescargaAntecipada::DescargaAntecipada(const std::filesystem::path& arquivo) {
 #ifdef __linux__
   fd_ = ::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ >= 0) thread_ = std::thread([this] { descarregar(); });
+  if (fd_ < 0) return;
+  try {
+    thread_ = std::thread([this] { descarregar(); });
+  } catch (const std::system_error&) {
+    // Only a matter of speed: the write goes on without it.
+  }
 #else
   (void)arquivo;
 #endif

@@ -13,7 +13,8 @@ namespace corvela {
 
 class DescargaAntecipada {
  public:
-  // Does nothing when the file does not exist (a database without a log).
+  // Does nothing when the file does not exist (a database without a log) or
+  // no thread can be started; never throws.
   explicit DescargaAntecipada(const std::filesystem::path& arquivo);
   ~DescargaAntecipada();
   DescargaAntecipada(const DescargaAntecipada&) = delete;

@@ -18,8 +18,8 @@ TransacaoProjeto::TransacaoProjeto(std::recursive_mutex& trava, Database& db, co
     savepoint_ = "sp_" + std::to_string(++contador);
     db_->exec("SAVEPOINT " + savepoint_);
   } else {
-    db_->exec("BEGIN IMMEDIATE");
     descarga_ = std::make_unique<DescargaAntecipada>(banco.string() + "-wal");
+    db_->exec("BEGIN IMMEDIATE");
   }
 }
 
