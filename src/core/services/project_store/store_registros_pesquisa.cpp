@@ -95,10 +95,17 @@ void ProjectStore::registrar_decisoes_humanas(std::string_view dataset_id, const
   const std::string momento = agora_iso();
   Uuid4EmOrdem decisoes(frame.rows());
   const bool motivo_por_linha = rationale.empty() && frame.has_column("rationale_decisao");
+  // The values are bound in place, not copied: each lives until its row is
+  // written. An empty rationale is stored as empty text, never as null.
+  const std::string_view motivo_comum = rationale.data() ? rationale : std::string_view("");
+  std::string motivo_da_linha;
   for (size_t i = 0; i < frame.rows(); ++i) {
-    std::string motivo = motivo_por_linha ? texto_coluna(frame, i, "rationale_decisao") : std::string(rationale);
-    s.bind(1, decisoes.proximo()).bind(2, id).bind(3, id_da_linha(frame, i)).bind(4, decision).bind(5, motivo);
-    s.bind(6, researcher).bind(7, momento);
+    const std::string decisao_id = decisoes.proximo();
+    const std::string record_id = id_da_linha(frame, i);
+    if (motivo_por_linha) motivo_da_linha = texto_coluna(frame, i, "rationale_decisao");
+    s.bind_sem_copia(1, decisao_id).bind_sem_copia(2, id).bind_sem_copia(3, record_id).bind_sem_copia(4, decision);
+    s.bind_sem_copia(5, motivo_por_linha ? std::string_view(motivo_da_linha) : motivo_comum);
+    s.bind_sem_copia(6, researcher).bind_sem_copia(7, momento);
     s.run();
     s.reset();
   }
