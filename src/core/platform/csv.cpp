@@ -237,7 +237,7 @@ std::vector<TipoDosTextos> tipos_das_colunas(const CamposDoCsv& csv) {
   return tipos;
 }
 
-std::vector<std::vector<Value>> tipar_colunas(CamposDoCsv& csv, Conteudo& conteudo) {
+std::vector<std::vector<Value>> tipar_colunas(const CamposDoCsv& csv, Conteudo& conteudo) {
   const std::vector<TipoDosTextos> tipos = tipos_das_colunas(csv);
   const size_t linhas = csv.colunas.empty() ? 0 : csv.colunas[0].size();
   std::vector<std::vector<Value>> tipadas(csv.colunas.size());
