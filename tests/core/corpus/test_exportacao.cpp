@@ -186,6 +186,10 @@ TEST(ExportarCorpus, IramuteqKeepsEachCommentOneTextWithAllItsWords) {
        "f\x1eg\u0085h\u2028i\u2029j",
        "a b c d e f g h i j"},
       {"sem\u00a0quebra mantém", "sem\u00a0quebra mantém"},
+      {"\u3000\u1680\u2009\u00a0ideográfico\u3000ogham\u1680fino\u2009estreito\u202fmatemático\u205ffim",
+       "ideográfico\u3000ogham\u1680fino\u2009estreito\u202fmatemático\u205ffim"},
+      {"© 2024 € ½ \u2014 \u2122 \u3001 \u1681", "© 2024 € ½ \u2014 \u2122 \u3001 \u1681"},
+      {"\t\xC2 bytes\xE2\x80 soltos \xFF\xE3\x80\n", "\xC2 bytes\xE2\x80 soltos \xFF\xE3\x80 "},
   };
   RecordTable t;
   std::vector<Value> textos, tipos;

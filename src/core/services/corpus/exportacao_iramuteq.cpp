@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cmath>
 
-#include "common/celula.h"
 #include "common/unicode.h"
 #include "platform/arquivo_saida.h"
 #include "services/corpus/palavras.h"
@@ -46,24 +45,42 @@ std::string nome_da_variavel(std::string_view coluna) {
   return nome;
 }
 
+// Where a white space or a line break may begin: an ASCII control or space, or
+// the lead byte of U+0085, U+00A0, U+1680, U+2000–U+205F or U+3000. Every other
+// byte is part of a character that is neither, and is copied as it stands.
+bool pode_ser_espaco(unsigned char b) { return b <= 0x20 || b == 0xC2 || b == 0xE1 || b == 0xE2 || b == 0xE3; }
+
+// The first white space or line break at or after `i`: where it begins (s.size()
+// when there is none), the character, and in `fim` where it ends.
+size_t proximo_espaco(std::string_view s, size_t i, size_t& fim, char32_t& c) {
+  for (; i < s.size(); ++i) {
+    if (!pode_ser_espaco(static_cast<unsigned char>(s[i]))) continue;
+    fim = i;
+    c = proximo_codigo(s, fim);
+    if (espaco_ou_quebra(c)) return i;
+    i = fim - 1;
+  }
+  return s.size();
+}
+
 // One token: every white space and line break becomes "_".
 void anexar_como_token(std::string& out, std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    size_t inicio = i;
-    char32_t c = proximo_codigo(s, i);
-    if (espaco_ou_quebra(c))
-      out += '_';
-    else
-      out.append(s, inicio, i - inicio);
+  size_t fim = 0;
+  char32_t c = 0;
+  for (size_t i = 0; i < s.size(); i = fim) {
+    size_t espaco = proximo_espaco(s, i, fim, c);
+    out.append(s, i, espaco - i);
+    if (espaco == s.size()) break;
+    out += '_';
   }
 }
 
 // A date-time is compared by its day: aaaa-mm-dd as written, in its own zone.
-std::string valor_da_variavel(std::string_view coluna, const Value& v) {
-  std::string texto = _texto(v);
+std::string_view valor_da_variavel(std::string_view coluna, const Value& v, std::string& reserva) {
+  std::string_view texto = texto_celula(v, reserva);
   bool eh_data = std::find(kDatas.begin(), kDatas.end(), coluna) != kDatas.end();
   bool parece_dia = texto.size() >= 10 && texto[4] == '-' && texto[7] == '-';
-  if ((v.is_datetime() || eh_data) && parece_dia) texto.resize(10);
+  if ((v.is_datetime() || eh_data) && parece_dia) texto = texto.substr(0, 10);
   return texto;
 }
 
@@ -71,24 +88,23 @@ std::string valor_da_variavel(std::string_view coluna, const Value& v) {
 // open a text ("****") or a theme ("-*") gets a space after its first mark.
 void anexar_texto_em_uma_linha(std::string& out, std::string_view s) {
   const size_t inicio_linha = out.size();
-  bool no_inicio = true;
-  for (size_t i = 0; i < s.size();) {
-    size_t inicio = i;
-    char32_t c = proximo_codigo(s, i);
-    if (espaco_ou_quebra(c)) {
-      if (!no_inicio) out += quebra_de_linha(c) ? std::string_view(" ") : s.substr(inicio, i - inicio);
-      continue;
-    }
-    no_inicio = false;
-    out.append(s, inicio, i - inicio);
+  size_t fim = 0;
+  char32_t c = 0;
+  for (size_t i = 0; i < s.size(); i = fim) {
+    size_t espaco = proximo_espaco(s, i, fim, c);
+    out.append(s, i, espaco - i);
+    if (espaco == s.size()) break;
+    if (out.size() > inicio_linha) out += quebra_de_linha(c) ? std::string_view(" ") : s.substr(espaco, fim - espaco);
   }
   std::string_view linha(out.data() + inicio_linha, out.size() - inicio_linha);
   if (linha.starts_with("****") || linha.starts_with("-*")) out.insert(inicio_linha + 1, 1, ' ');
 }
 
 bool texto_vazio(std::string_view s) {
-  for (size_t i = 0; i < s.size();)
-    if (!espaco_ou_quebra(proximo_codigo(s, i))) return false;
+  size_t fim = 0;
+  char32_t c = 0;
+  for (size_t i = 0; i < s.size(); i = fim)
+    if (proximo_espaco(s, i, fim, c) != i) return false;
   return true;
 }
 
@@ -119,7 +135,7 @@ size_t escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path&
   ArquivoSaida saida(destino);
   std::atomic<size_t> omitidos = 0;
   saida.escrever_linhas(corpus.rows(), [&](size_t inicio, size_t fim, std::string& out) {
-    std::string celula;
+    std::string celula, reserva;
     for (size_t l = inicio; l < fim; ++l) {
       std::string_view texto_da_linha = texto >= 0 ? texto_celula(colunas[texto].cells[l], celula) : "";
       if (texto_vazio(texto_da_linha)) {
@@ -129,7 +145,7 @@ size_t escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path&
       out += "**** *id_";
       bool identificado = false;
       for (int i : identificadores) {
-        std::string id = _texto(colunas[i].cells[l]);
+        std::string_view id = texto_celula(colunas[i].cells[l], reserva);
         if (id.empty()) continue;
         anexar_como_token(out, id);
         identificado = true;
@@ -146,7 +162,7 @@ size_t escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path&
         out += '*';
         out += nome;
         out += '_';
-        anexar_como_token(out, valor_da_variavel(colunas[c].name, v));
+        anexar_como_token(out, valor_da_variavel(colunas[c].name, v, reserva));
       }
       out += '\n';
       anexar_texto_em_uma_linha(out, texto_da_linha);
