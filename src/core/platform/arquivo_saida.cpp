@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <future>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -22,7 +23,9 @@ ArquivoSaida::~ArquivoSaida() {
 }
 
 void ArquivoSaida::gravar(std::string_view dados) {
-  if (!dados.empty() && std::fwrite(dados.data(), 1, dados.size(), arquivo_) != dados.size()) falhar();
+  if (dados.empty()) return;
+  hash_.update(dados);
+  if (std::fwrite(dados.data(), 1, dados.size(), arquivo_) != dados.size()) falhar();
 }
 
 void ArquivoSaida::descarregar() {
@@ -30,16 +33,19 @@ void ArquivoSaida::descarregar() {
   buffer_.clear();
 }
 
-void ArquivoSaida::escrever_linhas(size_t linhas, const FormatarLinhas& formatar) {
-  constexpr size_t kRodada = 1 << 16;
+namespace {
+
+// The buffers of one round, by the first row of each range so that they are
+// written in order. Each range keeps its buffer from one round to the next:
+// grown once, not again in every round.
+struct Rodada {
   std::mutex trava;
-  // By first row, so they are written in order. Each range keeps its buffer
-  // from one round to the next: grown once, not again in every round.
   std::map<size_t, std::string> partes;
   std::vector<size_t> da_rodada;
-  for (size_t base = 0; base < linhas; base += kRodada) {
+
+  void formatar(size_t base, size_t linhas, const ArquivoSaida::FormatarLinhas& formatar_linhas) {
     da_rodada.clear();
-    em_paralelo(std::min(kRodada, linhas - base), [&](size_t inicio, size_t fim) {
+    em_paralelo(linhas, [&](size_t inicio, size_t fim) {
       std::string* parte = nullptr;
       {
         std::lock_guard<std::mutex> t(trava);
@@ -47,12 +53,30 @@ void ArquivoSaida::escrever_linhas(size_t linhas, const FormatarLinhas& formatar
         da_rodada.push_back(inicio);
       }
       parte->clear();
-      formatar(base + inicio, base + fim, *parte);
+      formatar_linhas(base + inicio, base + fim, *parte);
     });
-    descarregar();
     std::sort(da_rodada.begin(), da_rodada.end());
-    for (size_t inicio : da_rodada) gravar(partes[inicio]);
   }
+};
+
+}  // namespace
+
+void ArquivoSaida::escrever_linhas(size_t linhas, const FormatarLinhas& formatar) {
+  constexpr size_t kRodada = 1 << 16;
+  descarregar();
+  // Two rounds' buffers: the disk and the hash take one round on a thread of
+  // their own while every core formats the next.
+  Rodada rodadas[2];
+  std::future<void> gravando;
+  for (size_t base = 0, n = 0; base < linhas; base += kRodada, ++n) {
+    Rodada& rodada = rodadas[n % 2];
+    rodada.formatar(base, std::min(kRodada, linhas - base), formatar);
+    if (gravando.valid()) gravando.get();
+    gravando = std::async(std::launch::async, [this, &rodada] {
+      for (size_t inicio : rodada.da_rodada) gravar(rodada.partes[inicio]);
+    });
+  }
+  if (gravando.valid()) gravando.get();
 }
 
 void ArquivoSaida::fechar() {
@@ -60,6 +84,7 @@ void ArquivoSaida::fechar() {
   std::FILE* f = arquivo_;
   arquivo_ = nullptr;
   if (std::fclose(f) != 0) falhar();
+  hash_hex_ = hash_.hex_digest();
 }
 
 void ArquivoSaida::falhar() {

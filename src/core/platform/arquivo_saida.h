@@ -1,13 +1,16 @@
 #pragma once
 // A file written in one pass, for exports that grow with the corpus: a short
 // head and tail through a buffer, the rows formatted in parallel between them.
-// Every failure (missing folder, no permission, a folder in place of the file,
-// full disk) becomes a FileError naming the file.
+// The SHA-256 of the bytes is taken as they are written, so the file need not
+// be read back to be recorded. Every failure (missing folder, no permission, a
+// folder in place of the file, full disk) becomes a FileError naming the file.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "common/hashing.h"
 
 namespace corvela {
 
@@ -23,12 +26,14 @@ class ArquivoSaida {
   std::string& buffer() { return buffer_; }
   // Appends the rows [0, linhas), each formatted by `formatar(inicio, fim, out)`,
   // in row order. The rows are formatted a round at a time, the round split
-  // over every core, so a million rows format in parallel while memory holds
-  // one round.
+  // over every core, and each round is written while the next is formatted:
+  // a million rows format in parallel while memory holds two rounds.
   using FormatarLinhas = std::function<void(size_t inicio, size_t fim, std::string& out)>;
   void escrever_linhas(size_t linhas, const FormatarLinhas& formatar);
   // Writes everything and closes the file; a failure here is a FileError too.
   void fechar();
+  // The SHA-256 of every byte written, once the file is closed.
+  const std::string& hash() const { return hash_hex_; }
 
  private:
   void descarregar();
@@ -38,6 +43,8 @@ class ArquivoSaida {
   std::filesystem::path caminho_;
   std::FILE* arquivo_ = nullptr;
   std::string buffer_;
+  Sha256 hash_;
+  std::string hash_hex_;
 };
 
 }  // namespace corvela

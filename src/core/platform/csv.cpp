@@ -284,7 +284,7 @@ RecordTable ler_csv(const std::filesystem::path& caminho) {
   return tabela;
 }
 
-void escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho) {
+std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho) {
   ArquivoSaida saida(caminho);
   const auto& colunas = tabela.columns();
   // A line holding one empty field is quoted so that it is not a blank line.
@@ -319,6 +319,7 @@ void escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminh
     }
   });
   saida.fechar();
+  return saida.hash();
 }
 
 }  // namespace corvela

@@ -2,6 +2,7 @@
 // CSV files as RFC 4180 describes them: comma separator, fields with commas,
 // quotes or line breaks enclosed in double quotes (quotes doubled inside).
 #include <filesystem>
+#include <string>
 
 #include "common/record_table.h"
 
@@ -18,7 +19,7 @@ RecordTable ler_csv(const std::filesystem::path& caminho);
 // Writes UTF-8 with a byte-order mark: the header, then one line per row,
 // each ended by a line feed; fields quoted only when they hold a comma, a
 // quote or a line break; nulls as empty fields; other cells in their `_texto`
-// form. Failures are FileErrors.
-void escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho);
+// form. Failures are FileErrors. Returns the SHA-256 of the bytes written.
+std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho);
 
 }  // namespace corvela

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "common/errors.h"
+#include "common/hashing.h"
 #include "common/json_text.h"
 #include "mensagem_de_erro.h"
 #include "services/corpus/corpus.h"
@@ -42,8 +43,9 @@ TEST(ExportarCorpus, RoundTripThroughCsvExcelAndJson) {
   }
 }
 
-// A large corpus is written in rounds, each split over the cores: every row
-// must still come out once, in order.
+// A large corpus is written in rounds, each split over the cores and written
+// while the next is formatted: every row must still come out once, in order,
+// and the hash taken while writing must be the file's.
 TEST(ExportarCorpus, CorpusGrandeSaiInteiroENaOrdem) {
   const size_t linhas = 150001;
   std::vector<Value> ids, textos;
@@ -57,10 +59,13 @@ TEST(ExportarCorpus, CorpusGrandeSaiInteiroENaOrdem) {
   fs::path pasta = teste::nova_pasta("grande");
   for (auto formato : {"csv", "json"}) {
     fs::path destino = pasta / (std::string("corpus.") + formato);
-    exportar_corpus(original, destino, formato);
+    const std::string hash = exportar_corpus_com_hash(original, destino, formato).hash;
+    EXPECT_EQ(hash, hash_arquivo(destino)) << formato;
     esperar_tabelas_iguais(original, ler_corpus(destino), formato);
   }
-  EXPECT_EQ(escrever_iramuteq(original, pasta / "iramuteq.txt", "texto"), 150u);
+  IramuteqEscrito iramuteq_escrito = escrever_iramuteq(original, pasta / "iramuteq.txt", "texto");
+  EXPECT_EQ(iramuteq_escrito.omitidos, 150u);
+  EXPECT_EQ(iramuteq_escrito.hash, hash_arquivo(pasta / "iramuteq.txt"));
   std::istringstream iramuteq(ler(pasta / "iramuteq.txt"));
   size_t esperada = 0;
   for (std::string cabecalho, texto; std::getline(iramuteq, cabecalho) && std::getline(iramuteq, texto); ++esperada) {
@@ -141,7 +146,7 @@ TEST(ExportarCorpus, IramuteqHeadersIdentifiersAndVariables) {
   fs::path destino = teste::nova_pasta() / "iramuteq.txt";
   // Variable names lose their underscores (the tool splits at the first one)
   // and date-times keep their day; the third row has no text and is left out.
-  EXPECT_EQ(escrever_iramuteq(teste::corpus_coletado(), destino, "texto"), 1u);
+  EXPECT_EQ(escrever_iramuteq(teste::corpus_coletado(), destino, "texto").omitidos, 1u);
   EXPECT_EQ(ler(destino),
             "**** *id_r1 *datapublicacao_2024-01-02 *dataatualizacao_2024-01-02 "
             "*curtidas_3 *respostas_1 *tipo_principal *categoriasdetectadas_saúde;_educação\n"
@@ -168,7 +173,7 @@ TEST(ExportarCorpus, IramuteqWithoutIdentifierColumnsAndAnotherTextColumn) {
   exportar_corpus(t, destino, "iramuteq", "tipo");
   EXPECT_EQ(ler(destino), "**** *id_linha_0 *termosdetectados_a_b\nprincipal\n");
   // A missing text column leaves every text empty, so none is written.
-  EXPECT_EQ(escrever_iramuteq(t.select({"autor"}), destino, "inexistente"), 2u);
+  EXPECT_EQ(escrever_iramuteq(t.select({"autor"}), destino, "inexistente").omitidos, 2u);
   EXPECT_EQ(ler(destino), "");
 }
 

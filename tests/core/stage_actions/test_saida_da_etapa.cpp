@@ -3,6 +3,8 @@
 
 #include "common/arquivos.h"
 #include "common/errors.h"
+#include "common/hashing.h"
+#include "common/sqlite.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_exportacao.h"
 #include "services/stage_actions/acao_relatorio.h"
@@ -59,4 +61,19 @@ TEST(SaidaDaEtapa, RecusaEscreverSobreArquivosDoProjeto) {
     EXPECT_EQ(exportar_e_registrar(store.get(), corpus(), origem, "CSV", alvo).arquivo, alvo);
   EXPECT_EQ(gerar_relatorio_e_registrar(store.get(), raiz / "reports" / "r.docx", {{"Título do estudo", "T"}}),
             raiz / "reports" / "r.docx");
+}
+
+// The hash recorded for an export is the written file's, in every format.
+TEST(SaidaDaEtapa, RegistraOHashDoArquivoEscrito) {
+  auto store = ProjectStore::create(teste::nova_pasta("proj"), "Estudo", "", "Ana");
+  std::string origem = store->importar_dataframe(corpus(), "corpus");
+  for (const std::string& formato : FORMATOS_EXPORTACAO()) {
+    fs::path destino = store->root() / "exports" / ("corpus" + extensao_do_formato(formato));
+    exportar_e_registrar(store.get(), corpus(), origem, formato, destino);
+    Database db(store->root() / "project.sqlite");
+    Statement s = db.prepare("SELECT file_hash FROM exports WHERE format = ?");
+    s.bind(1, formato);
+    ASSERT_TRUE(s.step()) << formato;
+    EXPECT_EQ(s.column_text(0), hash_arquivo(destino)) << formato;
+  }
 }

@@ -2,6 +2,7 @@
 
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/hashing.h"
 #include "common/json_text.h"
 #include "common/mensagem_de_falha.h"
 #include "common/tempo.h"
@@ -28,13 +29,13 @@ void criar_pasta_de(const fs::path& destino) {
                     descrever_erro_do_sistema(ec) + ".");
 }
 
-void escrever_json(const RecordTable& corpus, const fs::path& destino) {
+std::string escrever_json(const RecordTable& corpus, const fs::path& destino) {
   ArquivoSaida saida(destino);
   std::string& out = saida.buffer();
   if (corpus.rows() == 0) {
     out += "[]";
     saida.fechar();
-    return;
+    return saida.hash();
   }
   out += '[';
   const auto& colunas = corpus.columns();
@@ -55,26 +56,36 @@ void escrever_json(const RecordTable& corpus, const fs::path& destino) {
   });
   out += "\n]";
   saida.fechar();
+  return saida.hash();
 }
 
 }  // namespace
 
-fs::path exportar_corpus(const RecordTable& corpus, const fs::path& destino, std::string_view formato,
-                         std::string_view coluna_texto) {
+CorpusExportado exportar_corpus_com_hash(const RecordTable& corpus, const fs::path& destino, std::string_view formato,
+                                         std::string_view coluna_texto) {
   criar_pasta_de(destino);
   std::string nome = casefold(formato);
-  if (nome == "csv" || nome == "qda miner lite" || nome == "qda" || nome == "qda_miner")
-    escrever_csv(corpus, destino);
-  else if (nome == "excel")
+  CorpusExportado r{destino, ""};
+  if (nome == "csv" || nome == "qda miner lite" || nome == "qda" || nome == "qda_miner") {
+    r.hash = escrever_csv(corpus, destino);
+  } else if (nome == "excel") {
+    // The workbook is zipped by a library of its own: its bytes are read back.
     escrever_xlsx(corpus, destino, "Corpus");
-  else if (nome == "json")
-    escrever_json(corpus, destino);
-  else if (nome == "iramuteq")
-    escrever_iramuteq(corpus, destino, coluna_texto);
-  else
+    r.hash = hash_arquivo(destino);
+  } else if (nome == "json") {
+    r.hash = escrever_json(corpus, destino);
+  } else if (nome == "iramuteq") {
+    r.hash = escrever_iramuteq(corpus, destino, coluna_texto).hash;
+  } else {
     throw ValueError("Formato de exportação não suportado: " + nome);
+  }
   registrar_operacao("exportação", "formato=" + nome + ", linhas=" + std::to_string(corpus.rows()));
-  return destino;
+  return r;
+}
+
+fs::path exportar_corpus(const RecordTable& corpus, const fs::path& destino, std::string_view formato,
+                         std::string_view coluna_texto) {
+  return exportar_corpus_com_hash(corpus, destino, formato, coluna_texto).arquivo;
 }
 
 fs::path gerar_relatorio_docx(const fs::path& destino, const std::vector<std::pair<std::string, std::string>>& dados) {

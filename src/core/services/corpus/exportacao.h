@@ -19,6 +19,15 @@ namespace corvela {
 std::filesystem::path exportar_corpus(const RecordTable& corpus, const std::filesystem::path& destino,
                                       std::string_view formato, std::string_view coluna_texto = "texto");
 
+// The file `exportar_corpus` wrote and the SHA-256 of its bytes, taken as
+// they were written where the format allows.
+struct CorpusExportado {
+  std::filesystem::path arquivo;
+  std::string hash;
+};
+CorpusExportado exportar_corpus_com_hash(const RecordTable& corpus, const std::filesystem::path& destino,
+                                         std::string_view formato, std::string_view coluna_texto = "texto");
+
 // The report: the title "Relatório metodológico — Corvela Lab", "Gerado em
 // dd/mm/aaaa HH:MM", then per section (in the given order) a level-1 heading
 // and one paragraph with the trimmed content, or "Não informado." when blank.

@@ -119,8 +119,8 @@ size_t contar_textos_vazios_iramuteq(const RecordTable& corpus, std::string_view
   return vazios;
 }
 
-size_t escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path& destino,
-                         std::string_view coluna_texto) {
+IramuteqEscrito escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path& destino,
+                                  std::string_view coluna_texto) {
   std::vector<int> identificadores;
   for (auto nome : kIdentificadores)
     if (int i = corpus.column_index(nome); i >= 0) identificadores.push_back(i);
@@ -170,7 +170,7 @@ size_t escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path&
     }
   });
   saida.fechar();
-  return omitidos;
+  return {omitidos, saida.hash()};
 }
 
 }  // namespace corvela

@@ -3,16 +3,22 @@
 // written so that the tool's own reading finds exactly one text per comment.
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "common/record_table.h"
 
 namespace corvela {
 
+struct IramuteqEscrito {
+  size_t omitidos = 0;  // rows left out for having no text
+  std::string hash;     // SHA-256 of the bytes written
+};
+
 // Writes the corpus; rows whose text is empty (or only white space) are left
-// out, as the tool would drop them. Returns how many were left out.
-size_t escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path& destino,
-                         std::string_view coluna_texto);
+// out, as the tool would drop them.
+IramuteqEscrito escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path& destino,
+                                  std::string_view coluna_texto);
 // How many rows `escrever_iramuteq` leaves out for having no text.
 size_t contar_textos_vazios_iramuteq(const RecordTable& corpus, std::string_view coluna_texto);
 

@@ -205,8 +205,10 @@ class ProjectStore {
   void registrar_analises_ia(std::string_view dataset_id, const RecordTable& frame);
   void registrar_decisoes_humanas(std::string_view dataset_id, const RecordTable& frame, std::string_view researcher,
                                   std::string_view decision, std::string_view rationale = "");
+  // Records the file with its SHA-256: `hash_do_arquivo` when the caller took
+  // it while writing the file, else read from the file.
   void registrar_exportacao(std::string_view dataset_id, std::string_view formato, const std::filesystem::path& caminho,
-                            const Object& parametros = {});
+                            const Object& parametros = {}, const std::optional<std::string>& hash_do_arquivo = {});
   std::string salvar_dicionario(const RecordTable& frame, std::string_view name = "Dicionário temático");
   RecordTable dicionario_ativo() const;
   Object dicionario_ativo_info() const;

@@ -41,7 +41,8 @@ void exigir_registros(const Database& db, const std::string& dataset_id, const R
                       const std::string& msg) {
   std::vector<std::string> pedidos(frame.rows());
   for (size_t i = 0; i < frame.rows(); ++i) pedidos[i] = id_da_linha(frame, i);
-  std::sort(pedidos.begin(), pedidos.end());
+  // A stage's rows usually arrive in key order already.
+  if (!std::is_sorted(pedidos.begin(), pedidos.end())) std::sort(pedidos.begin(), pedidos.end());
   Statement s = db.prepare("SELECT record_id FROM dataset_records WHERE dataset_id = ? ORDER BY record_id");
   s.bind(1, dataset_id);
   bool ha_registro = s.step();
@@ -113,14 +114,14 @@ void ProjectStore::registrar_decisoes_humanas(std::string_view dataset_id, const
 }
 
 void ProjectStore::registrar_exportacao(std::string_view dataset_id, std::string_view formato, const fs::path& caminho,
-                                        const Object& parametros) {
+                                        const Object& parametros, const std::optional<std::string>& hash_do_arquivo) {
   _garantir_editavel();
   auto trava = travar();
   fs::path arquivo = fs::weakly_canonical(fs::absolute(expandir_usuario(caminho.string())));
   fs::path relativo = arquivo.lexically_relative(root_);
   bool dentro = !relativo.empty() && *relativo.begin() != "..";
   std::string path_relative = dentro ? relativo.string() : "[externo]/" + arquivo.filename().string();
-  std::string hash = fs::is_regular_file(arquivo) ? hash_arquivo(arquivo) : "";
+  std::string hash = hash_do_arquivo ? *hash_do_arquivo : fs::is_regular_file(arquivo) ? hash_arquivo(arquivo) : "";
   {
     TransacaoProjeto t = transaction();
     Statement s = db_.prepare(

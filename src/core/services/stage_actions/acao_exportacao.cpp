@@ -73,8 +73,9 @@ ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable&
     r.textos_vazios_omitidos = contar_textos_vazios_iramuteq(corpus, "texto");
     parametros.set("textos_vazios_omitidos", static_cast<int64_t>(r.textos_vazios_omitidos));
   }
-  r.arquivo = exportar_corpus(corpus, destino, formato, "texto");
-  if (store && origem_id) store->registrar_exportacao(*origem_id, formato, r.arquivo, parametros);
+  CorpusExportado exportado = exportar_corpus_com_hash(corpus, destino, formato, "texto");
+  r.arquivo = exportado.arquivo;
+  if (store && origem_id) store->registrar_exportacao(*origem_id, formato, r.arquivo, parametros, exportado.hash);
   return r;
 }
 
