@@ -20,15 +20,25 @@ namespace corvela {
 
 namespace {
 
-// The record named by the row: the first of record_id, id_texto, comment_id present and not empty.
-std::string id_da_linha(const RecordTable& frame, size_t linha) {
-  for (const char* coluna : {"record_id", "id_texto", "comment_id"}) {
-    if (!frame.has_column(coluna)) continue;
-    std::string id = _texto(frame.at(linha, coluna));
-    if (!id.empty()) return id;
+// The record each row names: the first of record_id, id_texto, comment_id
+// present and not empty. The columns are looked up once, not per row.
+class IdsDasLinhas {
+ public:
+  explicit IdsDasLinhas(const RecordTable& frame) {
+    for (const char* nome : {"record_id", "id_texto", "comment_id"})
+      if (int c = frame.column_index(nome); c >= 0) colunas_.push_back(&frame.columns()[static_cast<size_t>(c)]);
   }
-  return "";
-}
+  std::string operator()(size_t linha) const {
+    for (const Column* c : colunas_) {
+      std::string id = _texto(c->cells[linha]);
+      if (!id.empty()) return id;
+    }
+    return "";
+  }
+
+ private:
+  std::vector<const Column*> colunas_;
+};
 
 std::string texto_coluna(const RecordTable& frame, size_t linha, const char* coluna) {
   return frame.has_column(coluna) ? _texto(frame.at(linha, coluna)) : "";
@@ -39,8 +49,9 @@ std::string texto_coluna(const RecordTable& frame, size_t linha, const char* col
 // a million rows are checked without a set of the dataset's million.
 void exigir_registros(const Database& db, const std::string& dataset_id, const RecordTable& frame,
                       const std::string& msg) {
+  const IdsDasLinhas id_da_linha(frame);
   std::vector<std::string> pedidos(frame.rows());
-  for (size_t i = 0; i < frame.rows(); ++i) pedidos[i] = id_da_linha(frame, i);
+  for (size_t i = 0; i < frame.rows(); ++i) pedidos[i] = id_da_linha(i);
   // A stage's rows usually arrive in key order already.
   if (!std::is_sorted(pedidos.begin(), pedidos.end())) std::sort(pedidos.begin(), pedidos.end());
   Statement s = db.prepare("SELECT record_id FROM dataset_records WHERE dataset_id = ? ORDER BY record_id");
@@ -62,6 +73,7 @@ void ProjectStore::registrar_analises_ia(std::string_view dataset_id, const Reco
   exigir_registros(db_, id, frame, "A análise de IA referencia um registro inexistente no dataset " + id + ".");
   if (frame.rows() == 0) return;
   TransacaoProjeto t = transaction();
+  const IdsDasLinhas id_da_linha(frame);
   Statement s = db_.prepare(
       "INSERT INTO ai_analyses(analysis_id, dataset_id, record_id, provider, model, prompt_version, prompt_hash, mode, "
       "result_json, human_decision, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -69,7 +81,7 @@ void ProjectStore::registrar_analises_ia(std::string_view dataset_id, const Reco
     Object resultado;
     for (const auto& col : frame.columns())
       if (col.name.ends_with("_ia")) resultado.set(col.name, _sanitizar_evento(_valor_json(col.cells[i]), col.name));
-    s.bind(1, uuid4()).bind(2, id).bind(3, id_da_linha(frame, i));
+    s.bind(1, uuid4()).bind(2, id).bind(3, id_da_linha(i));
     s.bind(4, texto_coluna(frame, i, "provedor_ia")).bind(5, texto_coluna(frame, i, "modelo_ia"));
     s.bind(6, texto_coluna(frame, i, "versao_prompt")).bind(7, texto_coluna(frame, i, "hash_prompt"));
     s.bind(8, texto_coluna(frame, i, "modo_analise")).bind(9, json_armazenado(resultado));
@@ -94,6 +106,7 @@ void ProjectStore::registrar_decisoes_humanas(std::string_view dataset_id, const
       "created_at) VALUES (?, ?, ?, 'decisao_pesquisador', ?, ?, ?, ?)");
   // One decision for many rows: one moment, and identifiers in key order.
   const std::string momento = agora_iso();
+  const IdsDasLinhas id_da_linha(frame);
   Uuid4EmOrdem decisoes(frame.rows());
   const bool motivo_por_linha = rationale.empty() && frame.has_column("rationale_decisao");
   // The values are bound in place, not copied: each lives until its row is
@@ -102,7 +115,7 @@ void ProjectStore::registrar_decisoes_humanas(std::string_view dataset_id, const
   std::string motivo_da_linha;
   for (size_t i = 0; i < frame.rows(); ++i) {
     const std::string decisao_id = decisoes.proximo();
-    const std::string record_id = id_da_linha(frame, i);
+    const std::string record_id = id_da_linha(i);
     if (motivo_por_linha) motivo_da_linha = texto_coluna(frame, i, "rationale_decisao");
     s.bind_sem_copia(1, decisao_id).bind_sem_copia(2, id).bind_sem_copia(3, record_id).bind_sem_copia(4, decision);
     s.bind_sem_copia(5, motivo_por_linha ? std::string_view(motivo_da_linha) : motivo_comum);
