@@ -62,10 +62,11 @@ struct Rodada {
 }  // namespace
 
 void ArquivoSaida::escrever_linhas(size_t linhas, const FormatarLinhas& formatar) {
-  constexpr size_t kRodada = 1 << 16;
+  constexpr size_t kRodada = 1 << 15;
   descarregar();
   // Two rounds' buffers: the disk and the hash take one round on a thread of
-  // their own while every core formats the next.
+  // their own while every core formats the next. Two rounds of this size hold
+  // what one round of twice the size did before the writing overlapped.
   Rodada rodadas[2];
   std::future<void> gravando;
   for (size_t base = 0, n = 0; base < linhas; base += kRodada, ++n) {

@@ -37,6 +37,11 @@ MontadorTabela MontadorTabela::vazio_igual() const {
   return m;
 }
 
+void MontadorTabela::esvaziar() {
+  for (auto& cells : colunas_) cells.clear();
+  linhas_ = 0;
+}
+
 void MontadorTabela::adicionar_registro(std::string_view payload, std::string_view record_id,
                                         std::string_view source_record_id) {
   size_t i = 0;

@@ -22,6 +22,8 @@ class MontadorTabela {
   bool guarda(const std::string& nome) const { return !filtro_ || filtro_->count(nome) > 0; }
   // An empty builder keeping the same members, for one batch of the records.
   MontadorTabela vazio_igual() const;
+  // Drops the records, keeping the columns and their room for the next batch.
+  void esvaziar();
   // Adds the stored record: its payload's members plus record_id and
   // source_record_id from the row where the payload lacks them. Throws
   // ValueError, adding nothing, when the payload is not a JSON object.

@@ -57,14 +57,16 @@ void MontagemEmLotes::despachar() {
   while (pendentes_.size() > EM_MONTAGEM) juntar_o_mais_antigo();
 }
 
-// Joins the oldest batch into the table, in row order, and keeps its buffers.
+// Joins the oldest batch into the table, in row order, and keeps its buffers:
+// the next batch writes into memory already in use instead of fresh pages
+// the system must clear first.
 void MontagemEmLotes::juntar_o_mais_antigo() {
   Pendente p = std::move(pendentes_.front());
   pendentes_.pop_front();
   p.montagem.get();
   corrompido_ = corrompido_ || p.lote->corrompido;
   if (!corrompido_) montador_.absorver(std::move(p.lote->parte));
-  p.lote->parte = montador_.vazio_igual();
+  p.lote->parte.esvaziar();
   p.lote->usadas = 0;
   p.lote->corrompido = false;
   livres_.push_back(std::move(p.lote));
