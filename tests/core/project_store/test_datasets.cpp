@@ -65,6 +65,21 @@ TEST(Importacao, IdentificadoresDeRegistro) {
   EXPECT_EQ(ids[2], uuid5_url(projeto + ":r1:2"));
   EXPECT_EQ(store->carregar_dataset(d1).at(2, "record_id").as_text(), "r1");  // the payload keeps its own value
 
+  // Distinct ids in any order are kept as they are; numbers and empty ids go the general way.
+  RecordTable fora_de_ordem;
+  fora_de_ordem.set_column("record_id", {Value("r9"), Value("r3"), Value("r5")});
+  EXPECT_EQ(ids_gravados(*store, store->importar_dataframe(fora_de_ordem, "ForaDeOrdem")),
+            (std::vector<std::string>{"r9", "r3", "r5"}));
+  RecordTable numeros;
+  numeros.set_column("record_id", {Value(int64_t{7}), Value(int64_t{7}), Value(int64_t{8})});
+  EXPECT_EQ(ids_gravados(*store, store->importar_dataframe(numeros, "Numeros")),
+            (std::vector<std::string>{"7", uuid5_url(projeto + ":7:1"), "8"}));
+  RecordTable com_vazio;
+  com_vazio.set_column("record_id", {Value("a"), Value(""), Value("b")});
+  com_vazio.set_column("comment_id", {Value("ca"), Value("cb"), Value("cc")});
+  EXPECT_EQ(ids_gravados(*store, store->importar_dataframe(com_vazio, "ComVazio")),
+            (std::vector<std::string>{"a", uuid5_url(projeto + ":cb"), "b"}));
+
   RecordTable iguais;
   iguais.set_column("texto", {Value("mesmo"), Value("mesmo")});
   auto sem_id = ids_gravados(*store, store->importar_dataframe(iguais, "Iguais"));

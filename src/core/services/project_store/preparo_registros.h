@@ -31,6 +31,9 @@ class PreparoRegistros {
 
   LeitorLinhas leitor_;
   std::string projeto_;
+  // Every row has a record_id of its own, text, not empty and unlike any
+  // other: each keeps it, and no set of the ids used is kept.
+  bool ids_proprios_;
   std::unordered_set<std::string> usados_;
   Sha256 hash_;
   ImpressaoIdentificadores impressao_;
