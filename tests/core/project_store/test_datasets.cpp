@@ -189,7 +189,7 @@ TEST(Importacao, CorpusDeMuitosLotesMantemOrdemIdsEHash) {
   ASSERT_EQ(store->anexar_dataframe_dataset(id, novos), 2);
   RecordTable lido = store->carregar_dataset(id);
   ASSERT_EQ(lido.rows(), 20002u);
-  EXPECT_EQ(lido.at(19999, "texto").as_text(), textos[19999]);
+  for (size_t i = 0; i < textos.size(); ++i) ASSERT_EQ(lido.at(i, "texto").as_text(), textos[i]) << i;
   EXPECT_EQ(lido.at(9000, "comment_id").as_text(), "c5");
   EXPECT_EQ(lido.column_names().back(), "extra");  // a member first seen in the last batch
   EXPECT_TRUE(lido.at(19999, "extra").is_null());
@@ -200,6 +200,14 @@ TEST(Importacao, CorpusDeMuitosLotesMantemOrdemIdsEHash) {
   for (int espera = 0; espera < 300 && tamanho() < 10'000'000; ++espera)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_GE(tamanho(), 10'000'000u) << "o log não voltou ao arquivo do projeto";
+
+  // A record that cannot be read, in a late batch, still fails the whole load.
+  conexao_externa(*store).exec(
+      "UPDATE dataset_records SET payload_json = '[1' WHERE row_order = 15000; UPDATE datasets SET content_hash = '', "
+      "parameters_json = '{}' WHERE dataset_id = '" +
+      id + "'");
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { store->carregar_dataset(id); }),
+            "O dataset " + id + " contém um registro corrompido e não pode ser reconstruído.");
 }
 
 TEST(Importacao, VersoesFontesEDatasetAtivo) {

@@ -7,8 +7,8 @@ namespace corvela::store_interno {
 namespace {
 
 constexpr size_t LOTE = 4096;
-// Batches being built at once: enough to keep two cores busy while the
-// reading thread joins finished ones.
+// Batches on their way at once: enough to keep two cores busy while the
+// reading thread reads the next.
 constexpr size_t EM_MONTAGEM = 2;
 
 }  // namespace
@@ -16,7 +16,7 @@ constexpr size_t EM_MONTAGEM = 2;
 MontagemEmLotes::MontagemEmLotes(MontadorTabela& montador) : montador_(montador) {}
 
 MontagemEmLotes::~MontagemEmLotes() {
-  for (auto& p : pendentes_) p.montagem.wait();
+  for (auto& p : pendentes_) p.juntado.wait();
 }
 
 void MontagemEmLotes::adicionar(std::string_view payload, std::string_view record_id,
@@ -53,28 +53,38 @@ void MontagemEmLotes::Lote::montar() {
 
 void MontagemEmLotes::despachar() {
   Lote* lote = lendo_.get();
-  pendentes_.push_back({std::move(lendo_), std::async(std::launch::async, [lote] { lote->montar(); })});
-  while (pendentes_.size() > EM_MONTAGEM) juntar_o_mais_antigo();
+  std::shared_future<void> anterior = pendentes_.empty() ? std::shared_future<void>() : pendentes_.back().juntado;
+  std::shared_future<void> juntado = std::async(std::launch::async, [this, lote, anterior] {
+                                       lote->montar();
+                                       if (anterior.valid()) anterior.get();
+                                       juntar(*lote);
+                                     }).share();
+  pendentes_.push_back({std::move(lendo_), std::move(juntado)});
+  while (pendentes_.size() > EM_MONTAGEM) reciclar_o_mais_antigo();
 }
 
-// Joins the oldest batch into the table, in row order, and keeps its buffers:
-// the next batch writes into memory already in use instead of fresh pages
-// the system must clear first.
-void MontagemEmLotes::juntar_o_mais_antigo() {
+// Joins the batch to the table, in row order (each batch's thread waits for
+// the one before), and empties it. The batch keeps its buffers: the next batch
+// writes into memory already in use instead of fresh pages the system must
+// clear first.
+void MontagemEmLotes::juntar(Lote& lote) {
+  corrompido_ = corrompido_ || lote.corrompido;
+  if (!corrompido_) montador_.absorver(std::move(lote.parte));
+  lote.parte.esvaziar();
+  lote.usadas = 0;
+  lote.corrompido = false;
+}
+
+void MontagemEmLotes::reciclar_o_mais_antigo() {
   Pendente p = std::move(pendentes_.front());
   pendentes_.pop_front();
-  p.montagem.get();
-  corrompido_ = corrompido_ || p.lote->corrompido;
-  if (!corrompido_) montador_.absorver(std::move(p.lote->parte));
-  p.lote->parte.esvaziar();
-  p.lote->usadas = 0;
-  p.lote->corrompido = false;
+  p.juntado.get();
   livres_.push_back(std::move(p.lote));
 }
 
 bool MontagemEmLotes::concluir() {
   if (lendo_ && lendo_->usadas > 0) despachar();
-  while (!pendentes_.empty()) juntar_o_mais_antigo();
+  while (!pendentes_.empty()) reciclar_o_mais_antigo();
   return !corrompido_;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Builds a table from stored records while the caller keeps reading rows (and
 // hashing them) from the database: each batch of records becomes a partial
-// table on a thread of its own, and the partial tables are joined in row
-// order, so loading a dataset of a million records keeps every core busy.
+// table on a thread of its own, which then joins it to the table after the
+// batch before it, so loading a dataset of a million records keeps every core
+// busy and leaves the reading thread only the reading.
 #include <deque>
 #include <future>
 #include <memory>
@@ -39,10 +40,11 @@ class MontagemEmLotes {
   };
   struct Pendente {
     std::unique_ptr<Lote> lote;
-    std::future<void> montagem;
+    std::shared_future<void> juntado;  // built and joined to the table
   };
   void despachar();
-  void juntar_o_mais_antigo();
+  void juntar(Lote& lote);
+  void reciclar_o_mais_antigo();
 
   MontadorTabela& montador_;
   std::unique_ptr<Lote> lendo_;
