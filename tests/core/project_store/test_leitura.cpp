@@ -118,6 +118,28 @@ TEST(Leitura, PaginaBuscaFiltrosEOrdem) {
   EXPECT_EQ(store->contar_registros(id), 7);
 }
 
+// A large dataset's search count is taken in two halves of its order, the
+// second on a connection of its own: a record on either side of the split, or
+// at either end, is counted once.
+TEST(Leitura, ContagemGrandeEmDuasMetades) {
+  auto store = novo_projeto("Grande");
+  const size_t linhas = 200001;
+  std::vector<std::string> textos(linhas, "palha");
+  size_t agulhas = 0, agulhas_em_b = 0;
+  for (size_t i = 0; i < linhas; ++i) {
+    if (i % 997 != 0 && i != 99999 && i != 100000 && i != linhas - 1) continue;
+    textos[i] = "uma Agulha " + std::to_string(i);
+    ++agulhas;
+    agulhas_em_b += i % 2;  // comentarios() puts the odd rows in vidB
+  }
+  std::string id = store->importar_dataframe(comentarios(textos), "Corpus");
+  EXPECT_EQ(store->contar_registros_filtrados(id, "AGULHA"), static_cast<int64_t>(agulhas));
+  EXPECT_EQ(store->contar_registros_filtrados(id, "agulha", Object{{"video_id", "vidB"}}),
+            static_cast<int64_t>(agulhas_em_b));
+  EXPECT_EQ(store->contar_registros_filtrados(id, "nenhures"), 0);
+  EXPECT_EQ(store->contar_registros_filtrados(id, "palha"), static_cast<int64_t>(linhas - agulhas));
+}
+
 // A stage that reads one column loads only that one, with the same cells and
 // types as the whole load, across the batches a large dataset is built in.
 TEST(Leitura, SoAsColunasPedidas) {
