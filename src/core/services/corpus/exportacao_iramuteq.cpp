@@ -63,16 +63,23 @@ size_t proximo_espaco(std::string_view s, size_t i, size_t& fim, char32_t& c) {
   return s.size();
 }
 
-// One token: every white space and line break becomes "_".
-void anexar_como_token(std::string& out, std::string_view s) {
+// Appends `s`, each white space or line break replaced by what
+// `trocar(caractere, bytes)` gives for it.
+template <class Trocar>
+void anexar_trocando_espacos(std::string& out, std::string_view s, Trocar&& trocar) {
   size_t fim = 0;
   char32_t c = 0;
   for (size_t i = 0; i < s.size(); i = fim) {
     size_t espaco = proximo_espaco(s, i, fim, c);
     out.append(s, i, espaco - i);
     if (espaco == s.size()) break;
-    out += '_';
+    out += trocar(c, s.substr(espaco, fim - espaco));
   }
+}
+
+// One token: every white space and line break becomes "_".
+void anexar_como_token(std::string& out, std::string_view s) {
+  anexar_trocando_espacos(out, s, [](char32_t, std::string_view) { return std::string_view("_"); });
 }
 
 // A date-time is compared by its day: aaaa-mm-dd as written, in its own zone.
@@ -88,14 +95,10 @@ std::string_view valor_da_variavel(std::string_view coluna, const Value& v, std:
 // open a text ("****") or a theme ("-*") gets a space after its first mark.
 void anexar_texto_em_uma_linha(std::string& out, std::string_view s) {
   const size_t inicio_linha = out.size();
-  size_t fim = 0;
-  char32_t c = 0;
-  for (size_t i = 0; i < s.size(); i = fim) {
-    size_t espaco = proximo_espaco(s, i, fim, c);
-    out.append(s, i, espaco - i);
-    if (espaco == s.size()) break;
-    if (out.size() > inicio_linha) out += quebra_de_linha(c) ? std::string_view(" ") : s.substr(espaco, fim - espaco);
-  }
+  anexar_trocando_espacos(out, s, [&](char32_t c, std::string_view espaco) {
+    if (out.size() == inicio_linha) return std::string_view();
+    return quebra_de_linha(c) ? std::string_view(" ") : espaco;
+  });
   std::string_view linha(out.data() + inicio_linha, out.size() - inicio_linha);
   if (linha.starts_with("****") || linha.starts_with("-*")) out.insert(inicio_linha + 1, 1, ' ');
 }
