@@ -1,11 +1,13 @@
 // Reading datasets back whole: hash validation with its cache, rebuilding
 // records, and the type contract.
 #include <algorithm>
+#include <optional>
 
 #include "common/errors.h"
 #include "common/hashing.h"
 #include "common/json_text.h"
 #include "services/project_store/montagem_em_lotes.h"
+#include "services/project_store/pragma_temporario.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
 
@@ -123,6 +125,11 @@ RecordTable ProjectStore::carregar_inteiro(const std::string& id, bool revalidar
     validar = false;
     hashes_validados_[id] = marcador_mudancas();
   }
+  // Reading a dataset once gains nothing from the everyday page cache, and
+  // filled with pages it would sit beside the table being built. Inside a
+  // transaction the cache also holds what is not yet written, and is left be.
+  std::optional<PragmaTemporario> cache_pequeno;
+  if (!db_.in_transaction()) cache_pequeno.emplace(db_, "cache_size", -2000);
   Sha256 hash;
   MontadorTabela montador;
   if (colunas) montador.so_colunas(*colunas);
