@@ -61,12 +61,14 @@ void descartar_copia(std::future<CopiaFonte>& copiando) {
   }
 }
 
-// The page cache a dataset's write gets, in KiB: the everyday 64 MiB and 32 MiB
-// more per million records in the project, these included (the comment index
-// they fill), up to 256 MiB.
+// The page cache a dataset's write gets, in KiB: 16 MiB for the pages the
+// write appends and walks through, and 40 MiB per million records in the
+// project, these included, for the comment index they fill (about 39 MiB per
+// million on 64 KB pages), up to 256 MiB. With less, index pages are written
+// to the log more than once; with more, the cache only adds to the peak.
 int64_t cache_da_gravacao_kib(const Database& db) {
   const int64_t guardados = db.scalar("SELECT COALESCE(SUM(record_count), 0) FROM datasets").as_int();
-  return std::min<int64_t>(65536 + guardados * 32768 / 1000000, 262144);
+  return std::min<int64_t>(16384 + guardados * 40960 / 1000000, 262144);
 }
 
 }  // namespace
