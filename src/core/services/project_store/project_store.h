@@ -250,6 +250,9 @@ class ProjectStore {
   void confirmar_hash(const std::string& dataset_id, const std::optional<std::string>& esperado,
                       const std::string& calculado);
   List contrato_dataset(std::string_view dataset_id) const;
+  // A connection of its own to the project's file, for a read on another
+  // thread: read-only when the project is, never creating the file.
+  Database outra_conexao() const;
 
   std::filesystem::path root_;
   std::filesystem::path database_path_;

@@ -102,10 +102,6 @@ int vincular(Statement& s, const std::vector<Value>& valores, int primeiro = 1) 
   return primeiro;
 }
 
-}  // namespace
-
-namespace {
-
 // Above this many records a search's count is split in two halves of the
 // dataset's order, the second counted on a connection of its own on another
 // core: a million records are scanned in half the time.
@@ -138,10 +134,8 @@ int64_t ProjectStore::contar_registros_filtrados(std::string_view dataset_id, st
   extremos.bind(1, id);
   extremos.step();
   const int64_t meio = extremos.column_int(0) + (extremos.column_int(1) - extremos.column_int(0)) / 2;
-  auto segunda_metade = std::async(std::launch::async, [&] {
-    Database outra = somente_leitura_ ? Database::imutavel(database_path_) : Database(database_path_, 30000, false);
-    return contar(outra, c, " AND row_order >= ?", meio);
-  });
+  auto segunda_metade =
+      std::async(std::launch::async, [&] { return contar(outra_conexao(), c, " AND row_order >= ?", meio); });
   const int64_t primeira = contar(db_, c, " AND row_order < ?", meio);
   return primeira + segunda_metade.get();
 }

@@ -360,10 +360,14 @@ void ProjectStore::_validar_integridade() {
   if (db_.prepare(DATASETS_DOS_REGISTROS).step()) throw ValueError(MSG_REFERENCIAS);
 }
 
+Database ProjectStore::outra_conexao() const {
+  return somente_leitura_ ? Database::imutavel(database_path_) : Database(database_path_, 30000, false);
+}
+
 void ProjectStore::verificar_integridade() const {
   // A connection of its own, with SQLite's small default page cache: reading
   // the whole file once gains nothing from the large one kept for bulk writes.
-  Database db = somente_leitura_ ? Database::imutavel(database_path_) : Database(database_path_, 30000, false);
+  Database db = outra_conexao();
   // Every page and every b-tree of the file. Each index entry is checked
   // against its row outside the corpus tables only: there that costs several
   // times the rest, and every dataset's records are read through their order
