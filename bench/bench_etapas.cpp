@@ -44,26 +44,6 @@ size_t registros() {
   return n && *n ? std::stoul(n) : size_t{1'000'000};
 }
 
-// 1,000 terms in 40 categories: a few that the generated texts hold, most that they never do.
-RecordTable dicionario_mil() {
-  const char* presentes[] = {"governo", "saúde",   "educação",       "são paulo",   "imposto",  "escola",
-                             "mentira", "verdade", "pesquisa",       "ciência",     "dinheiro", "eleição",
-                             "brasil",  "ninguém", "muito obrigado", "não concordo"};
-  const char* silabas[] = {"ca", "ção", "pe", "ri", "lo", "ma", "tu", "ne", "vi", "sa", "ra", "gue"};
-  RecordTable d(std::vector<std::string>{"categoria", "termo"});
-  for (size_t i = 0; i < 1000; ++i) {
-    std::string termo;
-    if (i < std::size(presentes)) {
-      termo = presentes[i];
-    } else {
-      for (size_t k = i; k > 0 || termo.size() < 4; k /= 12) termo += silabas[k % 12];
-      if (i % 10 == 0) termo += " " + std::string(silabas[i % 7]) + "xa";
-    }
-    d.append_row(std::vector<Value>{"categoria_" + std::to_string(i % 40), termo});
-  }
-  return d;
-}
-
 RecordTable corpus_ativo(ProjectStore& store) {
   RecordTable t = carregar_dataset_ativo(&store);
   if (t.empty()) throw ValueError("Ainda não há dataset ativo com registros.");
@@ -77,7 +57,7 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
   const fs::path csv = pasta / "comentarios.csv";
   if (acao == "gerar") {
     exportar_corpus(gerar_corpus(registros(), 42), csv, "csv");
-    exportar_corpus(dicionario_mil(), pasta / "dicionario.csv", "csv");
+    exportar_corpus(dicionario_de_mil_termos(), pasta / "dicionario.csv", "csv");
     ProjectStore::create(pasta / "projeto", "Etapas");
     return;
   }

@@ -112,4 +112,26 @@ RecordTable gerar_corpus(size_t n, uint64_t semente) {
   return tabela;
 }
 
+// 1,000 terms in 40 categories: a few that the generated texts hold, most that they never do.
+RecordTable dicionario_de_mil_termos() {
+  const char* presentes[] = {"governo", "saúde",   "educação",       "são paulo",   "imposto",  "escola",
+                             "mentira", "verdade", "pesquisa",       "ciência",     "dinheiro", "eleição",
+                             "brasil",  "ninguém", "muito obrigado", "não concordo"};
+  const char* silabas[] = {"ca", "ção", "pe", "ri", "lo", "ma", "tu", "ne", "vi", "sa", "ra", "gue"};
+  RecordTable d(std::vector<std::string>{"categoria", "termo"});
+  for (size_t i = 0; i < 1000; ++i) {
+    std::string termo;
+    if (i < std::size(presentes)) {
+      termo = presentes[i];
+    } else {
+      for (size_t k = i; k > 0 || termo.size() < 4; k /= 12) termo += silabas[k % 12];
+      if (i % 10 == 0) termo.append(" ").append(silabas[i % 7]).append("xa");
+    }
+    std::string categoria = "categoria_";
+    categoria += std::to_string(i % 40);
+    d.append_row(std::vector<Value>{categoria, termo});
+  }
+  return d;
+}
+
 }  // namespace corvela

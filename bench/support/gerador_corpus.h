@@ -12,4 +12,7 @@ namespace corvela {
 // Deterministic for a given seed; comment ids are unique.
 RecordTable gerar_corpus(size_t n, uint64_t semente);
 
+// 1,000 terms in 40 categories: a few that the generated texts hold, most that they never do.
+RecordTable dicionario_de_mil_termos();
+
 }  // namespace corvela

@@ -1,0 +1,160 @@
+// The stage screens on a million comments, clicked as a researcher clicks
+// them. For each main button: the seconds until the screen is free again, and
+// the longest time the window stopped answering meanwhile. A timer on the
+// window's thread ticks every 10 ms; a longer gap between two ticks is time in
+// which the window could neither repaint nor take a click. The project is
+// generated and imported first, outside the figures. CORVELA_BENCH_REGISTROS
+// sets the number of comments (1,000,000 by default).
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "dialogos_roteiro.h"
+#include "gerador_corpus.h"
+#include "main_window/corvela_lab_app.h"
+#include "modules/amostragem.h"
+#include "modules/analise_exploratoria.h"
+#include "modules/classificacao.h"
+#include "modules/exportacao.h"
+#include "modules/tratamento.h"
+#include "services/project_store/project_store.h"
+#include "services/stage_actions/importacao.h"
+
+namespace fs = std::filesystem;
+using namespace corvela;
+
+namespace {
+
+size_t registros() {
+  const char* n = std::getenv("CORVELA_BENCH_REGISTROS");
+  return n && *n ? std::stoul(n) : size_t{1'000'000};
+}
+
+// The longest gap between two ticks of a 10 ms timer since `recomecar`.
+class Vigia {
+ public:
+  Vigia() {
+    relogio_.setTimerType(Qt::PreciseTimer);
+    relogio_.setInterval(10);
+    QObject::connect(&relogio_, &QTimer::timeout, [this] {
+      const qint64 agora = desde_.elapsed();
+      maior_ = std::max(maior_, agora - ultimo_);
+      ultimo_ = agora;
+    });
+  }
+  void recomecar() {
+    desde_.start();
+    ultimo_ = maior_ = 0;
+    relogio_.start();
+  }
+  qint64 maior_parada_ms() const { return std::max(maior_, desde_.elapsed() - ultimo_); }
+
+ private:
+  QTimer relogio_;
+  QElapsedTimer desde_;
+  qint64 ultimo_ = 0;
+  qint64 maior_ = 0;
+};
+
+void esperar_ms(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+// Clicks, waits until the screen is free, and prints the figures.
+void medir(Vigia& vigia, const char* rotulo, const ModuloBase& tela, const std::function<void()>& clicar) {
+  vigia.recomecar();
+  QElapsedTimer t;
+  t.start();
+  clicar();
+  while (tela.operacao_ativa())
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  const double segundos = static_cast<double>(t.elapsed()) / 1000.0;
+  esperar_ms(300);  // what the screen does once the result is shown
+  std::printf("%-34s %10.2f %12lld\n", rotulo, segundos, static_cast<long long>(vigia.maior_parada_ms()));
+  std::fflush(stdout);
+}
+
+template <class Tela>
+Tela& tela(CorvelaLabApp& janela, const char* classe) {
+  janela.mostrar(classe);
+  esperar_ms(100);
+  return *qobject_cast<Tela*>(janela.instancia(classe));
+}
+
+std::shared_ptr<ProjectStore> projeto_gerado(const fs::path& pasta) {
+  auto store = std::shared_ptr<ProjectStore>(ProjectStore::create(pasta / "projeto", "Telas"));
+  RecordTable corpus = gerar_corpus(registros(), 42);
+  importar_externo(store.get(), corpus, pasta / "comentarios.csv");
+  store->salvar_dicionario(dicionario_de_mil_termos(), "Dicionário");
+  return store;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::string modelo = (fs::temp_directory_path() / "corvela-telas-XXXXXX").string();
+  const fs::path pasta = mkdtemp(modelo.data());
+  setenv("HOME", pasta.c_str(), 1);
+  setenv("CORVELALAB_LOG_FILE", (pasta / "operacoes.log").c_str(), 1);
+  setenv("CORVELALAB_DATA_DIR", (pasta / "dados").c_str(), 1);
+  QApplication app(argc, argv);
+  auto roteiro = teste_ui::DialogosRoteiro::instalar();
+  std::printf("%zu comentários\n", registros());
+  QElapsedTimer preparo;
+  preparo.start();
+  auto projeto = projeto_gerado(pasta);
+  std::printf("(preparo do projeto: %.1f s)\n\n%-34s %10s %12s\n", static_cast<double>(preparo.elapsed()) / 1000.0,
+              "botão", "pronto s", "parada ms");
+  Vigia vigia;
+  {
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.resize(1280, 800);
+    janela.show();
+    esperar_ms(300);
+
+    auto& tratamento = tela<Tratamento>(janela, "Tratamento");
+    medir(vigia, "Tratamento: dataset ativo", tratamento, [&] { tratamento.botao_dataset_ativo->click(); });
+    medir(vigia, "Tratamento: prévia", tratamento, [&] { tratamento.botao_previa->click(); });
+    roteiro->respostas_sim_nao.push_back(true);
+    medir(vigia, "Tratamento: processar corpus", tratamento, [&] { tratamento.botao_processar->click(); });
+
+    auto& classificacao = tela<Classificacao>(janela, "Classificacao");
+    medir(vigia, "Classificação: classificar", classificacao, [&] { classificacao.botao_classificar->click(); });
+
+    auto& exploratoria = tela<AnaliseExploratoria>(janela, "AnaliseExploratoria");
+    exploratoria.coluna->setText("texto");
+    medir(vigia, "Exploratória: executar", exploratoria, [&] { exploratoria.botao_executar->click(); });
+
+    auto& exportacao = tela<Exportacao>(janela, "Exportacao");
+    for (const char* formato : {"CSV", "Iramuteq"}) {
+      exportacao.formato->setCurrentText(formato);
+      roteiro->respostas_sim_nao.push_back(true);
+      roteiro->caminhos.push_back(QString::fromStdString((pasta / (std::string("corpus_") + formato)).string()));
+      medir(vigia, (std::string("Exportação: ") + formato).c_str(), exportacao,
+            [&] { exportacao.botao_exportar->click(); });
+    }
+
+    auto& amostragem = tela<Amostragem>(janela, "Amostragem");
+    amostragem.coluna->setText("video_id");
+    amostragem.tamanho->setText("30");
+    medir(vigia, "Amostragem: amostrar", amostragem, [&] { amostragem.botao_amostrar->click(); });
+    janela.encerrar();
+  }
+  std::printf("\ncaixas de erro: %d\n", roteiro->quantas("erro"));
+  if (!std::getenv("CORVELA_BENCH_MANTER")) fs::remove_all(pasta);
+  return roteiro->quantas("erro") == 0 ? 0 : 1;
+}
