@@ -16,9 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "components/navegador_dataset.h"
 #include "dialogos_roteiro.h"
 #include "gerador_corpus.h"
 #include "main_window/corvela_lab_app.h"
@@ -66,24 +69,47 @@ class Vigia {
   qint64 maior_ = 0;
 };
 
+// The window's memory now: what the screens hold between the researcher's clicks.
+double memoria_residente_mb() {
+  std::ifstream status("/proc/self/status");
+  std::string linha;
+  while (std::getline(status, linha))
+    if (linha.rfind("VmRSS:", 0) == 0) return std::stod(linha.substr(6)) / 1024.0;
+  return 0;
+}
+
 void esperar_ms(int ms) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
 }
 
-// Clicks, waits until the screen is free, and prints the figures.
-void medir(Vigia& vigia, const char* rotulo, const ModuloBase& tela, const std::function<void()>& clicar) {
+// Clicks, waits until `pronto`, and prints the figures.
+void medir(Vigia& vigia, const char* rotulo, const std::function<void()>& clicar, const std::function<bool()>& pronto) {
   vigia.recomecar();
   QElapsedTimer t;
   t.start();
   clicar();
-  while (tela.operacao_ativa())
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  while (!pronto()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
   const double segundos = static_cast<double>(t.elapsed()) / 1000.0;
   esperar_ms(300);  // what the screen does once the result is shown
-  std::printf("%-34s %10.2f %12lld\n", rotulo, segundos, static_cast<long long>(vigia.maior_parada_ms()));
+  std::printf("%-34s %10.2f %12lld %12.0f\n", rotulo, segundos, static_cast<long long>(vigia.maior_parada_ms()),
+              memoria_residente_mb());
   std::fflush(stdout);
+}
+
+void medir(Vigia& vigia, const char* rotulo, const ModuloBase& tela, const std::function<void()>& clicar) {
+  medir(vigia, rotulo, clicar, [&] { return !tela.operacao_ativa(); });
+}
+
+// A read of the dataset browser, from the request until its page is shown.
+void medir_leitura(Vigia& vigia, const char* rotulo, NavegadorDataset& navegador, const QString& busca) {
+  bool lida = false;
+  auto conexao = QObject::connect(&navegador, &NavegadorDataset::leitura_concluida, [&] { lida = true; });
+  navegador.findChild<QLineEdit*>("busca")->setText(busca);
+  medir(
+      vigia, rotulo, [&] { navegador.atualizar(); }, [&] { return lida; });
+  QObject::disconnect(conexao);
 }
 
 template <class Tela>
@@ -117,14 +143,23 @@ int main(int argc, char** argv) {
   QElapsedTimer preparo;
   preparo.start();
   auto projeto = projeto_gerado(pasta);
-  std::printf("(preparo do projeto: %.1f s)\n\n%-34s %10s %12s\n", static_cast<double>(preparo.elapsed()) / 1000.0,
-              "botão", "pronto s", "parada ms");
+  std::printf("(preparo do projeto: %.1f s)\n\n%-34s %10s %12s %12s\n", static_cast<double>(preparo.elapsed()) / 1000.0,
+              "botão", "pronto s", "parada ms", "memória MB");
   Vigia vigia;
   {
-    CorvelaLabApp janela(nullptr, projeto);
-    janela.resize(1280, 800);
-    janela.show();
-    esperar_ms(300);
+    std::unique_ptr<CorvelaLabApp> janela_aberta;
+    medir(
+        vigia, "Janela: abrir o projeto",
+        [&] {
+          janela_aberta = std::make_unique<CorvelaLabApp>(nullptr, projeto);
+          janela_aberta->resize(1280, 800);
+          janela_aberta->show();
+        },
+        [] { return true; });
+    CorvelaLabApp& janela = *janela_aberta;
+    NavegadorDataset& navegador = *tela<Tratamento>(janela, "Tratamento").findChild<NavegadorDataset*>();
+    medir_leitura(vigia, "Navegador: primeira página", navegador, "");
+    medir_leitura(vigia, "Navegador: busca nos textos", navegador, "gmail");
 
     auto& tratamento = tela<Tratamento>(janela, "Tratamento");
     medir(vigia, "Tratamento: dataset ativo", tratamento, [&] { tratamento.botao_dataset_ativo->click(); });
