@@ -39,8 +39,7 @@ void AnaliseIA::carregar_dataset_ativo(std::function<void()> depois) {
       std::move(opcoes),
       [](const ContextoEtapa& contexto) {
         DatasetAtivo ativo = ler_dataset_ativo(contexto.projeto.get());
-        return CorpusCarregado{std::make_shared<const RecordTable>(std::move(ativo.tabela)),
-                               std::move(ativo.dataset_id)};
+        return CorpusCarregado{std::move(ativo.tabela), std::move(ativo.dataset_id)};
       },
       [this, depois = std::move(depois)](CorpusCarregado carregado) {
         corpus_ = std::move(carregado.tabela);

@@ -62,7 +62,7 @@ void ModuloComCorpus::carregar(const QString& titulo_falha, std::function<void()
       opcoes_etapa(titulo_falha),
       [](const ContextoEtapa& contexto) {
         DatasetAtivo ativo = ler_dataset_ativo(contexto.projeto.get());
-        return Carga{std::make_shared<const RecordTable>(std::move(ativo.tabela)), std::move(ativo.dataset_id)};
+        return Carga{std::move(ativo.tabela), std::move(ativo.dataset_id)};
       },
       [this, depois = std::move(depois)](Carga carga) {
         if (aplicar_carga(std::move(carga))) depois();

@@ -45,11 +45,6 @@ struct Previa {
   size_t alteradas = 0;
 };
 
-struct CorpusLido {
-  RecordTable tabela;
-  std::optional<std::string> dataset_id;
-};
-
 struct Processamento {
   ResultadoEtapa resultado;
   std::optional<RevisaoLimpeza> revisao;  // the suggestions after the bulk acceptance
@@ -138,18 +133,14 @@ OpcoesEtapa Tratamento::opcoes(const char* titulo) const {
 
 void Tratamento::usar_dataset_ativo() {
   executar_etapa(
-      opcoes("Dataset ativo"),
-      [](const ContextoEtapa& contexto) {
-        DatasetAtivo ativo = ler_dataset_ativo(contexto.projeto.get());
-        return CorpusLido{std::move(ativo.tabela), std::move(ativo.dataset_id)};
-      },
-      [this](CorpusLido lido) {
-        if (lido.tabela.empty()) {
+      opcoes("Dataset ativo"), [](const ContextoEtapa& contexto) { return ler_dataset_ativo(contexto.projeto.get()); },
+      [this](DatasetAtivo lido) {
+        if (lido.tabela->empty()) {
           dialogos().info(window(), QString::fromUtf8("Dataset ativo"),
                           QString::fromUtf8("Ainda não há dataset ativo com registros."));
           return;
         }
-        const auto linhas = lido.tabela.rows();
+        const auto linhas = lido.tabela->rows();
         trocar_corpus(std::move(lido.tabela), std::move(lido.dataset_id));
         rotulo_fonte->setText(QString::fromUtf8("Dataset ativo: %1 registros").arg(linhas));
         status()->setStyleSheet({});
@@ -169,24 +160,24 @@ void Tratamento::selecionar_corpus() {
       std::move(o),
       [arquivo = std::filesystem::path(texto_std(caminho))](const ContextoEtapa& contexto) {
         try {
-          CorpusLido lido{ler_corpus(arquivo), std::nullopt};
-          lido.dataset_id = importar_externo(contexto.projeto.get(), lido.tabela, arquivo);
-          return lido;
+          RecordTable lido = ler_corpus(arquivo);
+          std::optional<std::string> id = importar_externo(contexto.projeto.get(), lido, arquivo);
+          return DatasetAtivo{std::make_shared<const RecordTable>(std::move(lido)), std::move(id)};
         } catch (...) {
           throw ValueError("Não foi possível ler o arquivo.\n\n" +
                            texto_std(mensagem_da_falha(std::current_exception())));
         }
       },
-      [this](CorpusLido lido) {
-        const auto linhas = lido.tabela.rows();
+      [this](DatasetAtivo lido) {
+        const auto linhas = lido.tabela->rows();
         trocar_corpus(std::move(lido.tabela), std::move(lido.dataset_id));
         status()->setStyleSheet({});
         status()->setText(QString::fromUtf8("Arquivo carregado: %1 linhas").arg(linhas));
       });
 }
 
-void Tratamento::trocar_corpus(RecordTable corpus, std::optional<std::string> origem) {
-  corpus_ = std::make_shared<const RecordTable>(std::move(corpus));
+void Tratamento::trocar_corpus(std::shared_ptr<const RecordTable> corpus, std::optional<std::string> origem) {
+  corpus_ = std::move(corpus);
   origem_ = std::move(origem);
   // Suggestions of another corpus would be consolidated into this one's lineage.
   revisao_ = {};

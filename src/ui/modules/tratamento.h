@@ -73,7 +73,7 @@ class Tratamento : public ModuloBase {
   void montar_tabela_revisao();
   void montar_botoes();
   OpcoesEtapa opcoes(const char* titulo) const;
-  void trocar_corpus(RecordTable corpus, std::optional<std::string> origem);
+  void trocar_corpus(std::shared_ptr<const RecordTable> corpus, std::optional<std::string> origem);
   void mostrar_revisao(RevisaoLimpeza revisao);
   void preencher_tabela();
   void decidir_selecionadas(bool aceitar);

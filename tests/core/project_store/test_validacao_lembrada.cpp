@@ -114,3 +114,31 @@ TEST(ValidacaoLembrada, TravaDeOutroProgramaNaoAtrasaALeitura) {
   EXPECT_EQ(reaberto->carregar_dataset_pagina({.dataset_id = id}).rows(), 3u);
   EXPECT_EQ(validacoes_lembradas(raiz), 1);
 }
+
+// The screens keep what they load: a dataset held by one is handed to the
+// next as the same table, and only while nothing has changed its records, its
+// hash or its type contract since it was validated.
+TEST(ValidacaoLembrada, TabelaCompartilhadaSoEnquantoNadaMudou) {
+  auto store = novo_projeto("Compartilhada");
+  std::string id = store->importar_dataframe(comentarios({"um", "dois", "três"}), "Corpus");
+  auto primeira = store->carregar_dataset_compartilhado(id);
+  store->importar_dataframe(comentarios({"outro"}), "Outro corpus");
+  EXPECT_EQ(store->carregar_dataset_compartilhado(id), primeira) << "uma escrita em outro dataset";
+
+  store->anexar_dataframe_dataset(id, comentarios({"quatro"}, "novo"));
+  auto anexada = store->carregar_dataset_compartilhado(id);
+  EXPECT_NE(anexada, primeira);
+  EXPECT_EQ(anexada->rows(), 4u);
+  EXPECT_EQ(primeira->rows(), 3u) << "quem já a tinha fica com a que carregou";
+
+  Database externa = conexao_externa(*store);
+  externa.exec("UPDATE datasets SET schema_json = '[]' WHERE dataset_id = '" + id + "'");
+  auto outro_contrato = store->carregar_dataset_compartilhado(id);
+  EXPECT_NE(outro_contrato, anexada);
+  EXPECT_EQ(store->carregar_dataset_compartilhado(id), outro_contrato);
+
+  externa.exec("UPDATE dataset_records SET payload_json = replace(payload_json, 'dois', 'doiz')");
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->carregar_dataset_compartilhado(id); }), msg_integridade(id));
+  EXPECT_EQ(mensagem_de_erro<ValueError>([&] { store->carregar_dataset_compartilhado(id); }), msg_integridade(id))
+      << "recusada de novo, mesmo com a tabela anterior ainda em uso";
+}

@@ -1,5 +1,5 @@
 // The sampling screen: whole-number fields, the stored sample with its seed,
-// and the picture after a run.
+// the active dataset shared with another screen, and the picture after a run.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +14,7 @@
 #include "dialogos_roteiro.h"
 #include "main_window/corvela_lab_app.h"
 #include "modules/amostragem.h"
+#include "modules/exportacao.h"
 #include "projetos_teste.h"
 #include "services/project_store/project_store.h"
 
@@ -99,6 +100,30 @@ class TesteAmostragem : public QObject {
              QString("Amostra estratificada|amostragem|10|video_id|integer|2|7"));
     QCOMPARE(consultar(*projeto, "SELECT parent_dataset_id FROM dataset_lineage WHERE child_dataset_id = '" + id + "'"),
              QString::fromStdString(origem));
+  }
+
+  // A screen that loads the dataset another screen still holds gets that same
+  // table; once the sample is the active dataset, the next load is the sample.
+  void dataset_ativo_carregado_uma_vez_para_as_telas() {
+    auto roteiro = DialogosRoteiro::instalar();
+    auto projeto = projeto_com_registros("Compartilhado", 20);
+    Exportacao exportacao(nullptr, projeto);
+    Amostragem amostragem(nullptr, projeto);
+    for (ModuloComCorpus* tela : std::initializer_list<ModuloComCorpus*>{&exportacao, &amostragem}) {
+      tela->botao_dataset_ativo->click();
+      QTRY_VERIFY_WITH_TIMEOUT(!tela->operacao_ativa(), 30000);
+    }
+    QCOMPARE(amostragem.corpus->rows(), size_t(20));
+    QVERIFY(amostragem.corpus == exportacao.corpus);
+
+    amostragem.coluna->setText("video_id");
+    amostragem.tamanho->setText("2");
+    amostrar(amostragem);
+    exportacao.botao_dataset_ativo->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!exportacao.operacao_ativa(), 30000);
+    QCOMPARE(exportacao.corpus->rows(), size_t(10));
+    QCOMPARE(amostragem.corpus->rows(), size_t(20));
+    QCOMPARE(roteiro->quantas("erro"), 0);
   }
 
   void capturas_depois_de_amostrar() {

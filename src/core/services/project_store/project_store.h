@@ -152,6 +152,10 @@ class ProjectStore {
   // Only the named columns that the dataset has, read and validated as a whole
   // load is: for a stage that reads one column of a large corpus.
   RecordTable carregar_colunas(std::string_view dataset_id, const std::vector<std::string>& colunas);
+  // The whole dataset as the screens hold it: while one caller still holds
+  // it, another asking for the same dataset, unchanged since, gets that same
+  // table instead of a second gigabyte-sized copy.
+  std::shared_ptr<const RecordTable> carregar_dataset_compartilhado(std::string_view dataset_id);
   int64_t contar_registros(std::string_view dataset_id = "") const;
   int64_t contar_registros_filtrados(std::string_view dataset_id = "", std::string_view busca = "",
                                      const Object& filtros = {});
@@ -260,6 +264,13 @@ class ProjectStore {
   CheckpointEmSegundoPlano checkpoint_;
   mutable std::recursive_mutex trava_;
   std::map<std::string, Marcador, std::less<>> hashes_validados_;
+  // The shared whole loads, with the content hash and type contract they were built from.
+  struct TabelaCompartilhada {
+    std::weak_ptr<const RecordTable> tabela;
+    std::string hash;
+    std::string contrato;
+  };
+  std::map<std::string, TabelaCompartilhada, std::less<>> tabelas_compartilhadas_;
   // Whether the database's triggers keep remembered validations honest.
   bool validacao_lembrada_ = false;
   // Opened from a folder this user cannot write: read as it stands.

@@ -1,6 +1,7 @@
 // Reading datasets back whole: hash validation with its cache, rebuilding
 // records, and the type contract.
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "common/errors.h"
@@ -33,6 +34,12 @@ std::vector<std::string> nomes_do_contrato(const List& contrato) {
     nomes.push_back(nome.is_text() ? nome.as_text() : json_armazenado(nome));
   }
   return nomes;
+}
+
+std::string texto_do_contrato(const Database& db, const std::string& dataset_id) {
+  Statement s = db.prepare("SELECT schema_json FROM datasets WHERE dataset_id = ?");
+  s.bind(1, dataset_id);
+  return s.step() ? s.column_text(0) : "";
 }
 
 }  // namespace
@@ -114,6 +121,24 @@ RecordTable ProjectStore::carregar_colunas(std::string_view dataset_id, const st
   std::string id = dataset_escolhido(dataset_id);
   if (id.empty()) return RecordTable();
   return carregar_inteiro(id, false, &colunas);
+}
+
+std::shared_ptr<const RecordTable> ProjectStore::carregar_dataset_compartilhado(std::string_view dataset_id) {
+  auto trava = travar();
+  std::string id = dataset_escolhido(dataset_id);
+  if (id.empty()) return std::make_shared<const RecordTable>();
+  const std::optional<std::string> esperado = hash_esperado(id);
+  std::string contrato = texto_do_contrato(db_, id);
+  TabelaCompartilhada& compartilhada = tabelas_compartilhadas_[id];
+  // Shared only where a new load would skip validation: the same hash and
+  // contract, and records that this connection or the database's triggers
+  // vouch for as unchanged since they were validated.
+  const bool inalterada = esperado && compartilhada.hash == *esperado && compartilhada.contrato == contrato &&
+                          (hash_em_cache(id) || hash_lembrado(id, esperado));
+  if (auto viva = compartilhada.tabela.lock(); viva && inalterada) return viva;
+  auto tabela = std::make_shared<const RecordTable>(carregar_inteiro(id, false));
+  compartilhada = {tabela, esperado.value_or(""), std::move(contrato)};
+  return tabela;
 }
 
 RecordTable ProjectStore::carregar_inteiro(const std::string& id, bool revalidar,

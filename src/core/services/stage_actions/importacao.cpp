@@ -8,13 +8,16 @@
 
 namespace corvela {
 
-RecordTable carregar_dataset_ativo(ProjectStore* store) { return ler_dataset_ativo(store).tabela; }
-
-DatasetAtivo ler_dataset_ativo(ProjectStore* store) {
+RecordTable carregar_dataset_ativo(ProjectStore* store) {
   if (!store) return {};
   std::string id = store->active_dataset_id();
-  if (id.empty()) return {};
-  RecordTable tabela = store->carregar_dataset(id);
+  return id.empty() ? RecordTable() : store->carregar_dataset(id);
+}
+
+DatasetAtivo ler_dataset_ativo(ProjectStore* store) {
+  std::string id = store ? store->active_dataset_id() : "";
+  if (id.empty()) return {std::make_shared<const RecordTable>(), std::nullopt};
+  auto tabela = store->carregar_dataset_compartilhado(id);
   return {std::move(tabela), std::move(id)};
 }
 

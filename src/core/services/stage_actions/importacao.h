@@ -3,6 +3,7 @@
 // screens and the command line call these same functions, so both leave the
 // same datasets, lineage and journal events.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,10 +19,12 @@ class ProjectStore;
 RecordTable carregar_dataset_ativo(ProjectStore* store);
 
 struct DatasetAtivo {
-  RecordTable tabela;
-  std::optional<std::string> dataset_id;  // absent without a store or active dataset
+  std::shared_ptr<const RecordTable> tabela;  // never null
+  std::optional<std::string> dataset_id;      // absent without a store or active dataset
 };
-// The whole active dataset with its identifier, read once so that the two always agree.
+// The whole active dataset with its identifier, read once so that the two
+// always agree. Screens keep what they load: the table is shared with every
+// screen that still holds the same unchanged dataset.
 DatasetAtivo ler_dataset_ativo(ProjectStore* store);
 // For a stage that reads one column of a large corpus: the active dataset
 // (empty identifier for none) with its record count, its hash validated, and
