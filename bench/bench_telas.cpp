@@ -187,6 +187,10 @@ int main(int argc, char** argv) {
     amostragem.coluna->setText("video_id");
     amostragem.tamanho->setText("30");
     medir(vigia, "Amostragem: amostrar", amostragem, [&] { amostragem.botao_amostrar->click(); });
+
+    // Back to a screen that alone holds a million rows: the sample takes their place.
+    auto& de_volta = tela<Classificacao>(janela, "Classificacao");
+    medir(vigia, "Classificação: dataset ativo", de_volta, [&] { de_volta.botao_dataset_ativo->click(); });
     janela.encerrar();
   }
   std::printf("\ncaixas de erro: %d\n", roteiro->quantas("erro"));

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <charconv>
 #include <filesystem>
+#include <utility>
 
 #include "common/celula.h"
 #include "common/errors.h"
@@ -24,6 +25,7 @@
 #include "services/stage_actions/acao_exploratoria.h"
 #include "services/stage_actions/importacao.h"
 #include "services/stage_actions/saida_da_etapa.h"
+#include "tarefas/em_segundo_plano.h"
 
 namespace corvela {
 
@@ -186,7 +188,7 @@ void AnaliseExploratoria::carregar_dataset_ativo(std::function<void()> depois) {
           dialogos().info(window(), QString::fromUtf8("Dataset ativo"),
                           QString::fromUtf8("Ainda não há dataset ativo com registros."));
         } else {
-          corpus_ = std::make_shared<const RecordTable>();
+          soltar_no_trabalhador(std::exchange(corpus_, std::make_shared<const RecordTable>()));
           dataset_origem_id_ = ativo.dataset_id;
           fonte_e_o_dataset_ativo_ = true;
           rotulo_fonte->setText(QString::fromUtf8("Dataset ativo: %1 registros").arg(ativo.registros));
@@ -212,7 +214,7 @@ void AnaliseExploratoria::selecionar_corpus() {
         return CorpusCarregado{std::make_shared<const RecordTable>(std::move(tabela)), std::move(id)};
       },
       [this, nome = QFileInfo(caminho).fileName()](CorpusCarregado carregado) {
-        corpus_ = std::move(carregado.tabela);
+        soltar_no_trabalhador(std::exchange(corpus_, std::move(carregado.tabela)));
         fonte_e_o_dataset_ativo_ = false;
         dataset_origem_id_ = std::move(carregado.dataset_id);
         rotulo_fonte->setText(QString::fromUtf8("Arquivo carregado: %1 (%2 registros)").arg(nome).arg(corpus_->rows()));

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <array>
 #include <filesystem>
+#include <utility>
 
 #include "common/celula.h"
 #include "common/errors.h"
@@ -15,6 +16,7 @@
 #include "services/corpus/corpus.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/importacao.h"
+#include "tarefas/em_segundo_plano.h"
 
 namespace corvela {
 
@@ -42,7 +44,7 @@ void AnaliseIA::carregar_dataset_ativo(std::function<void()> depois) {
         return CorpusCarregado{std::move(ativo.tabela), std::move(ativo.dataset_id)};
       },
       [this, depois = std::move(depois)](CorpusCarregado carregado) {
-        corpus_ = std::move(carregado.tabela);
+        soltar_no_trabalhador(std::exchange(corpus_, std::move(carregado.tabela)));
         dataset_origem_id_ = std::move(carregado.dataset_id);
         if (corpus_->empty()) {
           dialogos().info(window(), QString::fromUtf8("Dataset ativo"),
@@ -79,7 +81,7 @@ void AnaliseIA::importar_corpus() {
         return CorpusCarregado{std::make_shared<const RecordTable>(std::move(tabela)), std::move(id)};
       },
       [this, caminho](CorpusCarregado carregado) {
-        corpus_ = std::move(carregado.tabela);
+        soltar_no_trabalhador(std::exchange(corpus_, std::move(carregado.tabela)));
         dataset_origem_id_ = std::move(carregado.dataset_id);
         const qsizetype n = static_cast<qsizetype>(corpus_->rows());
         mostrar_corpus(

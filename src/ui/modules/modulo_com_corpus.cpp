@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <utility>
 
 #include "common/errors.h"
 #include "components/estilo.h"
@@ -12,6 +13,7 @@
 #include "services/corpus/corpus.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/importacao.h"
+#include "tarefas/em_segundo_plano.h"
 
 namespace corvela {
 
@@ -70,7 +72,7 @@ void ModuloComCorpus::carregar(const QString& titulo_falha, std::function<void()
 }
 
 bool ModuloComCorpus::aplicar_carga(Carga carga) {
-  corpus = std::move(carga.tabela);
+  soltar_no_trabalhador(std::exchange(corpus, std::move(carga.tabela)));
   dataset_origem_id = std::move(carga.dataset_id);
   if (corpus->empty()) {
     dialogos().info(window(), QString::fromUtf8("Dataset ativo"),
@@ -106,7 +108,7 @@ void ModuloComCorpus::selecionar_corpus() {
         }
       },
       [this](Carga carga) {
-        corpus = std::move(carga.tabela);
+        soltar_no_trabalhador(std::exchange(corpus, std::move(carga.tabela)));
         dataset_origem_id = std::move(carga.dataset_id);
         if (!rotulo_fonte) informar(QString::fromUtf8("Conjunto incorporado: %1 registros").arg(corpus->rows()));
       });

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "common/celula.h"
 #include "common/errors.h"
@@ -24,6 +25,7 @@
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_limpeza.h"
 #include "services/stage_actions/importacao.h"
+#include "tarefas/em_segundo_plano.h"
 
 namespace corvela {
 
@@ -177,10 +179,10 @@ void Tratamento::selecionar_corpus() {
 }
 
 void Tratamento::trocar_corpus(std::shared_ptr<const RecordTable> corpus, std::optional<std::string> origem) {
-  corpus_ = std::move(corpus);
+  soltar_no_trabalhador(std::exchange(corpus_, std::move(corpus)));
   origem_ = std::move(origem);
   // Suggestions of another corpus would be consolidated into this one's lineage.
-  revisao_ = {};
+  soltar_no_trabalhador(std::exchange(revisao_, {}).sugestoes);
   painel->mostrar_resumo(resumo_revisao(nullptr));
   tabela->setRowCount(0);
 }
@@ -208,7 +210,7 @@ void Tratamento::gerar_previa() {
 }
 
 void Tratamento::mostrar_revisao(RevisaoLimpeza revisao) {
-  revisao_ = std::move(revisao);
+  soltar_no_trabalhador(std::exchange(revisao_, std::move(revisao)).sugestoes);
   painel->mostrar_resumo(revisao_.resumo);
   preencher_tabela();
 }
@@ -325,7 +327,8 @@ void Tratamento::processar(bool com_sugestoes) {
                                               "exportar ou compartilhar.")
                                 .arg(tratado.rows())
                                 .arg(tratado.cols()));
-        corpus_ = std::make_shared<const RecordTable>(std::move(p.resultado.tabela));
+        soltar_no_trabalhador(
+            std::exchange(corpus_, std::make_shared<const RecordTable>(std::move(p.resultado.tabela))));
         sucesso(QString::fromUtf8("Tratamento concluído"));
       });
 }

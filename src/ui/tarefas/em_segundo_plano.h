@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -20,6 +21,13 @@ QString mensagem_da_falha(std::exception_ptr falha);
 void iniciar_no_trabalhador(std::function<void()> tarefa);
 // Blocks until every worker started here has finished (before a project is closed).
 void aguardar_trabalhos();
+
+// Lets go of what a screen held, on a worker: freeing the last reference to a
+// million-row table takes a fifth of a second, a pause the window would show.
+template <class T>
+void soltar_no_trabalhador(std::shared_ptr<T> antigo) {
+  if (antigo) iniciar_no_trabalhador([antigo = std::move(antigo)]() mutable { antigo.reset(); });
+}
 
 // Runs `entrega` on the UI thread if `alvo` still exists then; callable from any thread.
 inline void entregar_se_vivo(QPointer<QObject> alvo, std::function<void()> entrega) {

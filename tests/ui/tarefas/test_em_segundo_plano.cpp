@@ -1,7 +1,9 @@
 // The worker helper: results and failures come back on the UI thread, and
-// only to a target that still exists.
+// only to a target that still exists; what a screen lets go of is freed on a
+// worker.
 #include <QThread>
 #include <atomic>
+#include <memory>
 
 #include "ambiente_ui.h"
 #include "common/errors.h"
@@ -60,6 +62,18 @@ class TesteEmSegundoPlano : public QObject {
     aguardar_trabalhos();
     QTest::qWait(50);
     QVERIFY(!entregue);
+  }
+
+  void tabela_solta_e_liberada_no_trabalhador() {
+    std::atomic<QThread*> thread_da_liberacao = nullptr;
+    auto guardado = std::shared_ptr<const int>(new int(7), [&thread_da_liberacao](const int* p) {
+      thread_da_liberacao = QThread::currentThread();
+      delete p;
+    });
+    soltar_no_trabalhador(std::move(guardado));
+    aguardar_trabalhos();
+    QVERIFY(thread_da_liberacao != nullptr);
+    QVERIFY(thread_da_liberacao != qApp->thread());
   }
 };
 
