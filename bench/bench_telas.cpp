@@ -54,6 +54,8 @@ class Vigia {
       maior_ = std::max(maior_, agora - ultimo_);
       ultimo_ = agora;
     });
+    // Always ticking: it also wakes the waits below, which sleep until an event comes.
+    recomecar();
   }
   void recomecar() {
     desde_.start();
@@ -81,7 +83,7 @@ double memoria_residente_mb() {
 void esperar_ms(int ms) {
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Clicks, waits until `pronto`, and prints the figures.
@@ -90,7 +92,7 @@ void medir(Vigia& vigia, const char* rotulo, const std::function<void()>& clicar
   QElapsedTimer t;
   t.start();
   clicar();
-  while (!pronto()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  while (!pronto()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   const double segundos = static_cast<double>(t.elapsed()) / 1000.0;
   esperar_ms(300);  // what the screen does once the result is shown
   std::printf("%-34s %10.2f %12lld %12.0f\n", rotulo, segundos, static_cast<long long>(vigia.maior_parada_ms()),
