@@ -39,11 +39,6 @@ using namespace corvela;
 
 namespace {
 
-size_t registros() {
-  const char* n = std::getenv("CORVELA_BENCH_REGISTROS");
-  return n && *n ? std::stoul(n) : size_t{1'000'000};
-}
-
 RecordTable corpus_ativo(ProjectStore& store) {
   RecordTable t = carregar_dataset_ativo(&store);
   if (t.empty()) throw ValueError("Ainda não há dataset ativo com registros.");
@@ -56,7 +51,7 @@ fs::path arquivo_fim_da_acao(const fs::path& pasta) { return pasta / "fim_da_aca
 void executar_acao(const std::string& acao, const fs::path& pasta) {
   const fs::path csv = pasta / "comentarios.csv";
   if (acao == "gerar") {
-    exportar_corpus(gerar_corpus(registros(), 42), csv, "csv");
+    exportar_corpus(gerar_corpus(comentarios_do_benchmark(), 42), csv, "csv");
     exportar_corpus(dicionario_de_mil_termos(), pasta / "dicionario.csv", "csv");
     ProjectStore::create(pasta / "projeto", "Etapas");
     return;
@@ -131,7 +126,7 @@ int conduzir(const char* programa) {
   fs::path pasta = mkdtemp(modelo.data());
   setenv("CORVELALAB_LOG_FILE", (pasta / "operacoes.log").c_str(), 1);
   setenv("CORVELALAB_DATA_DIR", (pasta / "dados").c_str(), 1);
-  std::printf("%zu comentários; carga da máquina no início: %s; páginas enormes: %s\n", registros(),
+  std::printf("%zu comentários; carga da máquina no início: %s; páginas enormes: %s\n", comentarios_do_benchmark(),
               carga_da_maquina().c_str(), paginas_enormes_do_sistema().c_str());
   int falhas = 0;
   MedidaProcesso preparo = executar_medindo({programa, "gerar", pasta.string()});

@@ -38,11 +38,6 @@ using namespace corvela;
 
 namespace {
 
-size_t registros() {
-  const char* n = std::getenv("CORVELA_BENCH_REGISTROS");
-  return n && *n ? std::stoul(n) : size_t{1'000'000};
-}
-
 // The longest gap between two ticks of a 10 ms timer since `recomecar`.
 class Vigia {
  public:
@@ -123,7 +118,7 @@ Tela& tela(CorvelaLabApp& janela, const char* classe) {
 
 std::shared_ptr<ProjectStore> projeto_gerado(const fs::path& pasta) {
   auto store = std::shared_ptr<ProjectStore>(ProjectStore::create(pasta / "projeto", "Telas"));
-  RecordTable corpus = gerar_corpus(registros(), 42);
+  RecordTable corpus = gerar_corpus(comentarios_do_benchmark(), 42);
   importar_externo(store.get(), corpus, pasta / "comentarios.csv");
   store->salvar_dicionario(dicionario_de_mil_termos(), "Dicionário");
   return store;
@@ -141,7 +136,7 @@ int main(int argc, char** argv) {
   setenv("CORVELALAB_DATA_DIR", (pasta / "dados").c_str(), 1);
   QApplication app(argc, argv);
   auto roteiro = teste_ui::DialogosRoteiro::instalar();
-  std::printf("%zu comentários\n", registros());
+  std::printf("%zu comentários\n", comentarios_do_benchmark());
   QElapsedTimer preparo;
   preparo.start();
   auto projeto = projeto_gerado(pasta);

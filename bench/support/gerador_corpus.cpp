@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,11 @@ RecordTable gerar_corpus(size_t n, uint64_t semente) {
   RecordTable tabela;
   for (size_t k = 0; k < COLUNAS_CORPUS.size(); ++k) tabela.set_column(COLUNAS_CORPUS[k], std::move(c[k]));
   return tabela;
+}
+
+size_t comentarios_do_benchmark() {
+  const char* n = std::getenv("CORVELA_BENCH_REGISTROS");
+  return n && *n ? std::stoul(n) : size_t{1'000'000};
 }
 
 // 1,000 terms in 40 categories: a few that the generated texts hold, most that they never do.

@@ -9,6 +9,9 @@
 
 namespace corvela {
 
+// The number of comments of the benchmarks' corpus: CORVELA_BENCH_REGISTROS, 1,000,000 by default.
+size_t comentarios_do_benchmark();
+
 // Deterministic for a given seed; comment ids are unique.
 RecordTable gerar_corpus(size_t n, uint64_t semente);
 
