@@ -35,11 +35,6 @@ constexpr const char* FONTE_INICIAL = "Dataset ativo ou corpus externo não sele
 constexpr size_t ITENS_NO_GRAFICO = 20;
 const QSize TAMANHO_IMAGEM(1200, 640);
 
-struct CorpusCarregado {
-  std::shared_ptr<const RecordTable> tabela;
-  std::optional<std::string> dataset_id;
-};
-
 // What the worker needs of the fields, read on the UI thread.
 struct CamposAnalise {
   std::string coluna, ngram, frequencia_minima, stopwords;
@@ -211,9 +206,9 @@ void AnaliseExploratoria::selecionar_corpus() {
       [arquivo = std::filesystem::path(texto_std(caminho))](const ContextoEtapa& contexto) {
         RecordTable tabela = ler_corpus(arquivo);
         auto id = importar_externo(contexto.projeto.get(), tabela, arquivo, "análise exploratória");
-        return CorpusCarregado{std::make_shared<const RecordTable>(std::move(tabela)), std::move(id)};
+        return DatasetAtivo{std::make_shared<const RecordTable>(std::move(tabela)), std::move(id)};
       },
-      [this, nome = QFileInfo(caminho).fileName()](CorpusCarregado carregado) {
+      [this, nome = QFileInfo(caminho).fileName()](DatasetAtivo carregado) {
         soltar_no_trabalhador(std::exchange(corpus_, std::move(carregado.tabela)));
         fonte_e_o_dataset_ativo_ = false;
         dataset_origem_id_ = std::move(carregado.dataset_id);

@@ -24,11 +24,6 @@ namespace {
 
 constexpr const char* COR_INFO = "#1f6fb2";
 
-struct CorpusCarregado {
-  std::shared_ptr<const RecordTable> tabela;
-  std::optional<std::string> dataset_id;
-};
-
 }  // namespace
 
 void AnaliseIA::usar_dataset_ativo() { carregar_dataset_ativo(nullptr); }
@@ -38,12 +33,8 @@ void AnaliseIA::carregar_dataset_ativo(std::function<void()> depois) {
   opcoes.titulo = QString::fromUtf8("Dataset ativo");
   opcoes.gatilhos = gatilhos();
   executar_etapa(
-      std::move(opcoes),
-      [](const ContextoEtapa& contexto) {
-        DatasetAtivo ativo = ler_dataset_ativo(contexto.projeto.get());
-        return CorpusCarregado{std::move(ativo.tabela), std::move(ativo.dataset_id)};
-      },
-      [this, depois = std::move(depois)](CorpusCarregado carregado) {
+      std::move(opcoes), [](const ContextoEtapa& contexto) { return ler_dataset_ativo(contexto.projeto.get()); },
+      [this, depois = std::move(depois)](DatasetAtivo carregado) {
         soltar_no_trabalhador(std::exchange(corpus_, std::move(carregado.tabela)));
         dataset_origem_id_ = std::move(carregado.dataset_id);
         if (corpus_->empty()) {
@@ -78,9 +69,9 @@ void AnaliseIA::importar_corpus() {
           throw ValueError(std::string("Não foi possível ler o corpus.\n\n") + e.what());
         }
         auto id = importar_externo(contexto.projeto.get(), tabela, arquivo, "análise por IA");
-        return CorpusCarregado{std::make_shared<const RecordTable>(std::move(tabela)), std::move(id)};
+        return DatasetAtivo{std::make_shared<const RecordTable>(std::move(tabela)), std::move(id)};
       },
-      [this, caminho](CorpusCarregado carregado) {
+      [this, caminho](DatasetAtivo carregado) {
         soltar_no_trabalhador(std::exchange(corpus_, std::move(carregado.tabela)));
         dataset_origem_id_ = std::move(carregado.dataset_id);
         const qsizetype n = static_cast<qsizetype>(corpus_->rows());

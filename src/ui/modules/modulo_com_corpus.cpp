@@ -62,16 +62,13 @@ void ModuloComCorpus::com_corpus(const QString& titulo_falha, std::function<void
 void ModuloComCorpus::carregar(const QString& titulo_falha, std::function<void()> depois) {
   executar_etapa(
       opcoes_etapa(titulo_falha),
-      [](const ContextoEtapa& contexto) {
-        DatasetAtivo ativo = ler_dataset_ativo(contexto.projeto.get());
-        return Carga{std::move(ativo.tabela), std::move(ativo.dataset_id)};
-      },
-      [this, depois = std::move(depois)](Carga carga) {
+      [](const ContextoEtapa& contexto) { return ler_dataset_ativo(contexto.projeto.get()); },
+      [this, depois = std::move(depois)](DatasetAtivo carga) {
         if (aplicar_carga(std::move(carga))) depois();
       });
 }
 
-bool ModuloComCorpus::aplicar_carga(Carga carga) {
+bool ModuloComCorpus::aplicar_carga(DatasetAtivo carga) {
   soltar_no_trabalhador(std::exchange(corpus, std::move(carga.tabela)));
   dataset_origem_id = std::move(carga.dataset_id);
   if (corpus->empty()) {
@@ -102,12 +99,12 @@ void ModuloComCorpus::selecionar_corpus() {
         try {
           RecordTable tabela = ler_corpus(arquivo);
           auto id = importar_externo(contexto.projeto.get(), tabela, arquivo);
-          return Carga{std::make_shared<const RecordTable>(std::move(tabela)), std::move(id)};
+          return DatasetAtivo{std::make_shared<const RecordTable>(std::move(tabela)), std::move(id)};
         } catch (...) {
           throw ValueError(falha + "\n\n" + texto_std(mensagem_da_falha(std::current_exception())));
         }
       },
-      [this](Carga carga) {
+      [this](DatasetAtivo carga) {
         soltar_no_trabalhador(std::exchange(corpus, std::move(carga.tabela)));
         dataset_origem_id = std::move(carga.dataset_id);
         if (!rotulo_fonte) informar(QString::fromUtf8("Conjunto incorporado: %1 registros").arg(corpus->rows()));

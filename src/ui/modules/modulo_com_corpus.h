@@ -10,6 +10,7 @@
 
 #include "common/record_table.h"
 #include "modules/modulo_base.h"
+#include "services/stage_actions/importacao.h"
 
 class QLabel;
 class QPushButton;
@@ -64,13 +65,9 @@ class ModuloComCorpus : public ModuloBase {
   void falhar(const QString& titulo, const QString& mensagem);
 
  private:
-  struct Carga {
-    std::shared_ptr<const RecordTable> tabela;
-    std::optional<std::string> dataset_id;
-  };
   void carregar(const QString& titulo_falha, std::function<void()> depois);
   // False when the active dataset had no records.
-  bool aplicar_carga(Carga carga);
+  bool aplicar_carga(DatasetAtivo carga);
 
   TextosCorpus textos_;
 };
