@@ -154,11 +154,11 @@ int main(int argc, char** argv) {
         },
         [] { return true; });
     CorvelaLabApp& janela = *janela_aberta;
-    NavegadorDataset& navegador = *tela<Tratamento>(janela, "Tratamento").findChild<NavegadorDataset*>();
+    auto& tratamento = tela<Tratamento>(janela, "Tratamento");
+    NavegadorDataset& navegador = *tratamento.findChild<NavegadorDataset*>();
     medir_leitura(vigia, "Navegador: primeira página", navegador, "");
     medir_leitura(vigia, "Navegador: busca nos textos", navegador, "gmail");
 
-    auto& tratamento = tela<Tratamento>(janela, "Tratamento");
     medir(vigia, "Tratamento: dataset ativo", tratamento, [&] { tratamento.botao_dataset_ativo->click(); });
     medir(vigia, "Tratamento: prévia", tratamento, [&] { tratamento.botao_previa->click(); });
     roteiro->respostas_sim_nao.push_back(true);

@@ -153,7 +153,7 @@ TEST(ExportarCorpus, IramuteqHeadersIdentifiersAndVariables) {
             "Primeiro texto\n"
             "**** *id_r_2 *datapublicacao_2024-01-03 *respostas_0 *tipo_resposta\n"
             "Segundo\n");
-  EXPECT_EQ(contar_textos_vazios_iramuteq(teste::corpus_coletado(), "texto"), 1u);
+  EXPECT_EQ(exportar_corpus_com_hash(teste::corpus_coletado(), destino, "iramuteq").textos_vazios_omitidos, 1u);
 }
 
 TEST(ExportarCorpus, IramuteqWithoutIdentifierColumnsAndAnotherTextColumn) {

@@ -77,3 +77,16 @@ TEST(SaidaDaEtapa, RegistraOHashDoArquivoEscrito) {
     EXPECT_EQ(s.column_text(0), hash_arquivo(destino)) << formato;
   }
 }
+
+// An Iramuteq export tells and records how many comments it left out for having no text.
+TEST(SaidaDaEtapa, IramuteqRegistraOsTextosVaziosOmitidos) {
+  auto store = ProjectStore::create(teste::nova_pasta("proj"), "Estudo", "", "Ana");
+  RecordTable t;
+  t.set_column("comment_id", {Value("c1"), Value("c2"), Value("c3")});
+  t.set_column("texto", {Value("A ciclovia nova"), Value(" \n "), Value()});
+  std::string origem = store->importar_dataframe(t, "corpus");
+  auto r = exportar_e_registrar(store.get(), t, origem, "Iramuteq", store->root() / "exports" / "corpus.txt");
+  EXPECT_EQ(r.textos_vazios_omitidos, 2u);
+  Database db(store->root() / "project.sqlite");
+  EXPECT_EQ(db.scalar("SELECT json_extract(parameters_json, '$.textos_vazios_omitidos') FROM exports").as_int(), 2);
+}

@@ -65,7 +65,7 @@ CorpusExportado exportar_corpus_com_hash(const RecordTable& corpus, const fs::pa
                                          std::string_view coluna_texto) {
   criar_pasta_de(destino);
   std::string nome = casefold(formato);
-  CorpusExportado r{destino, ""};
+  CorpusExportado r{destino, "", 0};
   if (nome == "csv" || nome == "qda miner lite" || nome == "qda" || nome == "qda_miner") {
     r.hash = escrever_csv(corpus, destino);
   } else if (nome == "excel") {
@@ -75,7 +75,9 @@ CorpusExportado exportar_corpus_com_hash(const RecordTable& corpus, const fs::pa
   } else if (nome == "json") {
     r.hash = escrever_json(corpus, destino);
   } else if (nome == "iramuteq") {
-    r.hash = escrever_iramuteq(corpus, destino, coluna_texto).hash;
+    IramuteqEscrito escrito = escrever_iramuteq(corpus, destino, coluna_texto);
+    r.hash = std::move(escrito.hash);
+    r.textos_vazios_omitidos = escrito.omitidos;
   } else {
     throw ValueError("Formato de exportação não suportado: " + nome);
   }

@@ -24,6 +24,7 @@ std::filesystem::path exportar_corpus(const RecordTable& corpus, const std::file
 struct CorpusExportado {
   std::filesystem::path arquivo;
   std::string hash;
+  size_t textos_vazios_omitidos = 0;  // Iramuteq only: rows left out for having no text
 };
 CorpusExportado exportar_corpus_com_hash(const RecordTable& corpus, const std::filesystem::path& destino,
                                          std::string_view formato, std::string_view coluna_texto = "texto");

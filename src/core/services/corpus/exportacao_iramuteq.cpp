@@ -113,15 +113,6 @@ bool texto_vazio(std::string_view s) {
 
 }  // namespace
 
-size_t contar_textos_vazios_iramuteq(const RecordTable& corpus, std::string_view coluna_texto) {
-  int texto = corpus.column_index(coluna_texto);
-  if (texto < 0) return corpus.rows();
-  std::string celula;
-  size_t vazios = 0;
-  for (const Value& v : corpus.columns()[texto].cells) vazios += texto_vazio(texto_celula(v, celula));
-  return vazios;
-}
-
 IramuteqEscrito escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path& destino,
                                   std::string_view coluna_texto) {
   std::vector<int> identificadores;

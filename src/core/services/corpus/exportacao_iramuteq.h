@@ -19,7 +19,5 @@ struct IramuteqEscrito {
 // out, as the tool would drop them.
 IramuteqEscrito escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path& destino,
                                   std::string_view coluna_texto);
-// How many rows `escrever_iramuteq` leaves out for having no text.
-size_t contar_textos_vazios_iramuteq(const RecordTable& corpus, std::string_view coluna_texto);
 
 }  // namespace corvela

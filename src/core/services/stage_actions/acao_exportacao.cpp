@@ -5,7 +5,6 @@
 #include "common/errors.h"
 #include "common/unicode.h"
 #include "services/corpus/exportacao.h"
-#include "services/corpus/exportacao_iramuteq.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/saida_da_etapa.h"
 
@@ -68,13 +67,13 @@ ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable&
   extensao_do_formato(formato);
   recusar_saida_do_projeto(store, destino, "exports");
   ResultadoExportacao r;
-  Object parametros;
-  if (formato == "Iramuteq") {
-    r.textos_vazios_omitidos = contar_textos_vazios_iramuteq(corpus, "texto");
-    parametros.set("textos_vazios_omitidos", static_cast<int64_t>(r.textos_vazios_omitidos));
-  }
   CorpusExportado exportado = exportar_corpus_com_hash(corpus, destino, formato, "texto");
   r.arquivo = exportado.arquivo;
+  Object parametros;
+  if (formato == "Iramuteq") {
+    r.textos_vazios_omitidos = exportado.textos_vazios_omitidos;
+    parametros.set("textos_vazios_omitidos", static_cast<int64_t>(r.textos_vazios_omitidos));
+  }
   if (store && origem_id) store->registrar_exportacao(*origem_id, formato, r.arquivo, parametros, exportado.hash);
   return r;
 }
