@@ -64,13 +64,6 @@ void escrever_arquivo(const fs::path& caminho, std::string_view conteudo) {
 
 void anexar_arquivo(const fs::path& caminho, std::string_view conteudo) { gravar(caminho, conteudo, std::ios::app); }
 
-void escrever_arquivo_atomico(const fs::path& caminho, const fs::path& temporario, std::string_view conteudo) {
-  gravar(temporario, conteudo, std::ios::trunc);
-  std::error_code ec;
-  fs::rename(temporario, caminho, ec);
-  if (ec) throw FileError("Não foi possível substituir " + caminho.string() + ": " + ec.message());
-}
-
 bool restringir_ao_dono(const fs::path& caminho) noexcept {
   std::error_code ec;
   fs::permissions(caminho, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);

@@ -16,9 +16,6 @@ std::string ler_arquivo(const std::filesystem::path& caminho);
 // Writes bytes, creating the folder. Throws FileError.
 void escrever_arquivo(const std::filesystem::path& caminho, std::string_view conteudo);
 void anexar_arquivo(const std::filesystem::path& caminho, std::string_view conteudo);
-// Writes a sibling temporary file and renames it over the target.
-void escrever_arquivo_atomico(const std::filesystem::path& caminho, const std::filesystem::path& temporario,
-                              std::string_view conteudo);
 // Read and write for the owner only; returns false when it cannot be set.
 bool restringir_ao_dono(const std::filesystem::path& caminho) noexcept;
 

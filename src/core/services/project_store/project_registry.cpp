@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/arquivos.h"
+#include "common/escrita_atomica.h"
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "services/project_store/project_store.h"
@@ -46,9 +47,7 @@ Object ProjectRegistry::ler() const {
 
 void ProjectRegistry::escrever(const Object& dados) const {
   fs::create_directories(arquivo_.parent_path());
-  fs::path temporario = arquivo_;
-  temporario.replace_extension(".tmp");
-  escrever_arquivo_atomico(arquivo_, temporario, json_legivel(dados));
+  escrever_arquivo_atomico(arquivo_, json_legivel(dados));
   restringir_ao_dono(arquivo_);
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/arquivos.h"
 #include "common/errors.h"
+#include "common/escrita_atomica.h"
 #include "common/json_text.h"
 #include "services/project_store/store_interno.h"
 
@@ -24,9 +25,7 @@ void copiar_com_datas(const fs::path& origem, const fs::path& destino) {
 }
 
 void escrever_json_legivel(const fs::path& arquivo, const Value& valor) {
-  fs::path temporario = arquivo;
-  temporario += ".tmp";
-  escrever_arquivo_atomico(arquivo, temporario, json_legivel(valor));
+  escrever_arquivo_atomico(arquivo, json_legivel(valor));
 }
 
 Object ler_objeto_json(const fs::path& arquivo) {
