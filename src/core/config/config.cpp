@@ -1,5 +1,6 @@
 #include "config/config.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include "common/mensagem_de_falha.h"
 #include "common/unicode.h"
 #include "config/arquivo_chaves.h"
+#include "config/arquivo_pessoal.h"
+#include "config/avisos.h"
 #include "config/yaml_dados.h"
 
 namespace fs = std::filesystem;
@@ -31,10 +34,27 @@ std::mutex& trava_ambiente() {
   return m;
 }
 
-void carregar_arquivo_de_chaves(const fs::path& arquivo, bool substituir) {
-  std::error_code ec;
-  if (!fs::is_regular_file(arquivo, ec)) return;
-  for (const auto& [nome, valor] : ler_arquivo_chaves(ler_arquivo(arquivo)))
+ArquivoPessoal arquivo_de_credenciais(const fs::path& caminho) {
+  return {caminho, "o arquivo de credenciais", kLimiteCredenciais};
+}
+
+// Keys in a file that others can read are no longer the user's alone.
+void proteger_credenciais(const fs::path& arquivo) {
+  struct stat info {};
+  if (::stat(arquivo.c_str(), &info) != 0 || (info.st_mode & (S_IRWXG | S_IRWXO)) == 0) return;
+  if (restringir_ao_dono(arquivo))
+    emitir_aviso("O arquivo de credenciais " + arquivo.string() +
+                 " podia ser lido por outros usuários; suas permissões foram corrigidas para 0600 (leitura e "
+                 "gravação só pelo dono).");
+  else
+    emitir_aviso("O arquivo de credenciais " + arquivo.string() +
+                 " pode ser lido por outros usuários e suas permissões não puderam ser corrigidas; use chmod 600.");
+}
+
+void carregar_arquivo_de_chaves(const ArquivoPessoal& arquivo, bool substituir) {
+  std::optional<std::string> conteudo = ler_arquivo_pessoal(arquivo);
+  if (!conteudo) return;
+  for (const auto& [nome, valor] : ler_arquivo_chaves(*conteudo))
     setenv(nome.c_str(), valor.c_str(), substituir ? 1 : 0);
 }
 
@@ -49,7 +69,7 @@ fs::path salvar_e_recarregar(std::string_view nome, std::string_view chave) {
   fs::path arquivo = CAMINHO_CREDENCIAIS();
   std::lock_guard<std::mutex> trava(trava_ambiente());
   gravar_variavel_credenciais(arquivo, nome, chave);
-  carregar_arquivo_de_chaves(arquivo, true);
+  carregar_arquivo_de_chaves(arquivo_de_credenciais(arquivo), true);
   return arquivo;
 }
 
@@ -101,8 +121,10 @@ fs::path CAMINHO_CREDENCIAIS() {
 
 void carregar_credenciais() {
   std::lock_guard<std::mutex> trava(trava_ambiente());
-  carregar_arquivo_de_chaves(RAIZ() / ".env", false);
-  carregar_arquivo_de_chaves(CAMINHO_CREDENCIAIS(), true);
+  carregar_arquivo_de_chaves({RAIZ() / ".env", "o arquivo .env do programa", kLimiteCredenciais}, false);
+  const fs::path credenciais = CAMINHO_CREDENCIAIS();
+  carregar_arquivo_de_chaves(arquivo_de_credenciais(credenciais), true);
+  proteger_credenciais(credenciais);
 }
 
 Object ler_config_yaml() {
@@ -185,10 +207,9 @@ std::string mascarar_chave_api(std::string_view chave) {
 }
 
 void gravar_variavel_credenciais(const fs::path& arquivo, std::string_view nome, std::string_view valor) {
-  std::error_code ec;
-  std::string atual = fs::is_regular_file(arquivo, ec) ? ler_arquivo(arquivo) : std::string();
-  escrever_arquivo(arquivo, substituir_variavel(atual, nome, valor));
-  restringir_ao_dono(arquivo);
+  const ArquivoPessoal credenciais = arquivo_de_credenciais(arquivo);
+  std::string atual = ler_arquivo_pessoal(credenciais).value_or("");
+  substituir_arquivo_pessoal(credenciais, substituir_variavel(atual, nome, valor));
 }
 
 }  // namespace corvela

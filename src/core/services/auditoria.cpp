@@ -1,22 +1,19 @@
 #include "services/auditoria.h"
 
 #include <cstdlib>
-#include <mutex>
+#include <optional>
 #include <string>
 
 #include "common/arquivos.h"
 #include "common/tempo.h"
+#include "config/arquivo_pessoal.h"
+#include "config/avisos.h"
 
 namespace fs = std::filesystem;
 
 namespace corvela {
 
 namespace {
-
-std::mutex& trava_log() {
-  static std::mutex m;
-  return m;
-}
 
 fs::path arquivo_de_log() {
   if (const char* v = std::getenv("CORVELALAB_LOG_FILE"); v && *v) return fs::path(v);
@@ -25,28 +22,42 @@ fs::path arquivo_de_log() {
 
 }  // namespace
 
-Logger::Logger(fs::path arquivo) : arquivo_(std::move(arquivo)) {
-  std::error_code ec;
-  if (arquivo_.has_parent_path()) fs::create_directories(arquivo_.parent_path(), ec);
-}
+Logger::Logger(fs::path arquivo) : arquivo_(std::move(arquivo)) {}
 
 Logger& obter_logger() {
   static Logger logger(arquivo_de_log());
   return logger;
 }
 
-void Logger::info(std::string_view operacao, std::string_view mensagem) {
-  std::string linha = agora_log();
-  linha += " | INFO | ";
-  linha += operacao;
-  linha += " | ";
-  linha += mensagem;
-  linha += '\n';
-  std::lock_guard<std::mutex> trava(trava_log());
-  anexar_arquivo(arquivo_, linha);
+void Logger::info(std::string_view operacao, std::string_view mensagem) noexcept {
+  std::optional<std::string> falha;
+  try {
+    std::string linha = agora_log();
+    linha += " | INFO | ";
+    linha += operacao;
+    linha += " | ";
+    linha += mensagem;
+    linha += '\n';
+    std::lock_guard<std::mutex> trava(trava_);
+    try {
+      anexar_arquivo_pessoal({arquivo_, "o registro de operações", 0}, linha);
+    } catch (const std::exception& e) {
+      if (!falha_relatada_) falha = e.what();
+      falha_relatada_ = true;
+    }
+  } catch (const std::exception&) {
+    // Not even the line could be built (memory): the operation itself goes on.
+    return;
+  }
+  if (!falha) return;
+  try {
+    // Outside the lock: whoever shows the warning may log in turn.
+    emitir_aviso(*falha + " As operações seguem normalmente, mas não ficam registradas nesse arquivo.");
+  } catch (const std::exception&) {
+  }
 }
 
-void registrar_operacao(std::string_view operacao, std::string_view mensagem) {
+void registrar_operacao(std::string_view operacao, std::string_view mensagem) noexcept {
   obter_logger().info(operacao, mensagem);
 }
 

@@ -11,6 +11,7 @@
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/unicode.h"
+#include "config/arquivo_pessoal.h"
 #include "config/config.h"
 #include "services/auditoria.h"
 
@@ -23,8 +24,12 @@ namespace {
 constexpr const char* kRemovida = "[REMOVIDA]";
 constexpr const char* kOperacao = "diário metodológico";
 
-fs::path arquivo_jsonl() { return caminho_dados() / "diario_metodologico.jsonl"; }
-fs::path arquivo_txt() { return caminho_dados() / "diario_metodologico.txt"; }
+ArquivoPessoal arquivo_jsonl() {
+  return {caminho_dados() / "diario_metodologico.jsonl", "o diário metodológico", kLimiteDiario};
+}
+ArquivoPessoal arquivo_txt() {
+  return {caminho_dados() / "diario_metodologico.txt", "o diário metodológico legível", kLimiteDiario};
+}
 
 bool nome_sensivel(std::string_view nome) {
   std::string n = casefold(nome);
@@ -77,8 +82,8 @@ Object registrar_evento(std::string_view evento, const Object& dados) {
       {"data_hora", agora_local_iso()}, {"evento", std::string(evento)}, {"dados", _limpar_segredos(Value(dados))}};
   {
     std::lock_guard<std::mutex> trava(trava_diario());
-    anexar_arquivo(arquivo_jsonl(), json_armazenado(Value(registro)) + "\n");
-    anexar_arquivo(arquivo_txt(), linha_legivel(registro) + "\n");
+    anexar_arquivo_pessoal(arquivo_jsonl(), json_armazenado(Value(registro)) + "\n");
+    anexar_arquivo_pessoal(arquivo_txt(), linha_legivel(registro) + "\n");
   }
   registrar_operacao(kOperacao, evento);
   return registro;
@@ -88,10 +93,9 @@ Object registrar_analise_ia(const Object& dados) { return registrar_evento("aná
 
 std::vector<Object> ler_eventos() {
   std::vector<Object> registros;
-  fs::path arquivo = arquivo_jsonl();
-  std::error_code ec;
-  if (!fs::exists(arquivo, ec)) return registros;
-  std::string conteudo = ler_arquivo(arquivo);
+  std::optional<std::string> lido = ler_arquivo_pessoal(arquivo_jsonl());
+  if (!lido) return registros;
+  const std::string& conteudo = *lido;
   size_t inicio = 0;
   for (int numero = 1; inicio < conteudo.size(); ++numero) {
     size_t fim = conteudo.find('\n', inicio);

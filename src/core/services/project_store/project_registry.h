@@ -1,11 +1,13 @@
 #pragma once
 // The per-user list of known projects: references only, never project data.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/value.h"
+#include "config/arquivo_pessoal.h"
 #include "services/project_store/projeto_info.h"
 
 namespace corvela {
@@ -26,11 +28,19 @@ class ProjectRegistry {
   void fixar(const std::filesystem::path& caminho, bool valor = true);
   // Drops the entry; the folder itself is never touched.
   void remover(const std::filesystem::path& caminho);
+  // Each change re-reads the file under a lock and replaces it whole, so that
+  // several programs registering at once lose no entry. A file that is not a
+  // registry is renamed aside with a time stamp; the warning that says so is
+  // also kept here for a window to show, once.
+  std::optional<std::string> tomar_aviso();
 
  private:
+  ArquivoPessoal pessoal() const;
   Object ler() const;
-  void escrever(const Object& dados) const;
+  Object ler_para_alterar();
+  void alterar(const std::function<void(Object&)>& mudanca);
   std::filesystem::path arquivo_;
+  std::optional<std::string> aviso_;
 };
 
 }  // namespace corvela
