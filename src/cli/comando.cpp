@@ -1,4 +1,5 @@
 #include "comando.h"
+#include "common/texto_de_terminal.h"
 
 #include <ostream>
 
@@ -19,11 +20,11 @@ const std::vector<DefinicaoComando>& comandos() {
   return lista;
 }
 
-void imprimir_json(Saida& s, const Value& documento) { s.out << json_legivel(documento) << "\n"; }
+void imprimir_json(Saida& s, const Value& documento) { s.out << json_para_terminal(json_legivel(documento)) << "\n"; }
 
 void imprimir_dataset(const Argumentos& a, Saida& s, const std::string& dataset_id, Object extra) {
   if (!a.json()) {
-    s.out << dataset_id << "\n";
+    s.out << para_terminal(dataset_id) << "\n";
     return;
   }
   Object doc{{"dataset_id", dataset_id}};

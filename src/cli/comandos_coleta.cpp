@@ -6,6 +6,7 @@
 #include "common/cancel_event.h"
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/texto_de_terminal.h"
 #include "config/config.h"
 #include "services/collection/collection_manager.h"
 #include "services/project_store/project_store.h"
@@ -39,9 +40,10 @@ int coletar_playlist(const Argumentos& a, Saida& s, ProjectStore& store, const L
   if (a.json())
     imprimir_json(s, Value(checkpoint));
   else
-    s.out << _texto(checkpoint.get("dataset_id")) << "\n";
+    s.out << para_terminal(_texto(checkpoint.get("dataset_id"))) << "\n";
   if (_texto(checkpoint.get("estado")) == "cancelada")
-    s.err << "Coleta cancelada; retome com --retomar " << _texto(checkpoint.get("checkpoint_id")) << "\n";
+    s.err << "Coleta cancelada; retome com --retomar " << para_terminal(_texto(checkpoint.get("checkpoint_id")))
+          << "\n";
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "comando.h"
+#include "common/texto_de_terminal.h"
 #include "services/demo_project.h"
 #include "services/project_store/project_store.h"
 #include "services/teste_metodologico.h"
@@ -18,7 +19,7 @@ int demo(const Argumentos& a, Saida& s) {
   if (a.json())
     imprimir_json(s, Value(Object{{"pasta", store->root().string()}}));
   else
-    s.out << store->root().string() << "\n";
+    s.out << para_terminal(store->root().string()) << "\n";
   return 0;
 }
 
@@ -37,7 +38,7 @@ int ensaio(const Argumentos& a, Saida& s) {
     for (const auto& [nome, caminho] : arquivos) mapa.set(nome, caminho.string());
     imprimir_json(s, Value(Object{{"pasta", pasta.string()}, {"arquivos", Value(std::move(mapa))}}));
   } else {
-    s.out << pasta.string() << "\n";
+    s.out << para_terminal(pasta.string()) << "\n";
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "comando.h"
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/texto_de_terminal.h"
 #include "services/corpus/corpus.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_amostragem.h"
@@ -73,7 +74,7 @@ int dicionario(const Argumentos& a, Saida& s) {
   if (a.json())
     imprimir_json(s, Value(Object{{"dictionary_id", id}, {"termos", static_cast<int64_t>(tabela.rows())}}));
   else
-    s.out << id << "\n";
+    s.out << para_terminal(id) << "\n";
   return 0;
 }
 
@@ -113,7 +114,7 @@ int explorar(const Argumentos& a, Saida& s) {
   if (a.json())
     imprimir_json(s, Value(Object{{"arquivo", r.arquivo->string()}}));
   else
-    s.out << r.arquivo->string() << "\n";
+    s.out << para_terminal(r.arquivo->string()) << "\n";
   return 0;
 }
 
@@ -129,7 +130,7 @@ int exportar(const Argumentos& a, Saida& s) {
                                   {"textos_vazios_omitidos", omitidos}}));
     return 0;
   }
-  s.out << r.arquivo.string() << "\n";
+  s.out << para_terminal(r.arquivo.string()) << "\n";
   if (omitidos > 0) s.out << omitidos << " comentário(s) sem texto ficaram fora do corpus Iramuteq.\n";
   return 0;
 }
@@ -142,7 +143,7 @@ int relatorio(const Argumentos& a, Saida& s) {
   if (a.json())
     imprimir_json(s, Value(Object{{"arquivo", caminho.string()}}));
   else
-    s.out << caminho.string() << "\n";
+    s.out << para_terminal(caminho.string()) << "\n";
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "common/arquivos.h"
 #include "common/errors.h"
 #include "common/json_text.h"
+#include "common/texto_de_terminal.h"
 #include "services/ai/ai_security.h"
 #include "services/ai/jornal_ia.h"
 #include "services/project_store/project_store.h"
@@ -65,7 +66,7 @@ int ia(const Argumentos& a, Saida& s) {
   opcoes.jornal = jornal_do_projeto(*store);
   if (s.progresso)
     opcoes.callback = [&s](size_t atual, size_t total, const std::string& status) {
-      s.err << atual << "/" << total << ": " << status << "\n";
+      s.err << atual << "/" << total << ": " << para_terminal(status) << "\n";
     };
   std::signal(SIGINT, ao_interromper);
   BatchResult r = analisar_lote(corpus, provedor.get(), pedido.modo, pedido.categorias, pedido.coluna, opcoes);

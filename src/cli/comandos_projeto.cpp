@@ -7,6 +7,7 @@
 
 #include "comando.h"
 #include "common/errors.h"
+#include "common/texto_de_terminal.h"
 #include "services/project_store/project_registry.h"
 #include "services/project_store/project_store.h"
 
@@ -24,12 +25,21 @@ Object identidade(const ProjetoInfo& i) {
 int criar_projeto(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::create(a.posicional(0), a.posicional(1), a.valor_ou("descricao", ""),
                                     a.valor_ou("pesquisador", ""));
-  ProjectRegistry().registrar(store->info(), std::nullopt, store->resumo());
+  // The project exists whatever happens to the list: its folder is printed either way.
+  std::string falha_da_lista;
+  try {
+    ProjectRegistry().registrar(store->info(), std::nullopt, store->resumo());
+  } catch (const Error& e) {
+    falha_da_lista = e.what();
+  }
   if (a.json())
     imprimir_json(s, Value(Object{{"pasta", store->root().string()}}));
   else
-    s.out << store->root().string() << "\n";
-  return 0;
+    s.out << para_terminal(store->root().string()) << "\n";
+  if (falha_da_lista.empty()) return 0;
+  s.err << "O projeto foi criado, mas não entrou na lista de projetos: " << mensagem_para_terminal(falha_da_lista)
+        << "\n";
+  return 3;
 }
 
 int info(const Argumentos& a, Saida& s) {
@@ -130,7 +140,7 @@ int verificar(const Argumentos& a, Saida& s) {
     if (a.json())
       resultado.emplace_back(Object{{"dataset_id", r.id}, {"name", r.nome}, {"situacao", r.situacao}});
     else
-      s.out << r.id << " | " << r.nome << " | " << r.situacao << "\n";
+      s.out << para_terminal(r.id) << " | " << para_terminal(r.nome) << " | " << para_terminal(r.situacao) << "\n";
   }
   if (a.json()) imprimir_json(s, Value(std::move(resultado)));
   if (falhou) s.err << "Há datasets cujo conteúdo armazenado não confere com o registrado.\n";
@@ -154,7 +164,7 @@ int backup(const Argumentos& a, Saida& s) {
   if (a.json())
     imprimir_json(s, Value(Object{{"pacote", pacote.string()}, {"copia", copia.string()}}));
   else
-    s.out << pacote.string() << "\n";
+    s.out << para_terminal(pacote.string()) << "\n";
   return 0;
 }
 
@@ -163,7 +173,7 @@ int restaurar(const Argumentos& a, Saida& s) {
   if (a.json())
     imprimir_json(s, Value(Object{{"pasta", pasta.string()}}));
   else
-    s.out << pasta.string() << "\n";
+    s.out << para_terminal(pasta.string()) << "\n";
   return 0;
 }
 

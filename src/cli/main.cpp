@@ -11,6 +11,7 @@
 #include "common/json_text.h"
 #include "common/mensagem_de_falha.h"
 #include "common/sqlite.h"
+#include "common/texto_de_terminal.h"
 #include "services/ai/ai_providers.h"
 
 using namespace corvela;
@@ -40,28 +41,28 @@ int executar(const DefinicaoComando& d, const std::vector<std::string>& args) {
     Argumentos a(d.comando, args);
     return d.executar(a, saida);
   } catch (const PermissionError& e) {
-    std::cerr << e.what() << "\n";
+    std::cerr << mensagem_para_terminal(e.what()) << "\n";
     return kSomenteLeitura;
   } catch (const FileError& e) {
-    std::cerr << e.what() << "\n";
+    std::cerr << mensagem_para_terminal(e.what()) << "\n";
     return kArquivo;
   } catch (const ValueError& e) {
-    std::cerr << e.what() << "\n";
+    std::cerr << mensagem_para_terminal(e.what()) << "\n";
     return kRecusa;
   } catch (const AIProviderError& e) {
-    std::cerr << e.what() << "\n";
+    std::cerr << mensagem_para_terminal(e.what()) << "\n";
     return kServicoRemoto;
   } catch (const RuntimeError& e) {
-    std::cerr << e.what() << "\n";
+    std::cerr << mensagem_para_terminal(e.what()) << "\n";
     return kServicoRemoto;
   } catch (const SqliteError& e) {
-    std::cerr << e.what() << "\n";
+    std::cerr << mensagem_para_terminal(e.what()) << "\n";
     return kArquivo;
   } catch (const std::filesystem::filesystem_error& e) {
-    std::cerr << mensagem_de_falha(e) << "\n";
+    std::cerr << mensagem_para_terminal(mensagem_de_falha(e)) << "\n";
     return kArquivo;
   } catch (const std::exception& e) {
-    std::cerr << mensagem_de_falha(e) << "\n";
+    std::cerr << mensagem_para_terminal(mensagem_de_falha(e)) << "\n";
     return kInesperado;
   }
 }
@@ -85,6 +86,6 @@ int main(int argc, char** argv) {
       }
     return executar(d, resto);
   }
-  std::cerr << "Comando desconhecido: " << args[0] << ". Use corvela-cli --help.\n";
+  std::cerr << "Comando desconhecido: " << para_terminal(args[0]) << ". Use corvela-cli --help.\n";
   return kRecusa;
 }

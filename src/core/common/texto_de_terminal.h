@@ -12,5 +12,9 @@ namespace corvela {
 std::string para_terminal(std::string_view texto);
 // The same, keeping line breaks: for messages of several lines.
 std::string mensagem_para_terminal(std::string_view texto);
+// A JSON document as the writer made it (C0 already escaped), with DEL and C1
+// written as JSON's own \u escapes, so it still reads back as the same data;
+// bytes that are not UTF-8 become U+FFFD.
+std::string json_para_terminal(std::string_view json);
 
 }  // namespace corvela

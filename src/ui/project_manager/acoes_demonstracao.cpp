@@ -1,7 +1,7 @@
 // The launcher's demonstration actions: open it (with the short tutorial when
 // asked), make an editable copy of it, rebuild it. Building runs here on the UI
 // thread: it is small and takes well under a second.
-#include "common/errors.h"
+#include "common/mensagem_de_falha.h"
 #include "components/estilo.h"
 #include "dialogs/dialogos.h"
 #include "project_manager/project_manager_app.h"
@@ -18,8 +18,8 @@ void ProjectManagerApp::_abrir_demonstracao() {
   std::shared_ptr<ProjectStore> demonstracao;
   try {
     demonstracao = abrir_ou_criar_demonstracao();
-  } catch (const Error& e) {
-    dialogos().erro(this, QString::fromUtf8("Demonstração indisponível"), QString::fromUtf8(e.what()));
+  } catch (const std::exception& e) {
+    dialogos().erro(this, QString::fromUtf8("Demonstração indisponível"), qtexto(mensagem_de_falha(e)));
     return;
   }
   _entrar_no_projeto(std::move(demonstracao), false);
@@ -35,8 +35,8 @@ void ProjectManagerApp::_criar_copia_demonstracao() {
   std::shared_ptr<ProjectStore> copia;
   try {
     copia = copiar_demonstracao(texto_std(pasta));
-  } catch (const Error& e) {
-    dialogos().erro(this, QString::fromUtf8("Cópia não criada"), QString::fromUtf8(e.what()));
+  } catch (const std::exception& e) {
+    dialogos().erro(this, QString::fromUtf8("Cópia não criada"), qtexto(mensagem_de_falha(e)));
     return;
   }
   _entrar_no_projeto(std::move(copia), false);
@@ -49,8 +49,8 @@ void ProjectManagerApp::_reiniciar_demonstracao() {
     return;
   try {
     criar_ou_reiniciar_demonstracao()->close();
-  } catch (const Error& e) {
-    dialogos().erro(this, QString::fromUtf8("Demonstração não reiniciada"), QString::fromUtf8(e.what()));
+  } catch (const std::exception& e) {
+    dialogos().erro(this, QString::fromUtf8("Demonstração não reiniciada"), qtexto(mensagem_de_falha(e)));
     return;
   }
   dialogos().info(this, QString::fromUtf8("Demonstração reiniciada"),

@@ -10,6 +10,7 @@
 #include "common/arquivos.h"
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/mensagem_de_falha.h"
 #include "common/tempo.h"
 #include "components/estilo.h"
 #include "dialogs/dialogos.h"
@@ -117,8 +118,8 @@ QFrame* ProjectManagerApp::_cartao_projeto(const Object& entrada) {
   if (presente) {
     connect(botao_cartao("Abrir", botoes), &QPushButton::clicked, this, [this, pasta] { _abrir_caminho(pasta); });
     connect(botao_cartao(fixado ? "Desafixar" : "Fixar", botoes), &QPushButton::clicked, this, [this, caminho, fixado] {
-      registry.fixar(caminho, !fixado);
-      _atualizar_lista();
+      _alterar_lista(fixado ? "Projeto não desafixado" : "Projeto não fixado",
+                     [&] { registry.fixar(caminho, !fixado); });
     });
   } else {
     connect(botao_cartao("Localizar projeto", botoes), &QPushButton::clicked, this,
@@ -127,12 +128,20 @@ QFrame* ProjectManagerApp::_cartao_projeto(const Object& entrada) {
   auto* remover = botao_cartao("Remover da lista", botoes);
   remover->setFlat(true);
   remover->setStyleSheet("QPushButton { border: 1px solid palette(mid); border-radius: 4px; padding: 4px 10px; }");
-  connect(remover, &QPushButton::clicked, this, [this, caminho] {
-    registry.remover(caminho);
-    _atualizar_lista();
-  });
+  connect(remover, &QPushButton::clicked, this,
+          [this, caminho] { _alterar_lista("Projeto não removido da lista", [&] { registry.remover(caminho); }); });
   linha->addLayout(botoes);
   return cartao;
+}
+
+void ProjectManagerApp::_alterar_lista(const char* titulo, const std::function<void()>& mudanca) {
+  try {
+    mudanca();
+  } catch (const std::exception& e) {
+    dialogos().erro(this, QString::fromUtf8(titulo), qtexto(mensagem_de_falha(e)));
+    return;
+  }
+  _atualizar_lista();
 }
 
 FormularioCriacao* ProjectManagerApp::_abrir_criacao() {
@@ -148,9 +157,9 @@ bool ProjectManagerApp::_criar_projeto(FormularioCriacao* formulario) {
     criado = ProjectStore::create(
         texto_std(formulario->local->text().trimmed()), texto_std(formulario->nome->text().trimmed()),
         texto_std(formulario->descricao->toPlainText()), texto_std(formulario->pesquisador->text().trimmed()));
-  } catch (const Error& e) {
-    // The form stays open with what was typed.
-    dialogos().erro(formulario, QString::fromUtf8("Projeto não criado"), QString::fromUtf8(e.what()));
+  } catch (const std::exception& e) {
+    // The form stays open with what was typed, whatever failed (the store, the file system, the memory).
+    dialogos().erro(formulario, QString::fromUtf8("Projeto não criado"), qtexto(mensagem_de_falha(e)));
     return false;
   }
   formulario->close();

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/errors.h"
+#include "common/mensagem_de_falha.h"
 #include "components/estilo.h"
 #include "dialogs/dialogos.h"
 #include "main_window/corvela_lab_app.h"
@@ -37,9 +38,24 @@ ProjectManagerApp::ProjectManagerApp() : QWidget(nullptr) {
   setMinimumSize(760, 560);
   montar();
   _atualizar_lista();
+  // The launcher lives as long as the program: its warnings are shown by it, over whichever window is in front.
+  receptor_anterior_ = definir_receptor_de_avisos([alvo = QPointer<ProjectManagerApp>(this)](const std::string& texto) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [alvo, texto] {
+          if (alvo) alvo->_mostrar_aviso(texto);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void ProjectManagerApp::_mostrar_aviso(const std::string& texto) {
+  QWidget* dono = janela_principal_ ? static_cast<QWidget*>(janela_principal_.data()) : this;
+  dialogos().aviso(dono, QString::fromUtf8("Aviso"), qtexto(texto));
 }
 
 ProjectManagerApp::~ProjectManagerApp() {
+  definir_receptor_de_avisos(std::move(receptor_anterior_));
   // The main window is our child: make sure nothing outlives the store.
   if (janela_principal_) {
     janela_principal_->encerrar();
@@ -93,17 +109,25 @@ void ProjectManagerApp::montar() {
 
 void ProjectManagerApp::_entrar_no_projeto(std::shared_ptr<ProjectStore> projeto, bool novo) {
   projeto_ = std::move(projeto);
-  try {
-    registry.registrar(projeto_->info(), std::nullopt, projeto_->resumo());
-  } catch (const std::exception&) {
-    // An unwritable projects list must not keep the researcher out of the project.
-  }
+  const QString falha_da_lista = _registrar_acesso();
   hide();
   auto* janela = new CorvelaLabApp(this, projeto_, [this] { _retornar_ao_gerenciador(); });
   janela->definir_ao_fechar([this] { _retornar_ao_gerenciador(); });
   janela_principal_ = janela;
   janela->show();
+  // An unwritable projects list must not keep the researcher out of the project.
+  if (!falha_da_lista.isEmpty())
+    dialogos().aviso(janela, QString::fromUtf8("Lista de projetos não atualizada"), falha_da_lista);
   if (novo) QTimer::singleShot(200, this, &ProjectManagerApp::_escolha_inicial);
+}
+
+QString ProjectManagerApp::_registrar_acesso() {
+  try {
+    registry.registrar(projeto_->info(), std::nullopt, projeto_->resumo());
+  } catch (const std::exception& e) {
+    return qtexto(mensagem_de_falha(e));
+  }
+  return {};
 }
 
 void ProjectManagerApp::_escolha_inicial() {
@@ -133,11 +157,10 @@ void ProjectManagerApp::_retornar_ao_gerenciador() {
   if (projeto_) {
     // Page reads still in flight finish before the connection goes.
     aguardar_trabalhos();
-    try {
-      // The card of the project just left shows what was done in it.
-      registry.registrar(projeto_->info(), std::nullopt, projeto_->resumo());
-    } catch (const std::exception&) {
-    }
+    // The card of the project just left shows what was done in it.
+    const QString falha_da_lista = _registrar_acesso();
+    if (!falha_da_lista.isEmpty())
+      dialogos().aviso(this, QString::fromUtf8("Lista de projetos não atualizada"), falha_da_lista);
     try {
       projeto_->close();
     } catch (const std::exception&) {
@@ -176,8 +199,8 @@ void ProjectManagerApp::_abrir_caminho(const std::filesystem::path& pasta) {
   std::shared_ptr<ProjectStore> aberto;
   try {
     aberto = ProjectStore::open(pasta);
-  } catch (const Error& e) {
-    dialogos().erro(this, QString::fromUtf8("Projeto não aberto"), QString::fromUtf8(e.what()));
+  } catch (const std::exception& e) {
+    dialogos().erro(this, QString::fromUtf8("Projeto não aberto"), qtexto(mensagem_de_falha(e)));
     return;
   }
   _entrar_no_projeto(std::move(aberto), false);
@@ -189,12 +212,18 @@ void ProjectManagerApp::_localizar(const Object& entrada) {
   std::shared_ptr<ProjectStore> aberto;
   try {
     aberto = ProjectStore::open(texto_std(pasta));
-  } catch (const Error& e) {
-    dialogos().erro(this, QString::fromUtf8("Projeto não localizado"), QString::fromUtf8(e.what()));
+  } catch (const std::exception& e) {
+    dialogos().erro(this, QString::fromUtf8("Projeto não localizado"), qtexto(mensagem_de_falha(e)));
     return;
   }
   // The old reference goes; the new folder is registered unpinned on entering.
-  if (const Value& antigo = entrada.get("path"); antigo.is_text()) registry.remover(antigo.as_text());
+  if (const Value& antigo = entrada.get("path"); antigo.is_text()) {
+    try {
+      registry.remover(antigo.as_text());
+    } catch (const std::exception& e) {
+      dialogos().aviso(this, QString::fromUtf8("Lista de projetos não atualizada"), qtexto(mensagem_de_falha(e)));
+    }
+  }
   _entrar_no_projeto(std::move(aberto), false);
 }
 

@@ -5,10 +5,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "common/value.h"
+#include "config/avisos.h"
 #include "main_window/corvela_lab_app.h"
 #include "services/project_store/project_registry.h"
 
@@ -53,6 +55,13 @@ class ProjectManagerApp : public QWidget {
 
  private:
   QFrame* _cartao_projeto(const Object& entrada);
+  // A change of the projects list from a card's button; a failure is shown
+  // in an error box titled `titulo` and leaves the launcher as it was.
+  void _alterar_lista(const char* titulo, const std::function<void()>& mudanca);
+  // Registers the access to the open project; the failure's message, or "".
+  QString _registrar_acesso();
+  // Warnings about the user's own files, from any thread, shown on the UI thread.
+  void _mostrar_aviso(const std::string& texto);
   void _escolha_inicial();
   void montar();
 
@@ -60,6 +69,7 @@ class ProjectManagerApp : public QWidget {
   std::shared_ptr<ProjectStore> projeto_;
   QPointer<CorvelaLabApp> janela_principal_;
   QVBoxLayout* lista_ = nullptr;
+  ReceptorDeAvisos receptor_anterior_;
 };
 
 }  // namespace corvela

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "common/arquivos.h"
 #include "common/errors.h"
@@ -86,7 +85,7 @@ Object ProjectRegistry::ler() const {
 
 // Inside the lock. A file that holds something other than a registry may still
 // hold the user's pinned projects: it is renamed aside, never written over.
-Object ProjectRegistry::ler_para_alterar() {
+Object ProjectRegistry::ler_para_alterar() const {
   std::optional<std::string> conteudo;
   bool grande_demais = false;
   try {
@@ -103,9 +102,8 @@ Object ProjectRegistry::ler_para_alterar() {
     throw FileError("A lista de projetos " + arquivo_.string() +
                     " não pôde ser lida nem guardada à parte, e por isso não foi alterada (" + std::strerror(errno) +
                     ").");
-  aviso_ = "A lista de projetos " + arquivo_.string() + " não pôde ser lida e foi guardada à parte como " +
-           a_parte.string() + "; uma lista nova foi começada.";
-  emitir_aviso(*aviso_);
+  emitir_aviso("A lista de projetos " + arquivo_.string() + " não pôde ser lida e foi guardada à parte como " +
+               a_parte.string() + "; uma lista nova foi começada.");
   return registro_vazio();
 }
 
@@ -116,8 +114,6 @@ void ProjectRegistry::alterar(const std::function<void(Object&)>& mudanca) {
   mudanca(dados);
   substituir_arquivo_pessoal(arquivo, json_legivel(dados));
 }
-
-std::optional<std::string> ProjectRegistry::tomar_aviso() { return std::exchange(aviso_, std::nullopt); }
 
 std::vector<Object> ProjectRegistry::listar() const {
   std::vector<Object> lista;

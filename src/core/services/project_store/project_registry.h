@@ -30,17 +30,15 @@ class ProjectRegistry {
   void remover(const std::filesystem::path& caminho);
   // Each change re-reads the file under a lock and replaces it whole, so that
   // several programs registering at once lose no entry. A file that is not a
-  // registry is renamed aside with a time stamp; the warning that says so is
-  // also kept here for a window to show, once.
-  std::optional<std::string> tomar_aviso();
+  // registry is renamed aside with a time stamp and a warning says so; a path
+  // that is not a regular file is refused with a FileError.
 
  private:
   ArquivoPessoal pessoal() const;
   Object ler() const;
-  Object ler_para_alterar();
+  Object ler_para_alterar() const;
   void alterar(const std::function<void(Object&)>& mudanca);
   std::filesystem::path arquivo_;
-  std::optional<std::string> aviso_;
 };
 
 }  // namespace corvela
