@@ -32,6 +32,8 @@ std::string descrever_erro_do_sistema(const std::error_code& codigo) {
       return "o arquivo já existe";
     case EIO:
       return "falha de leitura ou gravação no disco";
+    case ELOOP:
+      return "o caminho passa por links simbólicos que apontam uns para os outros";
     case EFBIG:
       return "o arquivo ultrapassou o tamanho permitido";
     default:
