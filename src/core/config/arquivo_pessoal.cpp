@@ -34,14 +34,14 @@ std::string tipo_de(mode_t modo) {
 }
 
 [[noreturn]] void recusar_tipo(const ArquivoPessoal& a, mode_t modo) {
-  throw FileError(com_maiuscula(a.descricao) + " (" + a.caminho.string() + ") é " + tipo_de(modo) +
-                  ", não um arquivo comum; o Corvela Lab não o lê nem o grava. Aponte-o para um arquivo comum.");
+  throw FileError(
+      com_maiuscula(a.descricao) + " (" + a.caminho.string() + ") é " + tipo_de(modo) +
+      ", não um arquivo comum; o Corvela Lab só lê e grava arquivos comuns nesse lugar. Indique um arquivo comum.");
 }
 
 [[noreturn]] void recusar_tamanho(const ArquivoPessoal& a) {
   throw ArquivoPessoalGrandeDemais(com_maiuscula(a.descricao) + " (" + a.caminho.string() + ") tem mais de " +
-                                   std::to_string(a.limite) +
-                                   " bytes; o Corvela Lab não o lê. Mova-o para outro lugar.");
+                                   std::to_string(a.limite) + " bytes, o limite de leitura desse arquivo.");
 }
 
 [[noreturn]] void falhar(const std::string& acao, const ArquivoPessoal& a, int erro) {
@@ -52,7 +52,8 @@ std::string tipo_de(mode_t modo) {
 // The file's kind behind any link, or false when nothing is there.
 bool examinar(const ArquivoPessoal& a, struct stat& info) {
   if (::stat(a.caminho.c_str(), &info) == 0) return true;
-  if (errno == ENOENT) return false;
+  // Nothing can be under a file either.
+  if (errno == ENOENT || errno == ENOTDIR) return false;
   falhar("ler", a, errno);
 }
 
