@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 #include "common/arquivos.h"
 #include "common/errors.h"
@@ -41,7 +42,9 @@ ArquivoPessoal arquivo_de_credenciais(const fs::path& caminho) {
 // Keys in a file that others can read are no longer the user's alone.
 void proteger_credenciais(const fs::path& arquivo) {
   struct stat info {};
-  if (::stat(arquivo.c_str(), &info) != 0 || (info.st_mode & (S_IRWXG | S_IRWXO)) == 0) return;
+  // Only a regular file: a device's permissions are the system's, not ours.
+  if (::stat(arquivo.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+    return;
   if (restringir_ao_dono(arquivo))
     emitir_aviso("O arquivo de credenciais " + arquivo.string() +
                  " podia ser lido por outros usuários; suas permissões foram corrigidas para 0600 (leitura e "
@@ -51,8 +54,21 @@ void proteger_credenciais(const fs::path& arquivo) {
                  " pode ser lido por outros usuários e suas permissões não puderam ser corrigidas; use chmod 600.");
 }
 
+// Each refusal of a key file is said once: keys are looked up at every use.
+void avisar_uma_vez(const std::string& texto) {
+  static std::set<std::string> ditos;
+  if (ditos.insert(texto).second) emitir_aviso(texto);
+}
+
+// A key file that cannot be read is skipped with a warning rather than refused:
+// every screen looks keys up, and the keys of the environment still serve.
 void carregar_arquivo_de_chaves(const ArquivoPessoal& arquivo, bool substituir) {
-  std::optional<std::string> conteudo = ler_arquivo_pessoal(arquivo);
+  std::optional<std::string> conteudo;
+  try {
+    conteudo = ler_arquivo_pessoal(arquivo);
+  } catch (const FileError& e) {
+    avisar_uma_vez(std::string(e.what()) + " Suas chaves não foram carregadas dele.");
+  }
   if (!conteudo) return;
   for (const auto& [nome, valor] : ler_arquivo_chaves(*conteudo))
     setenv(nome.c_str(), valor.c_str(), substituir ? 1 : 0);

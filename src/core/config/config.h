@@ -22,7 +22,8 @@ void _fixar_raiz(const std::filesystem::path& raiz);
 std::filesystem::path CAMINHO_CREDENCIAIS();
 
 // Loads .env from RAIZ (not overriding the environment), then the credentials
-// file (overriding everything).
+// file (overriding everything). A key file that is not a regular file, or is
+// too large, is skipped with a warning; one that others can read is made 0600.
 void carregar_credenciais();
 // carregar_credenciais(), then config.yaml from RAIZ, else RECURSOS, as plain data.
 // An empty file gives an empty object. Throws ValueError on unreadable YAML.

@@ -96,14 +96,15 @@ fs::path montar(const std::string& tipo, const fs::path& p) {
   if (tipo == "grande") {
     escrever_arquivo(p, "");
     fs::resize_file(p, (size_t{1} << 20) + 1);
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
   }
   return p;
 }
 
-unsigned tipo_de(const fs::path& p) {
+unsigned modo_de(const fs::path& p) {
   struct stat st {};
   ::lstat(p.c_str(), &st);
-  return st.st_mode & S_IFMT;
+  return st.st_mode & (S_IFMT | 07777);
 }
 
 }  // namespace
@@ -146,30 +147,31 @@ TEST(CliArquivosPessoais, CaminhosPessoaisQueNaoSaoArquivoComumSaoRecusadosEmPor
     if (tipo != "grande") {
       // The project is made and its folder printed; only the list is refused.
       const fs::path lista = montar(tipo, pasta / "projects.json");
-      const unsigned lista_antes = tipo_de(lista);
+      const unsigned lista_antes = modo_de(lista);
       Execucao r = cli({"criar-projeto", pasta.string(), "Novo"}, {{"CORVELALAB_PROJECTS_FILE", lista.string()}});
       EXPECT_EQ(r.status, 3);
       EXPECT_EQ(r.out, (pasta / "Novo").string() + "\n");
       EXPECT_NE(r.err.find("A lista de projetos (" + lista.string() + ")"), std::string::npos) << r.err;
-      EXPECT_EQ(tipo_de(lista), lista_antes);
+      EXPECT_EQ(modo_de(lista), lista_antes);
     }
 
     const fs::path credenciais = montar(tipo, pasta / ".env_chaves");
-    const unsigned antes = tipo_de(credenciais);
+    const unsigned antes = modo_de(credenciais);
     Execucao r =
         cli({"coletar", projeto, "--video", "dQw4w9WgXcQ"}, {{"CORVELALAB_CREDENTIALS_FILE", credenciais.string()}});
-    EXPECT_EQ(r.status, 3);
-    EXPECT_NE(r.err.find("O arquivo de credenciais (" + credenciais.string() + ")"), std::string::npos) << r.err;
-    EXPECT_EQ(tipo_de(credenciais), antes);
+    // Skipped with the warning; with no other key, the collection is refused for want of one.
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("Aviso: O arquivo de credenciais (" + credenciais.string() + ")"), std::string::npos) << r.err;
+    EXPECT_EQ(modo_de(credenciais), antes);
 
     if (tipo != "grande") {
       // The log is a diagnostic: the stage is done, the log's fault said once.
       const fs::path log = montar(tipo, pasta / "operacoes.log");
-      const unsigned log_antes = tipo_de(log);
+      const unsigned log_antes = modo_de(log);
       Execucao limpar = cli({"limpar", projeto}, {{"CORVELALAB_LOG_FILE", log.string()}});
       EXPECT_EQ(limpar.status, 0) << limpar.err;
       EXPECT_EQ(ocorrencias(limpar.err, "O registro de operações (" + log.string() + ")"), 1) << limpar.err;
-      EXPECT_EQ(tipo_de(log), log_antes);
+      EXPECT_EQ(modo_de(log), log_antes);
     }
   }
 }

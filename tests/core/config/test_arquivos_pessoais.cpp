@@ -49,16 +49,17 @@ fs::path montar(const std::string& tipo, const fs::path& p, size_t limite = 0) {
   if (tipo == "grande") {
     escrever_arquivo(p, "");
     fs::resize_file(p, limite + 1);
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write);
   }
   return p;
 }
 
-// The node's identity, to show it was neither replaced nor written.
+// The node's identity and mode, to show it was neither replaced, written nor changed.
 struct Marca {
   explicit Marca(const fs::path& p) {
     struct stat st {};
     EXPECT_EQ(::lstat(p.c_str(), &st), 0);
-    tipo = st.st_mode & S_IFMT;
+    tipo = st.st_mode & (S_IFMT | 07777);
     inode = st.st_ino;
     tamanho = S_ISREG(st.st_mode) ? st.st_size : 0;
   }
@@ -157,17 +158,24 @@ TEST_F(ArquivosPessoais, ListaDeProjetosIlegivelFicaGuardadaAParte) {
   }
 }
 
-TEST_F(ArquivosPessoais, CredenciaisQueNaoSaoArquivoComumSaoRecusadas) {
+TEST_F(ArquivosPessoais, CredenciaisQueNaoSaoArquivoComumSaoIgnoradasComAvisoENuncaGravadas) {
   std::vector<std::string> tipos = kArmadilhas;
   tipos.push_back("grande");
   for (const std::string& tipo : tipos) {
     SCOPED_TRACE(tipo);
     const fs::path p = montar(tipo, teste::nova_pasta("cred") / ".env_chaves", kLimiteCredenciais);
     setenv("CORVELALAB_CREDENTIALS_FILE", p.c_str(), 1);
+    setenv("YOUTUBE_API_KEY", "AIzaDoAmbiente", 1);
     const Marca antes(p);
-    espera_recusa([] { obter_chave_api(); }, "arquivo de credenciais", p);
+    // Reading skips it with a warning, once; the environment's key still serves.
+    AvisosCapturados avisos;
+    EXPECT_EQ(obter_chave_api(), "AIzaDoAmbiente");
+    EXPECT_EQ(obter_chave_api(), "AIzaDoAmbiente");
+    ASSERT_EQ(avisos.textos.size(), 1u);
+    EXPECT_NE(avisos.textos[0].find("O arquivo de credenciais (" + p.string() + ")"), std::string::npos);
     espera_recusa([] { salvar_chave_api("AIzaNova"); }, "arquivo de credenciais", p);
     EXPECT_TRUE(Marca(p) == antes);
+    unsetenv("YOUTUBE_API_KEY");
   }
 }
 
