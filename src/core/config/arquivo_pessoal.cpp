@@ -147,7 +147,7 @@ void anexar_arquivo_pessoal(const ArquivoPessoal& a, std::string_view conteudo) 
   if (a.caminho.has_parent_path()) {
     std::error_code ec;
     fs::create_directories(a.caminho.parent_path(), ec);
-    if (ec) falhar("criar a pasta de", a, ec.value());
+    if (ec) falhar("criar a pasta para", a, ec.value());
   }
   Descritor arquivo(abrir_arquivo_comum(a, O_WRONLY | O_APPEND | O_CREAT, "gravar"));
   const char* p = conteudo.data();
@@ -166,11 +166,11 @@ void anexar_arquivo_pessoal(const ArquivoPessoal& a, std::string_view conteudo) 
 namespace corvela {
 
 TravaDeArquivoPessoal::TravaDeArquivoPessoal(const ArquivoPessoal& arquivo) {
-  ArquivoPessoal trava{fs::path(arquivo.caminho.string() + ".lock"), "a trava de " + arquivo.descricao, 0};
+  ArquivoPessoal trava{fs::path(arquivo.caminho.string() + ".lock"), "o arquivo de trava", 0};
   if (trava.caminho.has_parent_path()) {
     std::error_code ec;
     fs::create_directories(trava.caminho.parent_path(), ec);
-    if (ec) falhar("criar a pasta de", arquivo, ec.value());
+    if (ec) falhar("criar a pasta para", arquivo, ec.value());
   }
   fd_ = abrir_arquivo_comum(trava, O_RDWR | O_CREAT | O_NOFOLLOW, "criar");
   // Polled rather than blocking, so that a process stuck while holding it cannot hang every other.
