@@ -24,11 +24,18 @@ class Aplicacao : public QApplication {
     try {
       return QApplication::notify(destino, evento);
     } catch (const std::exception& e) {
+      // One box at a time: a failure while the box itself is drawn is not shown again.
+      if (mostrando_) return false;
+      mostrando_ = true;
       corvela::dialogos().erro(activeWindow(), QString::fromUtf8("Operação não concluída"),
                                corvela::qtexto(corvela::mensagem_de_falha(e)));
+      mostrando_ = false;
     }
     return false;
   }
+
+ private:
+  bool mostrando_ = false;
 };
 
 }  // namespace
