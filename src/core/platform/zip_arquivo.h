@@ -21,7 +21,8 @@ std::map<std::string, std::string> ler_zip(const std::filesystem::path& caminho,
                                            size_t limite = SIZE_MAX);
 
 // Writes a zip package with these members (name, content) in this order,
-// compressed with deflate, replacing the file. Failures are FileErrors.
+// compressed with deflate, replacing the file once the package is complete.
+// Failures are FileErrors and leave the previous file as it was.
 void escrever_zip(const std::filesystem::path& caminho,
                   const std::vector<std::pair<std::string, std::string>>& membros);
 

@@ -64,7 +64,7 @@ TEST(ExportarCorpus, CorpusGrandeSaiInteiroENaOrdem) {
     esperar_tabelas_iguais(original, ler_corpus(destino), formato);
   }
   IramuteqEscrito iramuteq_escrito = escrever_iramuteq(original, pasta / "iramuteq.txt", "texto");
-  EXPECT_EQ(iramuteq_escrito.omitidos, 150u);
+  EXPECT_EQ(iramuteq_escrito.vazios_omitidos, 150u);
   EXPECT_EQ(iramuteq_escrito.hash, hash_arquivo(pasta / "iramuteq.txt"));
   std::istringstream iramuteq(ler(pasta / "iramuteq.txt"));
   size_t esperada = 0;
@@ -146,7 +146,7 @@ TEST(ExportarCorpus, IramuteqHeadersIdentifiersAndVariables) {
   fs::path destino = teste::nova_pasta() / "iramuteq.txt";
   // Variable names lose their underscores (the tool splits at the first one)
   // and date-times keep their day; the third row has no text and is left out.
-  EXPECT_EQ(escrever_iramuteq(teste::corpus_coletado(), destino, "texto").omitidos, 1u);
+  EXPECT_EQ(escrever_iramuteq(teste::corpus_coletado(), destino, "texto").vazios_omitidos, 1u);
   EXPECT_EQ(ler(destino),
             "**** *id_r1 *datapublicacao_2024-01-02 *dataatualizacao_2024-01-02 "
             "*curtidas_3 *respostas_1 *tipo_principal *categoriasdetectadas_saúde;_educação\n"
@@ -173,7 +173,7 @@ TEST(ExportarCorpus, IramuteqWithoutIdentifierColumnsAndAnotherTextColumn) {
   exportar_corpus(t, destino, "iramuteq", "tipo");
   EXPECT_EQ(ler(destino), "**** *id_linha_0 *termosdetectados_a_b\nprincipal\n");
   // A missing text column leaves every text empty, so none is written.
-  EXPECT_EQ(escrever_iramuteq(t.select({"autor"}), destino, "inexistente").omitidos, 2u);
+  EXPECT_EQ(escrever_iramuteq(t.select({"autor"}), destino, "inexistente").vazios_omitidos, 2u);
   EXPECT_EQ(ler(destino), "");
 }
 
