@@ -91,7 +91,7 @@ void ArquivoSaida::fechar() {
 
 void ArquivoSaida::falhar() {
   throw FileError("Não foi possível gravar " + caminho_.string() + ": " +
-                  descrever_erro_do_sistema(std::error_code(errno, std::generic_category())));
+                  descrever_erro_do_sistema(std::error_code(errno, std::generic_category())) + ".");
 }
 
 }  // namespace corvela

@@ -14,6 +14,7 @@
 #include "common/escrita_atomica.h"
 #include "common/utf8_valido.h"
 #include "platform/mensagens_da_biblioteca.h"
+#include "platform/xlsx_conferencia.h"
 
 namespace corvela {
 
@@ -92,12 +93,13 @@ std::optional<std::pair<size_t, std::string>> caractere_recusado(std::string_vie
   return std::nullopt;
 }
 
-void escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna, const Value& v, std::string& texto,
+// False when the cell stays blank (null, NaN, empty text): the library writes no row without cells.
+bool escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna, const Value& v, std::string& texto,
                      std::string_view nome_da_coluna) {
   lxw_error erro = LXW_NO_ERROR;
   switch (v.kind()) {
     case Value::Kind::Null:
-      return;
+      return false;
     case Value::Kind::Bool:
       erro = worksheet_write_boolean(planilha, linha, coluna, v.as_bool(), nullptr);
       break;
@@ -105,7 +107,7 @@ void escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna,
       erro = worksheet_write_number(planilha, linha, coluna, double(v.as_int()), nullptr);
       break;
     case Value::Kind::Real:
-      if (std::isnan(v.as_real())) return;
+      if (std::isnan(v.as_real())) return false;
       if (std::isfinite(v.as_real())) {
         erro = worksheet_write_number(planilha, linha, coluna, v.as_real(), nullptr);
         break;
@@ -120,6 +122,7 @@ void escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna,
                          ", célula " + nome_coluna(coluna) + std::to_string(linha + 1) + ", contém " +
                          recusado->second + " na posição " + std::to_string(recusado->first) +
                          ", caractere que uma planilha do Excel não comporta.");
+      if (texto.empty()) return false;
       proteger_escapes(texto);
       erro = worksheet_write_string(planilha, linha, coluna, texto.c_str(), nullptr);
   }
@@ -127,6 +130,26 @@ void escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna,
     throw ValueError("O texto da célula " + nome_coluna(coluna) + std::to_string(linha + 1) +
                      " passa do limite de 32.767 caracteres de uma célula do Excel.");
   if (erro != LXW_NO_ERROR) throw ValueError("Não foi possível escrever a planilha: " + motivo(erro, 0) + ".");
+  return true;
+}
+
+// Every row, the header first; returns how many rows have a cell.
+size_t escrever_linhas(lxw_worksheet* planilha, const RecordTable& tabela) {
+  std::string texto;
+  const auto& colunas = tabela.columns();
+  size_t com_celulas = 0;
+  bool alguma = false;
+  for (size_t c = 0; c < colunas.size(); ++c)
+    alguma |= escrever_celula(planilha, 0, static_cast<lxw_col_t>(c), Value(colunas[c].name), texto, colunas[c].name);
+  com_celulas += alguma;
+  for (size_t l = 0; l < tabela.rows(); ++l) {
+    alguma = false;
+    for (size_t c = 0; c < colunas.size(); ++c)
+      alguma |= escrever_celula(planilha, static_cast<lxw_row_t>(l + 1), static_cast<lxw_col_t>(c), colunas[c].cells[l],
+                                texto, colunas[c].name);
+    com_celulas += alguma;
+  }
+  return com_celulas;
 }
 
 }  // namespace
@@ -152,14 +175,7 @@ void escrever_xlsx(const RecordTable& tabela, const std::filesystem::path& camin
     planilha = workbook_add_worksheet(livro.get(), nome_planilha.c_str());
   }
   if (!planilha) throw ValueError("Nome de planilha inválido: " + nome_planilha);
-  std::string texto;
-  const auto& colunas = tabela.columns();
-  for (size_t c = 0; c < colunas.size(); ++c)
-    escrever_celula(planilha, 0, static_cast<lxw_col_t>(c), Value(colunas[c].name), texto, colunas[c].name);
-  for (size_t l = 0; l < tabela.rows(); ++l)
-    for (size_t c = 0; c < colunas.size(); ++c)
-      escrever_celula(planilha, static_cast<lxw_row_t>(l + 1), static_cast<lxw_col_t>(c), colunas[c].cells[l], texto,
-                      colunas[c].name);
+  const size_t linhas = escrever_linhas(planilha, tabela);
   lxw_error erro = LXW_NO_ERROR;
   int erro_do_sistema = 0;
   {
@@ -170,6 +186,10 @@ void escrever_xlsx(const RecordTable& tabela, const std::filesystem::path& camin
   }
   if (erro != LXW_NO_ERROR)
     throw FileError("Não foi possível gravar " + caminho.string() + ": " + motivo(erro, erro_do_sistema) + ".");
+  if (!workbook_completo(saida.temporario(), linhas))
+    throw FileError("Não foi possível gravar " + caminho.string() +
+                    ": a planilha ficou incompleta; verifique se há espaço livre no disco e na pasta de arquivos "
+                    "temporários.");
   saida.confirmar();
 }
 

@@ -65,6 +65,30 @@ std::map<std::string, std::string> ler_zip(const fs::path& caminho, const std::f
   return membros;
 }
 
+void percorrer_zip(const fs::path& caminho,
+                   const std::function<void(const std::string& nome, std::string_view dados)>& bloco) {
+  tamanho_de_arquivo_comum(caminho);
+  std::unique_ptr<archive, decltype(&archive_read_free)> a(archive_read_new(), archive_read_free);
+  archive_read_support_format_zip_seekable(a.get());
+  auto invalido = [&] {
+    return ValueError("Não foi possível ler " + caminho.filename().string() + " como pacote zip: " + motivo(a.get()));
+  };
+  if (archive_read_open_filename(a.get(), caminho.c_str(), 1 << 16) != ARCHIVE_OK) throw invalido();
+  archive_entry* entrada = nullptr;
+  int r;
+  std::vector<char> dados(1 << 16);
+  while ((r = archive_read_next_header(a.get(), &entrada)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+    const char* nome_lido = archive_entry_pathname(entrada);
+    const std::string nome = nome_lido ? nome_lido : "";
+    la_ssize_t n;
+    while ((n = archive_read_data(a.get(), dados.data(), dados.size())) > 0)
+      bloco(nome, std::string_view(dados.data(), static_cast<size_t>(n)));
+    if (n < 0) throw invalido();
+    bloco(nome, {});
+  }
+  if (r != ARCHIVE_EOF) throw invalido();
+}
+
 void escrever_zip(const fs::path& caminho, const std::vector<std::pair<std::string, std::string>>& membros) {
   SaidaAtomica saida(caminho);
   std::unique_ptr<archive, decltype(&archive_write_free)> a(archive_write_new(), archive_write_free);
