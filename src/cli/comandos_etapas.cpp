@@ -223,8 +223,8 @@ void registrar_comandos_etapas(std::vector<DefinicaoComando>& l) {
                  {"saida", "ARQUIVO", "arquivo a escrever"},
                  {"dataset", "ID", "dataset a exportar (padrão: o ativo)"},
                  {"proteger-formulas", "",
-                  "csv e qda: apóstrofo antes de textos iniciados por =, +, -, @, tabulação ou retorno, para que "
-                  "a planilha não os execute como fórmulas (padrão)"},
+                  "csv e qda: apóstrofo antes dos textos que começam com =, +, -, @, tabulação ou retorno, que uma "
+                  "planilha executaria como fórmulas (padrão)"},
                  {"sem-proteger-formulas", "", "csv e qda: grava esses textos como estão, sem a proteção"}}},
                exportar});
   l.push_back({{"relatorio",
