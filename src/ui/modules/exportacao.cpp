@@ -75,7 +75,8 @@ Exportacao::Exportacao(QWidget* parent, std::shared_ptr<ProjectStore> projeto_ab
   caixa->setAccessibleName(QString::fromUtf8("Resultado da exportação"));
   layout->addWidget(caixa);
   layout->addStretch(1);
-  gatilhos << formato << proteger_formulas << botao_exportar;
+  // The protection is not a trigger: re-enabled after a run, it would be offered for every format.
+  gatilhos << formato << botao_exportar;
 }
 
 void Exportacao::executar() {
