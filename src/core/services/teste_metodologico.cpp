@@ -8,8 +8,8 @@
 
 #include "common/arquivos.h"
 #include "common/celula.h"
-#include "common/escrita_atomica.h"
 #include "common/errors.h"
+#include "common/escrita_atomica.h"
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/unicode.h"
