@@ -78,6 +78,21 @@ TEST(SaidaDaEtapa, RegistraOHashDoArquivoEscrito) {
   }
 }
 
+// A refused workbook leaves the good export that was there, so its recorded hash still holds.
+TEST(SaidaDaEtapa, ExcelRecusadoMantemAExportacaoRegistrada) {
+  auto store = ProjectStore::create(teste::nova_pasta("proj"), "Estudo", "", "Ana");
+  std::string origem = store->importar_dataframe(corpus(), "corpus");
+  fs::path destino = store->root() / "exports" / "corpus.xlsx";
+  exportar_e_registrar(store.get(), corpus(), origem, "Excel", destino);
+  RecordTable longo = corpus();
+  longo.set_column("texto", {Value(std::string(40000, 'a'))});
+  EXPECT_THROW(exportar_e_registrar(store.get(), longo, origem, "Excel", destino), ValueError);
+  Database db(store->root() / "project.sqlite");
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM exports").as_int(), 1);
+  EXPECT_EQ(db.scalar("SELECT file_hash FROM exports").as_text(), hash_arquivo(destino));
+  EXPECT_EQ(std::distance(fs::directory_iterator(destino.parent_path()), fs::directory_iterator()), 1);
+}
+
 // An Iramuteq export tells and records how many comments it left out, for
 // having no text and for having no letter or digit.
 TEST(SaidaDaEtapa, IramuteqRegistraOsTextosOmitidos) {
