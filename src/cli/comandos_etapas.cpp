@@ -118,20 +118,38 @@ int explorar(const Argumentos& a, Saida& s) {
   return 0;
 }
 
+// On by default where it applies; turned off only by asking for it.
+OpcoesExportacao opcoes_de_exportacao(const Argumentos& a, const std::string& formato) {
+  const bool ligar = a.tem("proteger-formulas"), desligar = a.tem("sem-proteger-formulas");
+  if (ligar && desligar) throw ValueError("Use --proteger-formulas ou --sem-proteger-formulas, não os dois.");
+  if ((ligar || desligar) && !admite_protecao_de_formulas(formato))
+    throw ValueError("A proteção contra fórmulas de planilha vale só para os formatos csv e qda.");
+  return {.proteger_formulas = !desligar};
+}
+
 int exportar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
   std::string formato = formato_por_nome_curto(obrigatorio(a, "formato"));
+  OpcoesExportacao opcoes = opcoes_de_exportacao(a, formato);
   CorpusAtivo c = corpus_do_projeto(*store, a.valor_ou("dataset", ""));
-  auto r = exportar_e_registrar(store.get(), c.tabela, c.dataset_id, formato, obrigatorio(a, "saida"));
-  auto omitidos = static_cast<int64_t>(r.textos_vazios_omitidos);
+  auto r = exportar_e_registrar(store.get(), c.tabela, c.dataset_id, formato, obrigatorio(a, "saida"), opcoes);
+  auto vazios = static_cast<int64_t>(r.textos_vazios_omitidos);
+  auto sem_letras = static_cast<int64_t>(r.textos_sem_letras_omitidos);
   if (a.json()) {
-    imprimir_json(s, Value(Object{{"arquivo", r.arquivo.string()},
-                                  {"registros", static_cast<int64_t>(c.tabela.rows())},
-                                  {"textos_vazios_omitidos", omitidos}}));
+    Object saida{{"arquivo", r.arquivo.string()},
+                 {"registros", static_cast<int64_t>(c.tabela.rows())},
+                 {"textos_vazios_omitidos", vazios},
+                 {"textos_sem_letras_omitidos", sem_letras}};
+    if (admite_protecao_de_formulas(formato)) saida.set("proteger_formulas", opcoes.proteger_formulas);
+    imprimir_json(s, Value(std::move(saida)));
     return 0;
   }
   s.out << para_terminal(r.arquivo.string()) << "\n";
-  if (omitidos > 0) s.out << omitidos << " comentário(s) sem texto ficaram fora do corpus Iramuteq.\n";
+  if (vazios > 0) s.out << vazios << " comentário(s) sem texto ficaram fora do corpus Iramuteq.\n";
+  if (sem_letras > 0)
+    s.out << sem_letras
+          << " comentário(s) sem letras nem números (só pontuação, símbolos ou emoji) ficaram fora do corpus "
+             "Iramuteq.\n";
   return 0;
 }
 
@@ -204,7 +222,11 @@ void registrar_comandos_etapas(std::vector<DefinicaoComando>& l) {
                 1,
                 {{"formato", "F", "iramuteq, qda, csv, excel ou json"},
                  {"saida", "ARQUIVO", "arquivo a escrever"},
-                 {"dataset", "ID", "dataset a exportar (padrão: o ativo)"}}},
+                 {"dataset", "ID", "dataset a exportar (padrão: o ativo)"},
+                 {"proteger-formulas", "",
+                  "csv e qda: apóstrofo antes dos textos que começam com =, +, -, @, tabulação ou retorno, que uma "
+                  "planilha executaria como fórmulas (padrão)"},
+                 {"sem-proteger-formulas", "", "csv e qda: grava esses textos como estão, sem a proteção"}}},
                exportar});
   l.push_back({{"relatorio",
                 "PROJETO",

@@ -5,6 +5,7 @@ Usage: arquivos_escritos.py BUILD_DIR. The files come from the program
 `gerar_arquivos_interop`, run by ctest before this script into BUILD_DIR/interop.
 To check another written file, make the generator write it and add a function
 decorated with @verificacao("file name")."""
+import datetime
 import json
 import re
 import sys
@@ -148,6 +149,13 @@ def relatorio(arquivo):
         ("Heading 1", "Eventos metodológicos"), ("Normal", "evento 1\nevento 2 <&>"),
     ], "seções")
     igual(len(docx.Document(str(arquivo)).tables), 0, "tabelas")
+    propriedades = docx.Document(str(arquivo)).core_properties
+    igual(propriedades.title, "Relatório metodológico — Corvela Lab", "título nas propriedades")
+    igual(propriedades.author, "Corvela Lab", "autor nas propriedades")
+    criado = propriedades.created.replace(tzinfo=datetime.timezone.utc)
+    idade = datetime.datetime.now(datetime.timezone.utc) - criado
+    if not datetime.timedelta(seconds=-1) <= idade <= datetime.timedelta(hours=1):
+        raise AssertionError(f"criação: {criado!r}")
 
 
 @verificacao("dicionario.xlsx", "dicionario.csv")

@@ -37,22 +37,26 @@ RecordTable corpus() {
   return t;
 }
 
-// Comments that would break the Iramuteq corpus if written unchanged.
+// Comments that would break the Iramuteq corpus if written unchanged; the
+// last ones have no letter or digit, on which the tool finds no segment.
 RecordTable corpus_hostil() {
   RecordTable t;
-  t.set_column("record_id", {Value("h1"), Value("h2"), Value("h3"), Value("h4"), Value("h5"), Value("h6")});
+  t.set_column("record_id", {Value("h1"), Value("h2"), Value("h3"), Value("h4"), Value("h5"), Value("h6"), Value("h7"),
+                             Value("h8")});
   t.set_column("texto", {Value("**** *video_falso *autor_x comentário forjado"),
                          Value("primeira linha\n**** *no_meio\nterceira"), Value("-*tema palavras da linha"),
                          Value("quebras\ra\u2028b\u2029c\u0085d\x0b"
                                "e\x0c"
                                "f\x1cg\x1dh\x1ei"),
-                         Value("   \n  "), Value("normal")});
+                         Value("   \n  "), Value("normal"), Value("😀🎉"), Value("....")});
   t.set_column("tipo", {Value("principal"), Value("resposta\u2028falsa"), Value("com\u00a0espaco"), Value("principal"),
-                        Value("principal"), Value("resposta")});
+                        Value("principal"), Value("resposta"), Value("principal"), Value("principal")});
   t.set_column("data_publicacao", {data("2024-03-01T12:30:00+00:00"), data("2024-03-01T23:59:59+00:00"),
-                                   data("2023-12-31T23:59:59.5-03:00"), Value(), Value(), Value()});
-  t.set_column("termos_detectados", {Value("vacina"), Value(), Value(), Value(), Value(), Value("a b")});
-  t.set_column("categorias_lexicais", {Value("saúde; educação"), Value(), Value(), Value(), Value(), Value()});
+                                   data("2023-12-31T23:59:59.5-03:00"), Value(), Value(), Value(), Value(), Value()});
+  t.set_column("termos_detectados",
+               {Value("vacina"), Value(), Value(), Value(), Value(), Value("a b"), Value(), Value()});
+  t.set_column("categorias_lexicais",
+               {Value("saúde; educação"), Value(), Value(), Value(), Value(), Value(), Value(), Value()});
   return t;
 }
 

@@ -5,10 +5,10 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "common/errors.h"
+#include "common/mensagem_de_falha.h"
 
 namespace fs = std::filesystem;
 
@@ -19,7 +19,8 @@ namespace {
 constexpr std::string_view kSufixoParcial = ".parcial";
 
 [[noreturn]] void falhar(const fs::path& caminho, int erro) {
-  throw FileError("Não foi possível gravar " + caminho.string() + ": " + std::strerror(erro));
+  throw FileError("Não foi possível gravar " + caminho.string() + ": " +
+                  descrever_erro_do_sistema(std::error_code(erro, std::generic_category())) + ".");
 }
 
 // Unique within the process (counter) and across processes (pid).
@@ -45,7 +46,9 @@ SaidaAtomica::SaidaAtomica(fs::path destino) : destino_(std::move(destino)) {
   if (destino_.has_parent_path()) {
     std::error_code ec;
     fs::create_directories(destino_.parent_path(), ec);
-    if (ec) throw FileError("Não foi possível criar a pasta " + destino_.parent_path().string() + ": " + ec.message());
+    if (ec)
+      throw FileError("Não foi possível criar a pasta " + destino_.parent_path().string() + ": " +
+                      descrever_erro_do_sistema(ec) + ".");
   }
   temporario_ = nome_temporario(destino_);
   // Reserved with O_EXCL so that a link planted under the same name is never followed.

@@ -13,8 +13,8 @@
 
 namespace corvela {
 
-ArquivoSaida::ArquivoSaida(std::filesystem::path caminho) : caminho_(std::move(caminho)) {
-  arquivo_ = std::fopen(caminho_.c_str(), "wb");
+ArquivoSaida::ArquivoSaida(std::filesystem::path caminho) : caminho_(std::move(caminho)), atomica_(caminho_) {
+  arquivo_ = std::fopen(atomica_.temporario().c_str(), "wb");
   if (!arquivo_) falhar();
 }
 
@@ -85,12 +85,13 @@ void ArquivoSaida::fechar() {
   std::FILE* f = arquivo_;
   arquivo_ = nullptr;
   if (std::fclose(f) != 0) falhar();
+  atomica_.confirmar();
   hash_hex_ = hash_.hex_digest();
 }
 
 void ArquivoSaida::falhar() {
   throw FileError("Não foi possível gravar " + caminho_.string() + ": " +
-                  descrever_erro_do_sistema(std::error_code(errno, std::generic_category())));
+                  descrever_erro_do_sistema(std::error_code(errno, std::generic_category())) + ".");
 }
 
 }  // namespace corvela

@@ -2,7 +2,9 @@
 // A file written in one pass, for exports that grow with the corpus: a short
 // head and tail through a buffer, the rows formatted in parallel between them.
 // The SHA-256 of the bytes is taken as they are written, so the file need not
-// be read back to be recorded. Every failure (missing folder, no permission, a
+// be read back to be recorded. The bytes go to a temporary beside the file,
+// which replaces it only when `fechar()` succeeds: a failure or a kill leaves
+// the previous file as it was. Every failure (missing folder, no permission, a
 // folder in place of the file, full disk) becomes a FileError naming the file.
 #include <cstdio>
 #include <filesystem>
@@ -10,13 +12,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/escrita_atomica.h"
 #include "common/hashing.h"
 
 namespace corvela {
 
 class ArquivoSaida {
  public:
-  // Creates or truncates the file.
+  // Reserves the temporary; the destination is not touched yet.
   explicit ArquivoSaida(std::filesystem::path caminho);
   ~ArquivoSaida();
   ArquivoSaida(const ArquivoSaida&) = delete;
@@ -30,7 +33,8 @@ class ArquivoSaida {
   // a million rows format in parallel while memory holds two rounds.
   using FormatarLinhas = std::function<void(size_t inicio, size_t fim, std::string& out)>;
   void escrever_linhas(size_t linhas, const FormatarLinhas& formatar);
-  // Writes everything and closes the file; a failure here is a FileError too.
+  // Writes everything, closes the temporary and renames it over the file; a
+  // failure here is a FileError too. Without it the temporary is removed.
   void fechar();
   // The SHA-256 of every byte written, once the file is closed.
   const std::string& hash() const { return hash_hex_; }
@@ -41,6 +45,7 @@ class ArquivoSaida {
   [[noreturn]] void falhar();
 
   std::filesystem::path caminho_;
+  SaidaAtomica atomica_;
   std::FILE* arquivo_ = nullptr;
   std::string buffer_;
   Sha256 hash_;

@@ -179,6 +179,15 @@ void anexar_campo(std::string& out, std::string_view s) {
   out += '"';
 }
 
+bool abre_formula(std::string_view s) {
+  return !s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@' || s[0] == '\t' || s[0] == '\r');
+}
+
+void anexar_campo_de_texto(std::string& out, std::string_view s, const OpcoesCsv& opcoes) {
+  if (!opcoes.proteger_formulas || !abre_formula(s)) return anexar_campo(out, s);
+  anexar_campo(out, "'" + std::string(s));
+}
+
 // The rows are typed a round at a time, and the text behind a round is given
 // back once it is typed: a file's pages and its cells are never held whole at
 // the same time.
@@ -284,7 +293,7 @@ RecordTable ler_csv(const std::filesystem::path& caminho) {
   return tabela;
 }
 
-std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho) {
+std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho, OpcoesCsv opcoes) {
   ArquivoSaida saida(caminho);
   const auto& colunas = tabela.columns();
   // A line holding one empty field is quoted so that it is not a blank line.
@@ -297,7 +306,7 @@ std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path&
   size_t inicio = cabecalho.size();
   for (size_t c = 0; c < colunas.size(); ++c) {
     if (c) cabecalho += ',';
-    anexar_campo(cabecalho, colunas[c].name);
+    anexar_campo_de_texto(cabecalho, colunas[c].name, opcoes);
   }
   fim_de_linha(cabecalho, inicio);
   saida.escrever_linhas(tabela.rows(), [&](size_t primeira, size_t fim, std::string& out) {
@@ -308,7 +317,7 @@ std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path&
         if (c) out += ',';
         const Value& v = colunas[c].cells[l];
         if (v.is_text()) {
-          anexar_campo(out, v.as_text());
+          anexar_campo_de_texto(out, v.as_text(), opcoes);
         } else if (!v.is_null()) {
           celula.clear();
           anexar_texto(celula, v);

@@ -19,7 +19,15 @@ RecordTable ler_csv(const std::filesystem::path& caminho);
 // Writes UTF-8 with a byte-order mark: the header, then one line per row,
 // each ended by a line feed; fields quoted only when they hold a comma, a
 // quote or a line break; nulls as empty fields; other cells in their `_texto`
-// form. Failures are FileErrors. Returns the SHA-256 of the bytes written.
-std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho);
+// form. The file replaces the destination only once complete; failures are
+// FileErrors and leave the previous file as it was. Returns the SHA-256 of the
+// bytes written.
+struct OpcoesCsv {
+  // A text (a cell or a column name) that a spreadsheet would take for a
+  // formula, one beginning with "=", "+", "-", "@", a tab or a carriage
+  // return, gets a leading apostrophe, so that it opens as the text it is.
+  bool proteger_formulas = false;
+};
+std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho, OpcoesCsv opcoes = {});
 
 }  // namespace corvela

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/tempo.h"
 #include "common/unicode.h"
 #include "platform/zip_arquivo.h"
 
@@ -21,6 +22,8 @@ constexpr const char* kTiposConteudo =
     "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
     "<Override PartName=\"/word/styles.xml\" "
     "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+    "<Override PartName=\"/docProps/core.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
     "</Types>";
 
 constexpr const char* kRelacoesPacote =
@@ -28,6 +31,9 @@ constexpr const char* kRelacoesPacote =
     "<Relationship Id=\"rId1\" "
     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
     "Target=\"word/document.xml\"/>"
+    "<Relationship Id=\"rId2\" "
+    "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
+    "Target=\"docProps/core.xml\"/>"
     "</Relationships>";
 
 constexpr const char* kRelacoesDocumento =
@@ -115,6 +121,24 @@ std::string conteudo_da_execucao(std::string_view texto) {
   return out;
 }
 
+// Title, creator and creation time; the time in the plain W3CDTF form
+// (seconds, UTC) that every reader accepts.
+std::string propriedades(std::string_view titulo, std::string_view criador) {
+  std::string instante = agora_iso().substr(0, 19) + "Z";
+  std::string s =
+      "<cp:coreProperties "
+      "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><dc:title>";
+  anexar_escapado(s, titulo);
+  s += "</dc:title><dc:creator>";
+  anexar_escapado(s, criador);
+  s += "</dc:creator><dcterms:created xsi:type=\"dcterms:W3CDTF\">" + instante +
+       "</dcterms:created><dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + instante +
+       "</dcterms:modified></cp:coreProperties>";
+  return s;
+}
+
 }  // namespace
 
 void DocumentoDocx::adicionar(std::string_view estilo, std::string_view texto) {
@@ -129,7 +153,10 @@ void DocumentoDocx::adicionar(std::string_view estilo, std::string_view texto) {
   corpo_ += "</w:p>";
 }
 
-void DocumentoDocx::titulo(std::string_view texto) { adicionar("Title", texto); }
+void DocumentoDocx::titulo(std::string_view texto) {
+  if (titulo_.empty()) titulo_ = texto;
+  adicionar("Title", texto);
+}
 void DocumentoDocx::secao(std::string_view texto) { adicionar("Heading1", texto); }
 void DocumentoDocx::paragrafo(std::string_view texto) { adicionar("", texto); }
 
@@ -145,6 +172,7 @@ void DocumentoDocx::salvar(const std::filesystem::path& caminho) const {
                             {"word/document.xml", std::move(documento)},
                             {"word/_rels/document.xml.rels", kCabecalhoXml + std::string(kRelacoesDocumento)},
                             {"word/styles.xml", kCabecalhoXml + estilos()},
+                            {"docProps/core.xml", kCabecalhoXml + propriedades(titulo_, criador_)},
                         });
 }
 

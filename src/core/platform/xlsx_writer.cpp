@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -10,7 +11,10 @@
 
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/escrita_atomica.h"
 #include "common/utf8_valido.h"
+#include "platform/mensagens_da_biblioteca.h"
+#include "platform/xlsx_conferencia.h"
 
 namespace corvela {
 
@@ -19,11 +23,37 @@ namespace {
 constexpr size_t kMaxLinhas = 1048576;
 constexpr size_t kMaxColunas = 16384;
 
-struct FecharWorkbook {
-  void operator()(lxw_workbook* w) const {
-    if (w) workbook_close(w);
-  }
+// A workbook abandoned half-way is freed without being written: the temporary
+// it would go to is removed anyway.
+struct DescartarWorkbook {
+  void operator()(lxw_workbook* w) const { lxw_workbook_free(w); }
 };
+
+// What the library prints on the standard error; the failure is reported in our own words.
+MensagensDaBiblioteca silenciar_biblioteca() { return MensagensDaBiblioteca({"[ERROR]", "[WARNING]"}); }
+
+// The library's failure in Portuguese.
+std::string motivo(lxw_error erro, int erro_do_sistema) {
+  if (auto do_sistema = motivo_de_gravacao(erro_do_sistema)) return *do_sistema;
+  switch (erro) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+      return "memória insuficiente";
+    case LXW_ERROR_CREATING_XLSX_FILE:
+      return "o arquivo não pôde ser criado";
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+      return "falhou um arquivo temporário da planilha";
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+      return "falhou a compactação da planilha";
+    default:
+      return "falha interna da biblioteca de planilhas (código " + std::to_string(static_cast<int>(erro)) + ")";
+  }
+}
 
 std::string nome_coluna(size_t c) {
   std::string s;
@@ -63,12 +93,13 @@ std::optional<std::pair<size_t, std::string>> caractere_recusado(std::string_vie
   return std::nullopt;
 }
 
-void escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna, const Value& v, std::string& texto,
+// False when the cell stays blank (null, NaN, empty text): the library writes no row without cells.
+bool escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna, const Value& v, std::string& texto,
                      std::string_view nome_da_coluna) {
   lxw_error erro = LXW_NO_ERROR;
   switch (v.kind()) {
     case Value::Kind::Null:
-      return;
+      return false;
     case Value::Kind::Bool:
       erro = worksheet_write_boolean(planilha, linha, coluna, v.as_bool(), nullptr);
       break;
@@ -76,7 +107,7 @@ void escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna,
       erro = worksheet_write_number(planilha, linha, coluna, double(v.as_int()), nullptr);
       break;
     case Value::Kind::Real:
-      if (std::isnan(v.as_real())) return;
+      if (std::isnan(v.as_real())) return false;
       if (std::isfinite(v.as_real())) {
         erro = worksheet_write_number(planilha, linha, coluna, v.as_real(), nullptr);
         break;
@@ -91,14 +122,34 @@ void escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna,
                          ", célula " + nome_coluna(coluna) + std::to_string(linha + 1) + ", contém " +
                          recusado->second + " na posição " + std::to_string(recusado->first) +
                          ", caractere que uma planilha do Excel não comporta.");
+      if (texto.empty()) return false;
       proteger_escapes(texto);
       erro = worksheet_write_string(planilha, linha, coluna, texto.c_str(), nullptr);
   }
   if (erro == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
     throw ValueError("O texto da célula " + nome_coluna(coluna) + std::to_string(linha + 1) +
                      " passa do limite de 32.767 caracteres de uma célula do Excel.");
-  if (erro != LXW_NO_ERROR)
-    throw ValueError(std::string("Não foi possível escrever a planilha: ") + lxw_strerror(erro));
+  if (erro != LXW_NO_ERROR) throw ValueError("Não foi possível escrever a planilha: " + motivo(erro, 0) + ".");
+  return true;
+}
+
+// Every row, the header first; returns how many rows have a cell.
+size_t escrever_linhas(lxw_worksheet* planilha, const RecordTable& tabela) {
+  std::string texto;
+  const auto& colunas = tabela.columns();
+  size_t com_celulas = 0;
+  bool alguma = false;
+  for (size_t c = 0; c < colunas.size(); ++c)
+    alguma |= escrever_celula(planilha, 0, static_cast<lxw_col_t>(c), Value(colunas[c].name), texto, colunas[c].name);
+  com_celulas += alguma;
+  for (size_t l = 0; l < tabela.rows(); ++l) {
+    alguma = false;
+    for (size_t c = 0; c < colunas.size(); ++c)
+      alguma |= escrever_celula(planilha, static_cast<lxw_row_t>(l + 1), static_cast<lxw_col_t>(c), colunas[c].cells[l],
+                                texto, colunas[c].name);
+    com_celulas += alguma;
+  }
+  return com_celulas;
 }
 
 }  // namespace
@@ -109,22 +160,37 @@ void escrever_xlsx(const RecordTable& tabela, const std::filesystem::path& camin
                      " registros; a tabela tem " + std::to_string(tabela.rows()) + ".");
   if (tabela.cols() > kMaxColunas)
     throw ValueError("Uma planilha do Excel comporta no máximo " + std::to_string(kMaxColunas) + " colunas.");
+  SaidaAtomica saida(caminho);
   lxw_workbook_options opcoes{};
   opcoes.constant_memory = LXW_TRUE;
-  std::unique_ptr<lxw_workbook, FecharWorkbook> livro(workbook_new_opt(caminho.c_str(), &opcoes));
-  if (!livro) throw FileError("Não foi possível criar " + caminho.string() + ".");
-  lxw_worksheet* planilha = workbook_add_worksheet(livro.get(), nome_planilha.c_str());
+  std::unique_ptr<lxw_workbook, DescartarWorkbook> livro;
+  lxw_worksheet* planilha = nullptr;
+  {
+    auto silencio = silenciar_biblioteca();
+    errno = 0;
+    livro.reset(workbook_new_opt(saida.temporario().c_str(), &opcoes));
+    if (!livro)
+      throw FileError("Não foi possível criar " + caminho.string() + ": " +
+                      motivo(LXW_ERROR_CREATING_XLSX_FILE, errno) + ".");
+    planilha = workbook_add_worksheet(livro.get(), nome_planilha.c_str());
+  }
   if (!planilha) throw ValueError("Nome de planilha inválido: " + nome_planilha);
-  std::string texto;
-  const auto& colunas = tabela.columns();
-  for (size_t c = 0; c < colunas.size(); ++c)
-    escrever_celula(planilha, 0, static_cast<lxw_col_t>(c), Value(colunas[c].name), texto, colunas[c].name);
-  for (size_t l = 0; l < tabela.rows(); ++l)
-    for (size_t c = 0; c < colunas.size(); ++c)
-      escrever_celula(planilha, static_cast<lxw_row_t>(l + 1), static_cast<lxw_col_t>(c), colunas[c].cells[l], texto,
-                      colunas[c].name);
-  lxw_error erro = workbook_close(livro.release());
-  if (erro != LXW_NO_ERROR) throw FileError("Não foi possível gravar " + caminho.string() + ": " + lxw_strerror(erro));
+  const size_t linhas = escrever_linhas(planilha, tabela);
+  lxw_error erro = LXW_NO_ERROR;
+  int erro_do_sistema = 0;
+  {
+    auto silencio = silenciar_biblioteca();
+    errno = 0;
+    erro = workbook_close(livro.release());
+    erro_do_sistema = errno;
+  }
+  if (erro != LXW_NO_ERROR)
+    throw FileError("Não foi possível gravar " + caminho.string() + ": " + motivo(erro, erro_do_sistema) + ".");
+  if (!workbook_completo(saida.temporario(), linhas))
+    throw FileError("Não foi possível gravar " + caminho.string() +
+                    ": a planilha ficou incompleta; verifique se há espaço livre no disco e na pasta de arquivos "
+                    "temporários.");
+  saida.confirmar();
 }
 
 }  // namespace corvela

@@ -16,7 +16,8 @@ namespace corvela {
 // text with a character the worksheet's XML cannot carry (U+0000, U+FFFE,
 // U+FFFF or bytes that are not UTF-8; the message names the column and the
 // record) is a ValueError; other control characters are kept. File-system
-// failures are FileErrors.
+// failures are FileErrors. The workbook replaces the file only once complete:
+// any failure leaves the previous file as it was.
 void escrever_xlsx(const RecordTable& tabela, const std::filesystem::path& caminho,
                    const std::string& nome_planilha = "Dados");
 

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "common/errors.h"
+#include "common/escrita_atomica.h"
 #include "platform/limites_leitura.h"
+#include "platform/mensagens_da_biblioteca.h"
 
 namespace fs = std::filesystem;
 
@@ -18,6 +20,11 @@ namespace {
 std::string motivo(archive* a) {
   const char* m = archive_error_string(a);
   return m ? m : "erro desconhecido";
+}
+
+// A write failure in our words: the library's own text ("Write error") is English.
+std::string motivo_da_gravacao(archive* a) {
+  return motivo_de_gravacao(archive_errno(a)).value_or("falhou a compactação do pacote");
 }
 
 }  // namespace
@@ -58,12 +65,39 @@ std::map<std::string, std::string> ler_zip(const fs::path& caminho, const std::f
   return membros;
 }
 
+void percorrer_zip(const fs::path& caminho,
+                   const std::function<void(const std::string& nome, std::string_view dados)>& bloco) {
+  tamanho_de_arquivo_comum(caminho);
+  std::unique_ptr<archive, decltype(&archive_read_free)> a(archive_read_new(), archive_read_free);
+  archive_read_support_format_zip_seekable(a.get());
+  auto invalido = [&] {
+    return ValueError("Não foi possível ler " + caminho.filename().string() + " como pacote zip: " + motivo(a.get()));
+  };
+  if (archive_read_open_filename(a.get(), caminho.c_str(), 1 << 16) != ARCHIVE_OK) throw invalido();
+  archive_entry* entrada = nullptr;
+  int r;
+  std::vector<char> dados(1 << 16);
+  while ((r = archive_read_next_header(a.get(), &entrada)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+    const char* nome_lido = archive_entry_pathname(entrada);
+    const std::string nome = nome_lido ? nome_lido : "";
+    la_ssize_t n;
+    while ((n = archive_read_data(a.get(), dados.data(), dados.size())) > 0)
+      bloco(nome, std::string_view(dados.data(), static_cast<size_t>(n)));
+    if (n < 0) throw invalido();
+    bloco(nome, {});
+  }
+  if (r != ARCHIVE_EOF) throw invalido();
+}
+
 void escrever_zip(const fs::path& caminho, const std::vector<std::pair<std::string, std::string>>& membros) {
+  SaidaAtomica saida(caminho);
   std::unique_ptr<archive, decltype(&archive_write_free)> a(archive_write_new(), archive_write_free);
-  auto falha = [&]() { return FileError("Não foi possível gravar " + caminho.string() + ": " + motivo(a.get())); };
+  auto falha = [&]() {
+    return FileError("Não foi possível gravar " + caminho.string() + ": " + motivo_da_gravacao(a.get()) + ".");
+  };
   if (archive_write_set_format_zip(a.get()) != ARCHIVE_OK ||
       archive_write_set_options(a.get(), "zip:compression=deflate") != ARCHIVE_OK ||
-      archive_write_open_filename(a.get(), caminho.c_str()) != ARCHIVE_OK)
+      archive_write_open_filename(a.get(), saida.temporario().c_str()) != ARCHIVE_OK)
     throw falha();
   std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entrada(archive_entry_new(), archive_entry_free);
   time_t agora = std::time(nullptr);
@@ -79,6 +113,7 @@ void escrever_zip(const fs::path& caminho, const std::vector<std::pair<std::stri
       throw falha();
   }
   if (archive_write_close(a.get()) != ARCHIVE_OK) throw falha();
+  saida.confirmar();
 }
 
 }  // namespace corvela

@@ -20,8 +20,15 @@ std::map<std::string, std::string> ler_zip(const std::filesystem::path& caminho,
                                            const std::function<bool(std::string_view)>& querer,
                                            size_t limite = SIZE_MAX);
 
+// Every member of the package in order, inflated a block at a time and never
+// held whole: `bloco(nome, dados)` for each block, then once with empty
+// `dados` when the member ends. Errors as in `ler_zip`.
+void percorrer_zip(const std::filesystem::path& caminho,
+                   const std::function<void(const std::string& nome, std::string_view dados)>& bloco);
+
 // Writes a zip package with these members (name, content) in this order,
-// compressed with deflate, replacing the file. Failures are FileErrors.
+// compressed with deflate, replacing the file once the package is complete.
+// Failures are FileErrors and leave the previous file as it was.
 void escrever_zip(const std::filesystem::path& caminho,
                   const std::vector<std::pair<std::string, std::string>>& membros);
 

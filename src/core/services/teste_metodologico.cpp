@@ -9,6 +9,7 @@
 #include "common/arquivos.h"
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/escrita_atomica.h"
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/unicode.h"
@@ -113,7 +114,7 @@ void escrever_json_brutos(const RecordTable& brutos, const fs::path& caminho) {
     for (const auto& [nome, valor] : linha) r.set(nome, _valor_json(valor));
     registros.emplace_back(std::move(r));
   }
-  escrever_arquivo(caminho, json_legivel(Value(std::move(registros))));
+  escrever_arquivo_atomico(caminho, json_legivel(Value(std::move(registros))));
 }
 
 }  // namespace
@@ -218,7 +219,7 @@ ArquivosTeste executar_teste_metodologico(std::string_view video_id, const std::
   for (const std::string& m : passo.registro()) registro += m + "\n";
   registro += "run_id=" + inicio.run_id + "\nprincipais=" + std::to_string(coleta.principais) +
               "\nrespostas=" + std::to_string(coleta.respostas) + "\n";
-  escrever_arquivo(arquivo("log_teste.txt"), registro);
+  escrever_arquivo_atomico(arquivo("log_teste.txt"), registro);
   registrar_operacao("teste metodológico", "vídeo=" + video + ", run_id=" + inicio.run_id + ", " + contagens);
 
   passo("Teste metodológico concluído", 1.0);
@@ -236,7 +237,7 @@ ArquivosTeste executar_teste_metodologico(std::string_view video_id, const std::
                    {"observacao_privacidade",
                     "comentarios_anonimizados.csv usa lista permitida e não inclui texto_original, IDs do YouTube, "
                     "autor bruto ou canal."}};
-  escrever_arquivo(arquivo("manifesto_execucao.json"), json_legivel(Value(std::move(manifesto))));
+  escrever_arquivo_atomico(arquivo("manifesto_execucao.json"), json_legivel(Value(std::move(manifesto))));
   return arquivos;
 }
 

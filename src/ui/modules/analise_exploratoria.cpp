@@ -1,5 +1,7 @@
 #include "modules/analise_exploratoria.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
@@ -15,6 +17,7 @@
 
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/escrita_atomica.h"
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
 #include "components/grafico_frequencias.h"
@@ -271,8 +274,13 @@ void AnaliseExploratoria::salvar_grafico() {
       std::move(opcoes),
       [imagem, caminho](const ContextoEtapa& contexto) {
         recusar_saida_do_projeto(contexto.projeto.get(), texto_std(caminho), "reports");
-        if (!imagem.save(caminho, "PNG"))
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!imagem.save(&buffer, "PNG"))
           throw Error(texto_std(QString::fromUtf8("Não foi possível gravar o arquivo %1.").arg(caminho)));
+        escrever_arquivo_atomico(texto_std(caminho),
+                                 std::string_view(png.constData(), static_cast<size_t>(png.size())));
       },
       [this, caminho] { sucesso(QString::fromUtf8("Gráfico salvo em %1").arg(caminho)); });
 }

@@ -1,5 +1,6 @@
 #include "modules/exportacao.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,6 +55,17 @@ Exportacao::Exportacao(QWidget* parent, std::shared_ptr<ProjectStore> projeto_ab
   linha->addWidget(formato);
   linha->addStretch(1);
   layout->addLayout(linha);
+  proteger_formulas = new QCheckBox(QString::fromUtf8("Proteger contra fórmulas de planilha"));
+  proteger_formulas->setChecked(true);
+  proteger_formulas->setToolTip(
+      QString::fromUtf8("Textos que começam com =, +, - ou @ recebem um apóstrofo no início, para que o Excel ou o "
+                        "LibreOffice não os executem como fórmulas."));
+  auto oferecer_protecao = [this] {
+    proteger_formulas->setEnabled(admite_protecao_de_formulas(texto_std(formato->currentText())));
+  };
+  connect(formato, &QComboBox::currentTextChanged, this, oferecer_protecao);
+  oferecer_protecao();
+  layout->addWidget(proteger_formulas);
   botao_exportar = new QPushButton(QString::fromUtf8("Exportar arquivo"));
   botao_exportar->setMinimumHeight(40);
   connect(botao_exportar, &QPushButton::clicked, this, [this] { executar(); });
@@ -63,6 +75,7 @@ Exportacao::Exportacao(QWidget* parent, std::shared_ptr<ProjectStore> projeto_ab
   caixa->setAccessibleName(QString::fromUtf8("Resultado da exportação"));
   layout->addWidget(caixa);
   layout->addStretch(1);
+  // The protection is not a trigger: re-enabled after a run, it would be offered for every format.
   gatilhos << formato << botao_exportar;
 }
 
@@ -100,20 +113,27 @@ void Exportacao::exportar() {
                                         {QString::fromUtf8("Salvar exportação"), "exports", "", extensao,
                                          QString::fromUtf8("Arquivo (*%1);;Todos (*.*)").arg(qtexto(extensao))});
   if (!destino) return;
+  const OpcoesExportacao opcoes{.proteger_formulas = proteger_formulas->isChecked()};
   executar_etapa(
       opcoes_etapa(QString::fromUtf8(TITULO_FALHA)),
-      [tabela = corpus, origem = dataset_origem_id, nome_formato, arquivo = *destino](const ContextoEtapa& contexto) {
+      [tabela = corpus, origem = dataset_origem_id, nome_formato, arquivo = *destino,
+       opcoes](const ContextoEtapa& contexto) {
         return Exportado{tabela->rows(),
-                         exportar_e_registrar(contexto.projeto.get(), *tabela, origem, nome_formato, arquivo)};
+                         exportar_e_registrar(contexto.projeto.get(), *tabela, origem, nome_formato, arquivo, opcoes)};
       },
       [this](const Exportado& e) {
         QString texto = QString::fromUtf8("%1 registros exportados para:\n%2")
                             .arg(e.registros)
                             .arg(QString::fromStdString(e.resultado.arquivo.string()));
-        // An Iramuteq corpus leaves out comments without text; the researcher must know how many.
+        // An Iramuteq corpus leaves out comments without words; the researcher must know how many.
         if (e.resultado.textos_vazios_omitidos > 0)
           texto += QString::fromUtf8("\n%1 comentário(s) sem texto ficaram fora do corpus Iramuteq.")
                        .arg(e.resultado.textos_vazios_omitidos);
+        if (e.resultado.textos_sem_letras_omitidos > 0)
+          texto += QString::fromUtf8(
+                       "\n%1 comentário(s) sem letras nem números (só pontuação, símbolos ou emoji) ficaram fora "
+                       "do corpus Iramuteq.")
+                       .arg(e.resultado.textos_sem_letras_omitidos);
         caixa->setPlainText(texto);
         sucesso(QString::fromUtf8("Exportação concluída"));
       });

@@ -3,6 +3,7 @@
 // identifying-fields question, and the file recorded in the project.
 #include "modules/modulo_com_corpus.h"
 
+class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -19,6 +20,8 @@ class Exportacao : public ModuloComCorpus {
   void executar() override;
 
   QComboBox* formato = nullptr;
+  // "Proteger contra fórmulas de planilha": on at start, offered for the CSV tables only.
+  QCheckBox* proteger_formulas = nullptr;
   QPushButton* botao_exportar = nullptr;
   QPlainTextEdit* caixa = nullptr;
 

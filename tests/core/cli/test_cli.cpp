@@ -190,6 +190,57 @@ TEST(Cli, CodigosDeSaidaEMensagens) {
   EXPECT_NE(r.err.find("--limite"), std::string::npos);
 }
 
+// CSV and QDA tables are protected from spreadsheet formulas unless the
+// researcher turns it off; the switches mean nothing for the other formats.
+TEST(Cli, ExportarProtegeContraFormulasPorPadrao) {
+  fs::path base = teste::nova_pasta("cli");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "P"}).out);
+  escrever_arquivo(base / "c.csv", "texto\n\"=HYPERLINK(\"\"http://x\"\")\"\n....\n");
+  ASSERT_EQ(cli({"importar", projeto, (base / "c.csv").string()}).status, 0);
+  // The stored records carry their identifiers around the text.
+  const std::string protegido = ",\"'=HYPERLINK(\"\"http://x\"\")\",";
+  const std::string livre = ",\"=HYPERLINK(\"\"http://x\"\")\",";
+  struct Caso {
+    std::vector<std::string> opcoes;
+    const char* formato;
+    const std::string* conteudo;
+  } casos[] = {
+      {{}, "csv", &protegido},
+      {{"--proteger-formulas"}, "qda", &protegido},
+      {{"--sem-proteger-formulas"}, "csv", &livre},
+      {{"--sem-proteger-formulas"}, "qda", &livre},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    fs::path saida = base / ("saida" + std::to_string(n++) + ".csv");
+    std::vector<std::string> args = {"exportar", projeto, "--formato", c.formato, "--saida", saida.string(), "--json"};
+    args.insert(args.end(), c.opcoes.begin(), c.opcoes.end());
+    Execucao r = cli(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ler_arquivo(saida).find(*c.conteudo), std::string::npos) << c.formato << ": " << ler_arquivo(saida);
+    EXPECT_EQ(ler_json(r.out)["proteger_formulas"].as_bool(), c.conteudo == &protegido);
+  }
+  Execucao r = cli({"exportar", projeto, "--formato", "csv", "--saida", (base / "x.csv").string(),
+                    "--proteger-formulas", "--sem-proteger-formulas"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "Use --proteger-formulas ou --sem-proteger-formulas, não os dois.\n");
+  r = cli(
+      {"exportar", projeto, "--formato", "excel", "--saida", (base / "x.xlsx").string(), "--sem-proteger-formulas"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "A proteção contra fórmulas de planilha vale só para os formatos csv e qda.\n");
+  EXPECT_FALSE(fs::exists(base / "x.csv"));
+  EXPECT_FALSE(fs::exists(base / "x.xlsx"));
+
+  r = cli({"exportar", projeto, "--formato", "iramuteq", "--saida", (base / "i.txt").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("1 comentário(s) sem letras nem números (só pontuação, símbolos ou emoji) ficaram fora do "
+                       "corpus Iramuteq."),
+            std::string::npos)
+      << r.out;
+  r = cli({"exportar", "--help"});
+  EXPECT_NE(r.out.find("--sem-proteger-formulas"), std::string::npos);
+}
+
 TEST(Cli, PaginaEAjuda) {
   fs::path base = teste::nova_pasta("cli");
   std::string projeto = linha(cli({"criar-projeto", base.string(), "P"}).out);

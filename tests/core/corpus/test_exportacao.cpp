@@ -64,7 +64,7 @@ TEST(ExportarCorpus, CorpusGrandeSaiInteiroENaOrdem) {
     esperar_tabelas_iguais(original, ler_corpus(destino), formato);
   }
   IramuteqEscrito iramuteq_escrito = escrever_iramuteq(original, pasta / "iramuteq.txt", "texto");
-  EXPECT_EQ(iramuteq_escrito.omitidos, 150u);
+  EXPECT_EQ(iramuteq_escrito.vazios_omitidos, 150u);
   EXPECT_EQ(iramuteq_escrito.hash, hash_arquivo(pasta / "iramuteq.txt"));
   std::istringstream iramuteq(ler(pasta / "iramuteq.txt"));
   size_t esperada = 0;
@@ -146,7 +146,7 @@ TEST(ExportarCorpus, IramuteqHeadersIdentifiersAndVariables) {
   fs::path destino = teste::nova_pasta() / "iramuteq.txt";
   // Variable names lose their underscores (the tool splits at the first one)
   // and date-times keep their day; the third row has no text and is left out.
-  EXPECT_EQ(escrever_iramuteq(teste::corpus_coletado(), destino, "texto").omitidos, 1u);
+  EXPECT_EQ(escrever_iramuteq(teste::corpus_coletado(), destino, "texto").vazios_omitidos, 1u);
   EXPECT_EQ(ler(destino),
             "**** *id_r1 *datapublicacao_2024-01-02 *dataatualizacao_2024-01-02 "
             "*curtidas_3 *respostas_1 *tipo_principal *categoriasdetectadas_saúde;_educação\n"
@@ -173,7 +173,7 @@ TEST(ExportarCorpus, IramuteqWithoutIdentifierColumnsAndAnotherTextColumn) {
   exportar_corpus(t, destino, "iramuteq", "tipo");
   EXPECT_EQ(ler(destino), "**** *id_linha_0 *termosdetectados_a_b\nprincipal\n");
   // A missing text column leaves every text empty, so none is written.
-  EXPECT_EQ(escrever_iramuteq(t.select({"autor"}), destino, "inexistente").omitidos, 2u);
+  EXPECT_EQ(escrever_iramuteq(t.select({"autor"}), destino, "inexistente").vazios_omitidos, 2u);
   EXPECT_EQ(ler(destino), "");
 }
 
@@ -210,6 +210,68 @@ TEST(ExportarCorpus, IramuteqKeepsEachCommentOneTextWithAllItsWords) {
   for (size_t i = 0; i < std::size(casos); ++i)
     esperado += "**** *id_linha_" + std::to_string(i) + " *tipo_a_b_c_d_e\n" + casos[i].linha + "\n";
   EXPECT_EQ(ler(destino), esperado);
+}
+
+// Iramuteq finds no segment in a text without a letter or digit, and fails to
+// build the corpus when such a text comes last: they are left out and counted
+// apart from the empty ones.
+TEST(ExportarCorpus, IramuteqLeavesOutTextsWithoutLettersOrDigits) {
+  struct Caso {
+    const char* texto;
+    bool fica;
+  } casos[] = {
+      {"um texto", true}, {"....", false}, {"😀😀🎉", false}, {"★ ✓ → ©", false}, {"—!?¿", false},
+      {"2024", true},     {"ação!", true}, {"日本", true}, {"٣", true},        {"___", false},
+      {"   ", false},     {"...a", true},  {" ", false},   {"é", true},        {"!!!", false},
+  };
+  RecordTable t;
+  std::vector<Value> textos;
+  for (const auto& c : casos) textos.emplace_back(c.texto);
+  t.set_column("texto", textos);
+  fs::path destino = teste::nova_pasta() / "palavras.txt";
+  IramuteqEscrito escrito = escrever_iramuteq(t, destino, "texto");
+  std::string esperado;
+  for (size_t i = 0; i < std::size(casos); ++i)
+    if (casos[i].fica) esperado += "**** *id_linha_" + std::to_string(i) + " \n" + casos[i].texto + "\n";
+  EXPECT_EQ(ler(destino), esperado);
+  EXPECT_EQ(escrito.vazios_omitidos, 2u);
+  EXPECT_EQ(escrito.sem_letras_omitidos, 6u);
+}
+
+// A text a spreadsheet would run as a formula opens as the text it is; the
+// QDA Miner Lite table stays the same file as the CSV.
+TEST(ExportarCorpus, CsvProtectsTextsFromBecomingFormulas) {
+  struct Caso {
+    Value celula;
+    const char* campo;  // as written with the protection
+  } casos[] = {
+      {Value("=HYPERLINK(\"http://x\",\"a\")"), "\"'=HYPERLINK(\"\"http://x\"\",\"\"a\"\")\""},
+      {Value("=cmd|' /C calc'!A0"), "'=cmd|' /C calc'!A0"},
+      {Value("+1+1"), "'+1+1"},
+      {Value("-2+3"), "'-2+3"},
+      {Value("@SUM(A1)"), "'@SUM(A1)"},
+      {Value("\t=1"), "'\t=1"},
+      {Value("\r=1"), "\"'\r=1\""},
+      {Value("a=b"), "a=b"},
+      {Value(" =1"), " =1"},
+      {Value(""), ""},
+      {Value(-5), "-5"},
+      {Value(-0.5), "-0.5"},
+  };
+  RecordTable t;
+  std::vector<Value> celulas;
+  for (const auto& c : casos) celulas.push_back(c.celula);
+  t.set_column("=coluna", celulas);
+  fs::path pasta = teste::nova_pasta("formulas");
+  exportar_corpus_com_hash(t, pasta / "protegido.csv", "csv", "texto", {.proteger_formulas = true});
+  std::string esperado = "\xEF\xBB\xBF'=coluna\n";
+  for (const auto& c : casos) esperado += std::string(*c.campo ? c.campo : "\"\"") + "\n";
+  EXPECT_EQ(ler(pasta / "protegido.csv"), esperado);
+  exportar_corpus_com_hash(t, pasta / "protegido_qda.csv", "qda miner lite", "texto", {.proteger_formulas = true});
+  EXPECT_EQ(ler(pasta / "protegido_qda.csv"), esperado);
+  // Without it, the texts are written as they are.
+  exportar_corpus(t, pasta / "livre.csv", "csv");
+  EXPECT_EQ(ler_corpus(pasta / "livre.csv").column("=coluna").cells[2], Value("+1+1"));
 }
 
 TEST(ExportarCorpus, UnknownFormatIsRefusedAfterTheFolderExists) {

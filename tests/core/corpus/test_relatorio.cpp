@@ -1,6 +1,8 @@
 // The methodological report as a DOCX package.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <regex>
 
 #include "common/errors.h"
@@ -44,6 +46,40 @@ TEST(RelatorioDocx, PackageAndParagraphs) {
   EXPECT_NE(p["word/styles.xml"].find("<w:name w:val=\"heading 1\"/>"), std::string::npos);
   std::string log = teste::ler(std::getenv("CORVELALAB_LOG_FILE"));
   EXPECT_NE(log.find(" | INFO | relatório | DOCX gerado: relatorio.docx\n"), std::string::npos);
+}
+
+// A word processor shows the document's core properties in place of a default
+// name; they must be declared in the package, not only present in it.
+TEST(RelatorioDocx, CorePropertiesNameTitleCreatorAndTime) {
+  fs::path destino = teste::nova_pasta() / "props.docx";
+  const auto antes = std::chrono::system_clock::now();
+  gerar_relatorio_docx(destino, {{"Título do estudo", "Estudo"}});
+  auto p = partes(destino);
+  EXPECT_NE(
+      p["[Content_Types].xml"].find("<Override PartName=\"/docProps/core.xml\" "
+                                    "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"),
+      std::string::npos);
+  EXPECT_NE(p["_rels/.rels"].find("Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+                                  "core-properties\" Target=\"docProps/core.xml\""),
+            std::string::npos);
+  const std::string& core = p["docProps/core.xml"];
+  EXPECT_NE(core.find("<dc:title>Relatório metodológico — Corvela Lab</dc:title>"), std::string::npos) << core;
+  EXPECT_NE(core.find("<dc:creator>Corvela Lab</dc:creator>"), std::string::npos) << core;
+  std::smatch criado;
+  ASSERT_TRUE(std::regex_search(core, criado,
+                                std::regex("<dcterms:created xsi:type=\"dcterms:W3CDTF\">"
+                                           "(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})Z</dcterms:created>")))
+      << core;
+  std::tm campos{};
+  campos.tm_year = std::stoi(criado[1]) - 1900;
+  campos.tm_mon = std::stoi(criado[2]) - 1;
+  campos.tm_mday = std::stoi(criado[3]);
+  campos.tm_hour = std::stoi(criado[4]);
+  campos.tm_min = std::stoi(criado[5]);
+  campos.tm_sec = std::stoi(criado[6]);
+  const auto instante = std::chrono::system_clock::from_time_t(timegm(&campos));
+  EXPECT_LE(antes - std::chrono::seconds(1), instante);
+  EXPECT_LE(instante, std::chrono::system_clock::now());
 }
 
 TEST(RelatorioDocx, ControlCharactersAreDroppedAndFolderTargetsFail) {

@@ -1,5 +1,6 @@
 // The export screen: the identifying-fields question, the save dialog in
 // exports, the record against the dataset exported, and the refusals.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -101,25 +102,65 @@ class TesteExportacao : public QObject {
              importado + "|CSV|[externo]/corpus.csv");
   }
 
-  void iramuteq_sem_projeto_conta_os_comentarios_sem_texto() {
+  void iramuteq_sem_projeto_conta_os_comentarios_sem_texto_e_sem_letras() {
     auto roteiro = DialogosRoteiro::instalar();
     Exportacao tela(nullptr, nullptr);
     const fs::path csv = nova_pasta("entrada") / "com_vazio.csv";
-    escrever_arquivo(csv, "texto\nciclovia nova\n\"\"\nônibus lotado\n");
+    escrever_arquivo(csv, "texto\nciclovia nova\n\"\"\nônibus lotado\n....\n");
     const fs::path destino = nova_pasta("saida") / "corpus.txt";
     roteiro->caminhos = {q(csv), q(destino)};
     tela.botao_importar->click();
     esperar(tela);
-    QCOMPARE(status_de(tela), QString::fromUtf8("Conjunto incorporado: 3 registros"));
+    QCOMPARE(status_de(tela), QString::fromUtf8("Conjunto incorporado: 4 registros"));
     QVERIFY(!tela.dataset_origem_id);
     tela.botao_exportar->click();
     esperar(tela);
     QCOMPARE(roteiro->quantas("erro"), 0);
     QCOMPARE(roteiro->ultima("salvar_arquivo").texto, QString());
     QVERIFY(fs::is_regular_file(destino));
-    QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("3 registros exportados para:\n") + q(destino) +
-                                            QString::fromUtf8("\n1 comentário(s) sem texto ficaram fora do corpus "
-                                                              "Iramuteq."));
+    QCOMPARE(tela.caixa->toPlainText(),
+             QString::fromUtf8("4 registros exportados para:\n") + q(destino) +
+                 QString::fromUtf8("\n1 comentário(s) sem texto ficaram fora do corpus Iramuteq.\n1 comentário(s) sem "
+                                   "letras nem números (só pontuação, símbolos ou emoji) ficaram fora do corpus "
+                                   "Iramuteq."));
+  }
+
+  void protecao_contra_formulas_nas_tabelas_csv() {
+    auto roteiro = DialogosRoteiro::instalar();
+    auto projeto = criar_projeto("Fórmulas");
+    Exportacao tela(nullptr, projeto);
+    QCOMPARE(tela.proteger_formulas->text(), QString::fromUtf8("Proteger contra fórmulas de planilha"));
+    QVERIFY(tela.proteger_formulas->isChecked());
+    for (const char* formato : {"Iramuteq", "QDA Miner Lite", "CSV", "Excel", "JSON"}) {
+      tela.formato->setCurrentText(formato);
+      const std::string nome = formato;
+      QCOMPARE(tela.proteger_formulas->isEnabled(), nome == "CSV" || nome == "QDA Miner Lite");
+    }
+    const fs::path csv = nova_pasta("entrada") / "formulas.csv";
+    escrever_arquivo(csv, "texto\n\"=HYPERLINK(\"\"http://x\"\")\"\n");
+    const fs::path protegido = projeto->root() / "exports" / "protegido.csv";
+    const fs::path livre = projeto->root() / "exports" / "livre.csv";
+    roteiro->caminhos = {q(csv), q(protegido), q(livre), q(projeto->root() / "exports" / "corpus.txt")};
+    tela.botao_importar->click();
+    esperar(tela);
+    tela.formato->setCurrentText("CSV");
+    tela.botao_exportar->click();
+    esperar(tela);
+    tela.proteger_formulas->setChecked(false);
+    tela.botao_exportar->click();
+    esperar(tela);
+    // Not offered again by the end of a run in a format it does not apply to.
+    tela.formato->setCurrentText("Iramuteq");
+    tela.botao_exportar->click();
+    esperar(tela);
+    QVERIFY(!tela.proteger_formulas->isEnabled());
+    QCOMPARE(roteiro->quantas("erro"), 0);
+    QVERIFY(ler_arquivo(protegido).find(",\"'=HYPERLINK(") != std::string::npos);
+    QVERIFY(ler_arquivo(livre).find(",\"=HYPERLINK(") != std::string::npos);
+    QCOMPARE(consultar(*projeto,
+                       "SELECT group_concat(json_extract(parameters_json, '$.proteger_formulas'), ',') FROM "
+                       "(SELECT parameters_json FROM exports WHERE format = 'CSV' ORDER BY rowid)"),
+             std::string("1,0"));
   }
 
   void falhas_de_importacao_e_de_escrita() {

@@ -1,5 +1,5 @@
-#include "common/arquivos.h"
 #include "common/celula.h"
+#include "common/escrita_atomica.h"
 #include "common/json_text.h"
 #include "common/mensagem_de_falha.h"
 #include "platform/csv.h"
@@ -39,7 +39,7 @@ void exportar_resultado_ia(const RecordTable& corpus, const fs::path& destino, s
   if (formato == "csv")
     escrever_csv(corpus, destino);
   else if (formato == "json")
-    escrever_arquivo(destino, json_das_linhas(corpus));
+    escrever_arquivo_atomico(destino, json_das_linhas(corpus));
   else
     escrever_xlsx(corpus, destino);
   diario::registrar_evento("exportação de análise por IA",

@@ -13,6 +13,7 @@
 #include "platform/xlsx_writer.h"
 #include "services/auditoria.h"
 #include "services/corpus/exportacao_iramuteq.h"
+#include "services/project_store/project_store.h"
 
 namespace fs = std::filesystem;
 
@@ -62,12 +63,12 @@ std::string escrever_json(const RecordTable& corpus, const fs::path& destino) {
 }  // namespace
 
 CorpusExportado exportar_corpus_com_hash(const RecordTable& corpus, const fs::path& destino, std::string_view formato,
-                                         std::string_view coluna_texto) {
+                                         std::string_view coluna_texto, OpcoesCsv csv) {
   criar_pasta_de(destino);
   std::string nome = casefold(formato);
-  CorpusExportado r{destino, "", 0};
+  CorpusExportado r{destino, "", 0, 0};
   if (nome == "csv" || nome == "qda miner lite" || nome == "qda" || nome == "qda_miner") {
-    r.hash = escrever_csv(corpus, destino);
+    r.hash = escrever_csv(corpus, destino, csv);
   } else if (nome == "excel") {
     // The workbook is zipped by a library of its own: its bytes are read back.
     escrever_xlsx(corpus, destino, "Corpus");
@@ -77,7 +78,8 @@ CorpusExportado exportar_corpus_com_hash(const RecordTable& corpus, const fs::pa
   } else if (nome == "iramuteq") {
     IramuteqEscrito escrito = escrever_iramuteq(corpus, destino, coluna_texto);
     r.hash = std::move(escrito.hash);
-    r.textos_vazios_omitidos = escrito.omitidos;
+    r.textos_vazios_omitidos = escrito.vazios_omitidos;
+    r.textos_sem_letras_omitidos = escrito.sem_letras_omitidos;
   } else {
     throw ValueError("Formato de exportação não suportado: " + nome);
   }
@@ -94,6 +96,7 @@ fs::path gerar_relatorio_docx(const fs::path& destino, const std::vector<std::pa
   criar_pasta_de(destino);
   DocumentoDocx documento;
   documento.titulo("Relatório metodológico — Corvela Lab");
+  documento.criador(APP_NAME);
   documento.paragrafo("Gerado em " + agora_legivel());
   for (const auto& [titulo, conteudo] : dados) {
     documento.secao(titulo);

@@ -8,26 +8,31 @@
 #include <vector>
 
 #include "common/record_table.h"
+#include "platform/csv.h"
 
 namespace corvela {
 
 // Writes the corpus as "csv", "excel", "json", "iramuteq" or "qda miner lite"
 // ("qda", "qda_miner"), the name compared case-folded; creates missing folders
-// and overwrites the file. Another name: ValueError "Formato de exportação não
+// and replaces the file once the new one is complete (a failure leaves the
+// previous one as it was). Another name: ValueError "Formato de exportação não
 // suportado: {formato}" (after the folder exists, before anything is written).
 // Logs "exportação". Returns the destination.
 std::filesystem::path exportar_corpus(const RecordTable& corpus, const std::filesystem::path& destino,
                                       std::string_view formato, std::string_view coluna_texto = "texto");
 
 // The file `exportar_corpus` wrote and the SHA-256 of its bytes, taken as
-// they were written where the format allows.
+// they were written where the format allows. `csv` applies to the CSV and
+// QDA Miner Lite tables.
 struct CorpusExportado {
   std::filesystem::path arquivo;
   std::string hash;
-  size_t textos_vazios_omitidos = 0;  // Iramuteq only: rows left out for having no text
+  size_t textos_vazios_omitidos = 0;      // Iramuteq only: rows left out for having no text
+  size_t textos_sem_letras_omitidos = 0;  // Iramuteq only: rows left out for having no letter or digit
 };
 CorpusExportado exportar_corpus_com_hash(const RecordTable& corpus, const std::filesystem::path& destino,
-                                         std::string_view formato, std::string_view coluna_texto = "texto");
+                                         std::string_view formato, std::string_view coluna_texto = "texto",
+                                         OpcoesCsv csv = {});
 
 // The report: the title "Relatório metodológico — Corvela Lab", "Gerado em
 // dd/mm/aaaa HH:MM", then per section (in the given order) a level-1 heading

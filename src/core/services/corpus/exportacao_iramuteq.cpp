@@ -103,12 +103,16 @@ void anexar_texto_em_uma_linha(std::string& out, std::string_view s) {
   if (linha.starts_with("****") || linha.starts_with("-*")) out.insert(inicio_linha + 1, 1, ' ');
 }
 
-bool texto_vazio(std::string_view s) {
-  size_t fim = 0;
-  char32_t c = 0;
-  for (size_t i = 0; i < s.size(); i = fim)
-    if (proximo_espaco(s, i, fim, c) != i) return false;
-  return true;
+enum class Conteudo { vazio, sem_letras, com_palavras };
+
+Conteudo conteudo_do_texto(std::string_view s) {
+  bool visivel = false;
+  for (size_t i = 0; i < s.size();) {
+    char32_t c = proximo_codigo(s, i);
+    if (eh_alfanumerico(c)) return Conteudo::com_palavras;
+    visivel = visivel || !espaco_ou_quebra(c);
+  }
+  return visivel ? Conteudo::sem_letras : Conteudo::vazio;
 }
 
 }  // namespace
@@ -127,13 +131,13 @@ IramuteqEscrito escrever_iramuteq(const RecordTable& corpus, const std::filesyst
   int texto = corpus.column_index(coluna_texto);
 
   ArquivoSaida saida(destino);
-  std::atomic<size_t> omitidos = 0;
+  std::atomic<size_t> vazios = 0, sem_letras = 0;
   saida.escrever_linhas(corpus.rows(), [&](size_t inicio, size_t fim, std::string& out) {
     std::string celula, reserva;
     for (size_t l = inicio; l < fim; ++l) {
       std::string_view texto_da_linha = texto >= 0 ? texto_celula(colunas[texto].cells[l], celula) : "";
-      if (texto_vazio(texto_da_linha)) {
-        ++omitidos;
+      if (Conteudo c = conteudo_do_texto(texto_da_linha); c != Conteudo::com_palavras) {
+        ++(c == Conteudo::vazio ? vazios : sem_letras);
         continue;
       }
       out += "**** *id_";
@@ -164,7 +168,7 @@ IramuteqEscrito escrever_iramuteq(const RecordTable& corpus, const std::filesyst
     }
   });
   saida.fechar();
-  return {omitidos, saida.hash()};
+  return {vazios, sem_letras, saida.hash()};
 }
 
 }  // namespace corvela

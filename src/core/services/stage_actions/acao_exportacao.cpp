@@ -61,18 +61,25 @@ std::vector<std::string> colunas_identificaveis(const RecordTable& corpus) {
   return achadas;
 }
 
+bool admite_protecao_de_formulas(std::string_view formato) { return formato == "CSV" || formato == "QDA Miner Lite"; }
+
 ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                          const std::optional<std::string>& origem_id, std::string_view formato,
-                                         const std::filesystem::path& destino) {
+                                         const std::filesystem::path& destino, OpcoesExportacao opcoes) {
   extensao_do_formato(formato);
   recusar_saida_do_projeto(store, destino, "exports");
+  const bool protege = admite_protecao_de_formulas(formato);
   ResultadoExportacao r;
-  CorpusExportado exportado = exportar_corpus_com_hash(corpus, destino, formato, "texto");
+  CorpusExportado exportado = exportar_corpus_com_hash(corpus, destino, formato, "texto",
+                                                       {.proteger_formulas = protege && opcoes.proteger_formulas});
   r.arquivo = exportado.arquivo;
   Object parametros;
+  if (protege) parametros.set("proteger_formulas", opcoes.proteger_formulas);
   if (formato == "Iramuteq") {
     r.textos_vazios_omitidos = exportado.textos_vazios_omitidos;
+    r.textos_sem_letras_omitidos = exportado.textos_sem_letras_omitidos;
     parametros.set("textos_vazios_omitidos", static_cast<int64_t>(r.textos_vazios_omitidos));
+    parametros.set("textos_sem_letras_omitidos", static_cast<int64_t>(r.textos_sem_letras_omitidos));
   }
   if (store && origem_id) store->registrar_exportacao(*origem_id, formato, r.arquivo, parametros, exportado.hash);
   return r;

@@ -23,16 +23,30 @@ std::string formato_por_nome_curto(std::string_view nome);
 // Columns that may identify people or sources, sorted alphabetically.
 std::vector<std::string> colunas_identificaveis(const RecordTable& corpus);
 
+// True for the formats a spreadsheet opens as plain cells ("CSV", "QDA Miner
+// Lite"), where a text can become a live formula; the workbook writes texts
+// as text cells, and the other formats are not spreadsheets.
+bool admite_protecao_de_formulas(std::string_view formato);
+
+struct OpcoesExportacao {
+  // "Proteger contra fórmulas de planilha": on unless the researcher turns it
+  // off; applies to the formats `admite_protecao_de_formulas` accepts.
+  bool proteger_formulas = true;
+};
+
 struct ResultadoExportacao {
   std::filesystem::path arquivo;
-  // Rows without text, which an Iramuteq corpus leaves out (the tool would drop them).
+  // Rows an Iramuteq corpus leaves out: without text, and without any letter
+  // or digit (the tool would drop the first and fail on the second).
   size_t textos_vazios_omitidos = 0;
+  size_t textos_sem_letras_omitidos = 0;
 };
 
 // Writes the corpus (text column `texto`) and records the export for the
-// origin dataset when there is a project and an origin.
+// origin dataset when there is a project and an origin, with what the
+// options changed in the file among its parameters.
 ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                          const std::optional<std::string>& origem_id, std::string_view formato,
-                                         const std::filesystem::path& destino);
+                                         const std::filesystem::path& destino, OpcoesExportacao opcoes = {});
 
 }  // namespace corvela
