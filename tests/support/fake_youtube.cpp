@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -244,6 +245,7 @@ struct FakeYoutube::Estado {
   std::map<std::string, std::vector<std::string>> playlists;
   std::vector<std::string> ordem_videos;  // as added: the order search answers in
   std::vector<CanalFalso> canais;
+  std::set<std::string> playlists_sem_detalhes;
   std::string chave = CHAVE_VALIDA;
   std::vector<FalhaFalsa> falhas;
   std::vector<int> contagem_falhas;  // matching requests seen, per failure
@@ -362,6 +364,7 @@ Value FakeYoutube::Estado::playlist_items(const PedidoFalso& p) {
                                               {"position", static_cast<int64_t>(i)},
                                               {"resourceId", Object{{"kind", "youtube#video"}, {"videoId", vid}}}}},
                            {"contentDetails", std::move(detalhes)}});
+    if (playlists_sem_detalhes.count(it->first)) itens.back().as_object().erase("contentDetails");
   }
   return envelope("youtube#playlistItemListResponse", entradas.size(), inicio, tamanho, std::move(itens));
 }
@@ -510,6 +513,11 @@ VideoFalso& FakeYoutube::video(const std::string& id) {
 void FakeYoutube::adicionar_playlist(const std::string& id, std::vector<std::string> videos) {
   std::lock_guard<std::mutex> g(estado_->trava);
   estado_->playlists[id] = std::move(videos);
+}
+
+void FakeYoutube::omitir_detalhes_da_playlist(const std::string& id) {
+  std::lock_guard<std::mutex> g(estado_->trava);
+  estado_->playlists_sem_detalhes.insert(id);
 }
 
 void FakeYoutube::adicionar_canal(CanalFalso canal) {

@@ -115,6 +115,8 @@ class FakeYoutube {
   VideoFalso& video(const std::string& id);
   // Playlist entries in order; an empty id stands for a deleted video.
   void adicionar_playlist(const std::string& id, std::vector<std::string> videos);
+  // Its items then carry the video only in snippet.resourceId, as some real answers do.
+  void omitir_detalhes_da_playlist(const std::string& id);
   void definir_chave_valida(std::string chave);
   // search matches `q` in the titles (case as given) and publishedAfter/Before
   // against each video's `publicado`, in the order the videos were added.
