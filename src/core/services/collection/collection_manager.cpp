@@ -164,7 +164,7 @@ void guardar_linhas(ProjectStore& projeto, Object& registro, const RecordTable& 
   opcoes.origin = std::string(FONTE_COLETA_YOUTUBE);
   opcoes.parameters =
       Object{{origem.chave, origem.id}, {"limite_por_video", limite}, {"checkpoint_id", registro.get("checkpoint_id")}};
-  std::string nome = origem.chave == "playlist_id" ? "Coleta playlist " + origem.id : "Coleta da lista " + origem.id;
+  std::string nome = origem.nome_dataset.empty() ? "Coleta playlist " + origem.id : origem.nome_dataset;
   registro.set("dataset_id", projeto.importar_dataframe(linhas, nome, opcoes));
 }
 
@@ -317,7 +317,7 @@ Object coletar_playlist_com_checkpoint(ProjectStore& projeto, std::string_view p
                                        const CallbackColeta& callback) {
   std::string playlist = aparar(playlist_id);
   if (playlist.empty()) throw ValueError("Informe o identificador da playlist.");
-  return coletar_lista_com_checkpoint(projeto, OrigemColeta{"playlist_id", playlist, {}}, api_key, limite,
+  return coletar_lista_com_checkpoint(projeto, OrigemColeta{"playlist_id", playlist, {}, ""}, api_key, limite,
                                       incluir_respostas, max_videos, max_total, checkpoint_id, cancel_event, callback);
 }
 

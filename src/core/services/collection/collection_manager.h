@@ -29,6 +29,7 @@ struct OrigemColeta {
   std::string chave;
   std::string id;
   std::vector<std::string> videos;  // given up front (a video list); empty for a playlist
+  std::string nome_dataset;         // the collection dataset's name; "Coleta playlist ID" when empty
 };
 
 // Collects the origin's videos one at a time, or resumes the checkpoint

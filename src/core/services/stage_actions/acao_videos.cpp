@@ -137,14 +137,13 @@ Object coletar_lista_e_registrar(ProjectStore& store, const PedidoColetaDeLista&
     throw ValueError("A coleta foi limitada a " + std::to_string(limites.max_videos_por_coleta) +
                      " vídeos por execução para proteger a cota diária. Use --filtro ou marque menos vídeos.");
   exigir_cota_suficiente(estimar_cota_coleta(videos.size(), pedido.limite_por_video));
-  // A filter or a marking makes another selection of the same list: its checkpoint is its own.
-  std::string origem = pedido.dataset_id;
-  if (pedido.filtro) origem += " [" + *pedido.filtro + "]";
-  if (!pedido.marcados.empty()) origem += " [" + std::to_string(videos.size()) + " marcados]";
-  return coletar_lista_com_checkpoint(store, OrigemColeta{"dataset_origem", origem, std::move(videos)}, api_key,
-                                      pedido.limite_por_video, pedido.incluir_respostas, limites.max_videos_por_coleta,
-                                      limites.max_comentarios_total, pedido.checkpoint_id, std::move(cancelar),
-                                      progresso);
+  std::string nome = "Coleta da lista de vídeos";
+  for (const Object& d : store.datasets())
+    if (_texto(d.get("dataset_id")) == pedido.dataset_id) nome = "Coleta de " + _texto(d.get("name"));
+  OrigemColeta origem{"dataset_origem", pedido.dataset_id, std::move(videos), std::move(nome)};
+  return coletar_lista_com_checkpoint(store, origem, api_key, pedido.limite_por_video, pedido.incluir_respostas,
+                                      limites.max_videos_por_coleta, limites.max_comentarios_total,
+                                      pedido.checkpoint_id, std::move(cancelar), progresso);
 }
 
 Object cobertura_da_coleta(const ProjectStore& store, const std::string& dataset_id) {
