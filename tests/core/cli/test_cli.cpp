@@ -12,6 +12,7 @@
 #include "common/json_text.h"
 #include "common/sqlite.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_relatorio.h"
 #include "test_env.h"
 #include "youtube_falso_teste.h"
 
@@ -350,4 +351,14 @@ TEST_F(CliComYoutube, ListaDeVideosColetaECobertura) {
   EXPECT_EQ(cobertura.as_list()[1]["situacao"], Value("comentários desativados"));
   r = cli({"cobertura", projeto});
   EXPECT_NE(r.out.find("coleta parcial."), std::string::npos) << r.out;
+
+  // A cleaned version reports the coverage of the collection it comes from, in the methods report too.
+  ASSERT_EQ(cli({"limpar", projeto}).status, 0);
+  auto depois = ProjectStore::open(projeto);
+  std::string secao;
+  for (const auto& [titulo, texto] : secoes_relatorio(depois.get(), "Estudo", "", ""))
+    if (titulo == "Cobertura da coleta") secao = texto;
+  EXPECT_NE(secao.find("Total: 5 comentários e 6 respostas de 13 esperados em 3 vídeo(s); coleta parcial."),
+            std::string::npos)
+      << secao;
 }

@@ -34,9 +34,12 @@ void ProjectStore::registrar_cobertura(std::string_view dataset_id, const Object
 
 std::optional<Object> ProjectStore::cobertura_da_coleta(std::string_view dataset_id) const {
   auto trava = travar();
+  // A cleaned or classified version answers with the coverage of the collection it descends from.
   Statement s = db_.prepare(
-      "SELECT parameters_json FROM processing_runs WHERE operation = ? AND input_dataset_id = ? "
-      "ORDER BY created_at DESC, rowid DESC LIMIT 1");
+      "WITH RECURSIVE ancestrais(id, distancia) AS (SELECT ?2, 0 UNION SELECT l.parent_dataset_id, a.distancia + 1 "
+      "FROM dataset_lineage l JOIN ancestrais a ON l.child_dataset_id = a.id) "
+      "SELECT r.parameters_json FROM processing_runs r JOIN ancestrais a ON r.input_dataset_id = a.id "
+      "WHERE r.operation = ?1 ORDER BY a.distancia, r.created_at DESC, r.rowid DESC LIMIT 1");
   s.bind(1, OPERACAO_COBERTURA).bind(2, dataset_id);
   if (!s.step()) return std::nullopt;
   Value v = ler_json(s.column_text(0));
