@@ -1,6 +1,7 @@
 // Collection from a local fake YouTube Data API: 10,000 comments collected
 // (top-level rows and inline replies), and a 10-video playlist of 10,000
-// comments collected into a new project with its checkpoint.
+// comments collected into a new project with its checkpoint, and a video list
+// of 5,000 videos (metadata in batches of 50) stored in a project.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "services/collection/collection_manager.h"
 #include "services/collection/youtube.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_videos.h"
 
 namespace fs = std::filesystem;
 using namespace corvela;
@@ -73,5 +75,32 @@ void BM_playlist_10k_em_projeto(benchmark::State& state) {
   state.counters["comentarios"] = 10000;
 }
 BENCHMARK(BM_playlist_10k_em_projeto)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole action as the researcher waits for it: 100 metadata calls to the
+// local fake, the table built, the list stored, hashed and journalled.
+void BM_lista_de_5000_videos_em_projeto(benchmark::State& state) {
+  teste::FakeYoutube api;
+  api.iniciar();
+  PedidoVideos pedido;
+  pedido.max = 5000;
+  for (int i = 0; i < 5000; ++i) {
+    pedido.ids.push_back(teste::id_video("v" + std::to_string(i)));
+    api.gerar_video(pedido.ids.back(), 0).titulo = "Aula " + std::to_string(i);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::path pasta = pasta_do_bench.raiz / ("lista" + std::to_string(state.iterations()));
+    auto projeto = ProjectStore::create(pasta, "Bench lista");
+    state.ResumeTiming();
+    ResultadoEtapa r = listar_videos_e_registrar(projeto.get(), pedido, CHAVE);
+    if (r.tabela.rows() != 5000) state.SkipWithError("lista incompleta");
+    state.PauseTiming();
+    projeto->close();
+    fs::remove_all(pasta);
+    state.ResumeTiming();
+  }
+  state.counters["videos"] = 5000;
+}
+BENCHMARK(BM_lista_de_5000_videos_em_projeto)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -13,6 +13,7 @@ const std::vector<DefinicaoComando>& comandos() {
     registrar_comandos_projeto(l);
     registrar_comandos_etapas(l);
     registrar_comandos_coleta(l);
+    registrar_comandos_videos(l);
     registrar_comandos_ia(l);
     registrar_comandos_demonstracao(l);
     return l;

@@ -28,6 +28,7 @@ const std::vector<DefinicaoComando>& comandos();
 void registrar_comandos_projeto(std::vector<DefinicaoComando>& lista);
 void registrar_comandos_etapas(std::vector<DefinicaoComando>& lista);
 void registrar_comandos_coleta(std::vector<DefinicaoComando>& lista);
+void registrar_comandos_videos(std::vector<DefinicaoComando>& lista);
 void registrar_comandos_ia(std::vector<DefinicaoComando>& lista);
 void registrar_comandos_demonstracao(std::vector<DefinicaoComando>& lista);
 

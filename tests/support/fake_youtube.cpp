@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -242,6 +243,9 @@ struct FakeYoutube::Estado {
   mutable std::mutex trava;
   std::map<std::string, VideoFalso> videos;
   std::map<std::string, std::vector<std::string>> playlists;
+  std::vector<std::string> ordem_videos;  // as added: the order search answers in
+  std::vector<CanalFalso> canais;
+  std::set<std::string> playlists_sem_detalhes;
   std::string chave = CHAVE_VALIDA;
   std::vector<FalhaFalsa> falhas;
   std::vector<int> contagem_falhas;  // matching requests seen, per failure
@@ -255,6 +259,8 @@ struct FakeYoutube::Estado {
   Value comment_threads(const PedidoFalso& p);
   Value comments(const PedidoFalso& p);
   Value videos_(const PedidoFalso& p);
+  Value search(const PedidoFalso& p);
+  Value channels(const PedidoFalso& p);
 };
 
 std::optional<FalhaFalsa> FakeYoutube::Estado::falha_para(const PedidoFalso& p) {
@@ -323,6 +329,8 @@ Value FakeYoutube::Estado::responder(const std::string& recurso, const PedidoFal
   if (recurso == "commentThreads") return comment_threads(p);
   if (recurso == "comments") return comments(p);
   if (recurso == "videos") return videos_(p);
+  if (recurso == "search") return search(p);
+  if (recurso == "channels") return channels(p);
   List linguas{Object{{"kind", "youtube#i18nLanguage"},
                       {"etag", "e1"},
                       {"id", "pt-BR"},
@@ -356,6 +364,7 @@ Value FakeYoutube::Estado::playlist_items(const PedidoFalso& p) {
                                               {"position", static_cast<int64_t>(i)},
                                               {"resourceId", Object{{"kind", "youtube#video"}, {"videoId", vid}}}}},
                            {"contentDetails", std::move(detalhes)}});
+    if (playlists_sem_detalhes.count(it->first)) itens.back().as_object().erase("contentDetails");
   }
   return envelope("youtube#playlistItemListResponse", entradas.size(), inicio, tamanho, std::move(itens));
 }
@@ -366,6 +375,7 @@ Value FakeYoutube::Estado::comment_threads(const PedidoFalso& p) {
     throw Erro{404, "videoNotFound", "The video identified by the videoId parameter could not be found."};
   const VideoFalso& v = it->second;
   if (v.comentarios_desativados) throw Erro{403, "commentsDisabled", "The video has disabled comments."};
+  if (v.privado) throw Erro{403, "forbidden", "The video is private."};
   size_t inicio = inicio_pagina(p), tamanho = tamanho_pagina(p, 20, 100);
   std::string formato = p.tem("textFormat") ? p.parametro("textFormat") : "html";
   List itens;
@@ -397,16 +407,51 @@ Value FakeYoutube::Estado::videos_(const PedidoFalso& p) {
   while (inicio <= ids.size()) {
     size_t fim = std::min(ids.find(',', inicio), ids.size());
     auto v = videos.find(ids.substr(inicio, fim - inicio));
-    if (v != videos.end()) itens.push_back(recurso_video(v->second, p.parametro("part")));
+    if (v != videos.end() && !v->second.privado) itens.push_back(recurso_video(v->second, p.parametro("part")));
     inicio = fim + 1;
   }
   size_t n = itens.size();
   return envelope("youtube#videoListResponse", n, 0, n, std::move(itens));
 }
 
+Value FakeYoutube::Estado::search(const PedidoFalso& p) {
+  if (p.parametro("type") != "video") throw Erro{400, "invalidParameter", "Only type=video is served here."};
+  const std::string q = p.parametro("q"), depois = p.parametro("publishedAfter"),
+                    antes = p.parametro("publishedBefore");
+  std::vector<const VideoFalso*> achados;
+  for (const auto& id : ordem_videos) {
+    const VideoFalso& v = videos.at(id);
+    // ISO-8601 instants in UTC compare as text.
+    if (v.titulo.find(q) == std::string::npos || (!depois.empty() && v.publicado < depois) ||
+        (!antes.empty() && v.publicado >= antes))
+      continue;
+    achados.push_back(&v);
+  }
+  size_t inicio = inicio_pagina(p), tamanho = tamanho_pagina(p, 5, 50);
+  List itens;
+  for (size_t i = inicio; i < achados.size() && i < inicio + tamanho; ++i)
+    itens.push_back(Object{{"kind", "youtube#searchResult"},
+                           {"etag", "etag-busca"},
+                           {"id", Object{{"kind", "youtube#video"}, {"videoId", achados[i]->id}}}});
+  return envelope("youtube#searchListResponse", achados.size(), inicio, tamanho, std::move(itens));
+}
+
+Value FakeYoutube::Estado::channels(const PedidoFalso& p) {
+  List itens;
+  for (const auto& c : canais)
+    if ((p.tem("id") && p.parametro("id") == c.id) || (p.tem("forHandle") && p.parametro("forHandle") == c.handle))
+      itens.push_back(Object{{"kind", "youtube#channel"},
+                             {"etag", "etag-canal"},
+                             {"id", c.id},
+                             {"contentDetails", Object{{"relatedPlaylists", Object{{"uploads", c.envios}}}}}});
+  size_t n = itens.size();
+  return envelope("youtube#channelListResponse", n, 0, n, std::move(itens));
+}
+
 FakeYoutube::FakeYoutube() : estado_(std::make_unique<Estado>()) {
   auto& s = estado_->local.servidor();
-  for (const char* recurso : {"playlistItems", "commentThreads", "comments", "i18nLanguages", "videos"}) {
+  for (const char* recurso :
+       {"playlistItems", "commentThreads", "comments", "i18nLanguages", "videos", "search", "channels"}) {
     std::string nome = recurso;
     s.Get("/youtube/v3/" + nome,
           [this, nome](const httplib::Request& req, httplib::Response& res) { estado_->tratar(nome, req, res); });
@@ -429,6 +474,7 @@ std::string FakeYoutube::base() const { return estado_->local.base(); }
 void FakeYoutube::adicionar_video(VideoFalso video) {
   std::lock_guard<std::mutex> g(estado_->trava);
   std::string id = video.id;
+  if (!estado_->videos.count(id)) estado_->ordem_videos.push_back(id);
   estado_->videos[id] = std::move(video);
 }
 
@@ -453,6 +499,7 @@ VideoFalso& FakeYoutube::gerar_video(const std::string& id, size_t n_threads, si
     v.threads.push_back(std::move(t));
   }
   std::lock_guard<std::mutex> g(estado_->trava);
+  if (!estado_->videos.count(id)) estado_->ordem_videos.push_back(id);
   return estado_->videos[id] = std::move(v);
 }
 
@@ -466,6 +513,16 @@ VideoFalso& FakeYoutube::video(const std::string& id) {
 void FakeYoutube::adicionar_playlist(const std::string& id, std::vector<std::string> videos) {
   std::lock_guard<std::mutex> g(estado_->trava);
   estado_->playlists[id] = std::move(videos);
+}
+
+void FakeYoutube::omitir_detalhes_da_playlist(const std::string& id) {
+  std::lock_guard<std::mutex> g(estado_->trava);
+  estado_->playlists_sem_detalhes.insert(id);
+}
+
+void FakeYoutube::adicionar_canal(CanalFalso canal) {
+  std::lock_guard<std::mutex> g(estado_->trava);
+  estado_->canais.push_back(std::move(canal));
 }
 
 void FakeYoutube::definir_chave_valida(std::string chave) {

@@ -47,7 +47,15 @@ struct VideoFalso {
   int64_t visualizacoes = 1000;
   int64_t curtidas = 50;
   bool comentarios_desativados = false;  // commentThreads answers 403 commentsDisabled
+  bool privado = false;                  // left out of videos; commentThreads answers 403 forbidden
   std::vector<ThreadFalsa> threads;
+};
+
+// A channel: channels answers for its id or its handle with its uploads playlist.
+struct CanalFalso {
+  std::string id;
+  std::string handle;  // with the leading "@"
+  std::string envios;  // a playlist added with adicionar_playlist
 };
 
 // One injected failure. It applies to requests of `recurso` ("" = any) whose
@@ -107,7 +115,12 @@ class FakeYoutube {
   VideoFalso& video(const std::string& id);
   // Playlist entries in order; an empty id stands for a deleted video.
   void adicionar_playlist(const std::string& id, std::vector<std::string> videos);
+  // Its items then carry the video only in snippet.resourceId, as some real answers do.
+  void omitir_detalhes_da_playlist(const std::string& id);
   void definir_chave_valida(std::string chave);
+  // search matches `q` in the titles (case as given) and publishedAfter/Before
+  // against each video's `publicado`, in the order the videos were added.
+  void adicionar_canal(CanalFalso canal);
 
   void injetar(FalhaFalsa falha);
   void limpar_falhas();

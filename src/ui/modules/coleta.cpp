@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "components/caixa_resultado.h"
@@ -34,11 +35,13 @@ Coleta::Coleta(QWidget* parent, std::shared_ptr<ProjectStore> projeto_aberto, co
                  std::move(projeto_aberto)),
       max_videos(limites.max_videos_por_coleta), max_total(limites.max_comentarios_total) {
   montar_fonte();
+  montar_busca_de_videos();
   montar_parametros(limites.comentarios_por_video);
   montar_botoes();
   caixa = caixa_resultado(nullptr);
   caixa->setAccessibleName(QString::fromUtf8("Resultados da coleta"));
   layout_conteudo()->addWidget(caixa);
+  layout_conteudo()->addWidget(tabela_cobertura);
   layout_conteudo()->addStretch(1);
   reconstruir_botao_retomar();
 }

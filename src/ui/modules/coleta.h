@@ -10,11 +10,14 @@
 
 #include "common/value.h"
 #include "modules/modulo_base.h"
+#include "services/collection/videos.h"
 #include "services/stage_actions/acao_coleta.h"
 #include "services/stage_actions/resultado_etapa.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
+class QTableWidget;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -37,6 +40,12 @@ class Coleta : public ModuloBase {
   void retomar();
   // "Continuar para Limpeza e anonimização".
   void continuar();
+  // "Buscar vídeos": a YouTube search or a channel's uploads, on a worker, stored as a video list.
+  void buscar_videos();
+  // "Marcar todos": every video of the table is marked for the collection.
+  void marcar_todos();
+  // The videos of the table marked for the collection, in table order.
+  std::vector<std::string> videos_marcados() const;
 
   // Videos and comments per run, read once from config.yaml.
   const int64_t max_videos;
@@ -59,11 +68,36 @@ class Coleta : public ModuloBase {
   QPushButton* botao_continuar = nullptr;
   QPlainTextEdit* caixa = nullptr;
 
+  // "Encontrar vídeos": "Busca no YouTube" or "Canal".
+  QComboBox* fonte_videos = nullptr;
+  QLineEdit* busca = nullptr;
+  QLineEdit* busca_de = nullptr;
+  QLineEdit* busca_ate = nullptr;
+  QComboBox* busca_ordem = nullptr;
+  QLineEdit* busca_idioma = nullptr;
+  QLineEdit* busca_regiao = nullptr;
+  QLineEdit* canal = nullptr;
+  QPushButton* botao_buscar_videos = nullptr;
+  // The stored video list, one row per video with a check box; marked rows are what "Iniciar coleta" collects.
+  QTableWidget* tabela_videos = nullptr;
+  QPushButton* botao_marcar_todos = nullptr;
+  std::optional<std::string> lista_videos_id;
+  // Shown after each run: how complete each video's collection is.
+  QTableWidget* tabela_cobertura = nullptr;
+
  private:
   Coleta(QWidget* parent, std::shared_ptr<ProjectStore> projeto, const LimitesColeta& limites);
   void montar_fonte();
   void montar_parametros(int64_t limite_padrao);
   void montar_botoes();
+  void montar_busca_de_videos();
+  void mostrar_campos_da_fonte();
+  PedidoVideos pedido_de_videos() const;
+  void lista_carregada(const ResultadoEtapa& lista);
+  void coletar_marcados(const std::vector<std::string>& videos, int64_t limite_por_video, bool respostas,
+                        const std::string& chave);
+  void mostrar_cobertura_do_dataset(const std::string& dataset_id);
+  void mostrar_cobertura(const Object& cobertura);
 
   void escolher_video(const std::string& video, const QString& mensagem);
   void carregar_playlist(const std::string& playlist);
@@ -77,7 +111,7 @@ class Coleta : public ModuloBase {
   OpcoesEtapa opcoes_da_coleta();
   void progresso_playlist(const Object& evento);
   void playlist_concluida(const Object& registro);
-  void coleta_concluida(ResultadoEtapa resultado);
+  void coleta_concluida(ResultadoColeta resultado);
   void salvar_sem_projeto(RecordTable tabela);
   void falha_ao_iniciar(const QString& mensagem);
   void reconstruir_botao_retomar();

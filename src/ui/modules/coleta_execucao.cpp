@@ -61,6 +61,10 @@ void Coleta::executar() {
     pedido.video_ids = ids_informados();
     pedido.limite_por_video = limite_informado();
     pedido.incluir_respostas = incluir_respostas->isChecked();
+    if (const std::vector<std::string> marcados = videos_marcados(); !marcados.empty()) {
+      coletar_marcados(marcados, pedido.limite_por_video, pedido.incluir_respostas, obter_chave_api());
+      return;
+    }
     if (pedido.video_ids.empty())
       throw ValueError("Informe pelo menos um ID de vídeo ou interprete uma fonte do YouTube.");
     const std::string chave = obter_chave_api();
@@ -158,7 +162,7 @@ void Coleta::iniciar_coleta(const PedidoColetaVideos& pedido, const std::string&
         [chave, pedido, limites](const ContextoEtapa& contexto) {
           return coletar_videos_e_registrar(contexto.projeto.get(), pedido, chave, limites);
         },
-        [this](ResultadoEtapa resultado) { coleta_concluida(std::move(resultado)); });
+        [this](ResultadoColeta resultado) { coleta_concluida(std::move(resultado)); });
   }
   botao_cancelar->setEnabled(true);
   definir_progresso(0.05);
@@ -200,11 +204,13 @@ void Coleta::playlist_concluida(const Object& registro) {
             .arg(qtexto(_texto(registro.get("comentarios_confirmados"))), qtexto(_texto(registro.get("dataset_id")))));
   }
   reconstruir_botao_retomar();
+  mostrar_cobertura_do_dataset(_texto(registro.get("dataset_id")));
   navegador_dataset()->atualizar();
 }
 
-void Coleta::coleta_concluida(ResultadoEtapa resultado) {
+void Coleta::coleta_concluida(ResultadoColeta resultado) {
   botao_cancelar->setEnabled(false);
+  mostrar_cobertura(resultado.cobertura);
   if (!resultado.dataset_id) {
     salvar_sem_projeto(std::move(resultado.tabela));
     return;

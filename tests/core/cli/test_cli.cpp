@@ -12,6 +12,7 @@
 #include "common/json_text.h"
 #include "common/sqlite.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_relatorio.h"
 #include "test_env.h"
 #include "youtube_falso_teste.h"
 
@@ -350,4 +351,65 @@ TEST_F(CliComYoutube, EnsaioMetodologicoEscreveOsQuinzeArquivos) {
   EXPECT_EQ(doc["arquivos"].as_object().size(), 15u);
   for (const auto& [nome, caminho] : doc["arquivos"].as_object()) EXPECT_TRUE(fs::exists(caminho.as_text())) << nome;
   EXPECT_EQ(r.out.find(teste::FakeYoutube::CHAVE_VALIDA), std::string::npos);
+}
+
+// From a search to the comments of two of its videos, and how complete each one is.
+TEST_F(CliComYoutube, ListaDeVideosColetaECobertura) {
+  const std::string A = teste::id_video("la"), B = teste::id_video("lb"), C = teste::id_video("lc");
+  api_.gerar_video(A, 3, 2).titulo = "Chuvas no Sul, parte 1";
+  api_.gerar_video(B, 2).titulo = "Chuvas no Sul, parte 2";
+  api_.gerar_video(C, 2).titulo = "Chuvas no Sul, parte 3";
+  api_.video(B).comentarios_desativados = true;
+  for (const auto& v : {A, B, C}) api_.video(v).publicado = "2024-05-03T12:00:00Z";
+  fs::path base = teste::nova_pasta("cli");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "Lista"}).out);
+
+  Execucao r = com_chave({"videos", projeto, "--busca", "Chuvas", "--de", "2024-05-02", "--ate", "2024-05-03"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Two days of first pages, three more pages to reach 200 videos, four metadata batches.
+  EXPECT_NE(r.err.find("Cota estimada: até 504 unidades."), std::string::npos) << r.err;
+  std::string lista = linha(r.out);
+  auto store = ProjectStore::open(projeto);
+  auto ds = store->active_dataset();
+  ASSERT_TRUE(ds);
+  EXPECT_EQ(ds->get("stage").as_text(), "videos");
+  EXPECT_EQ(store->contar_registros(lista), 3);
+  Value parametros = ler_json(ds->get("parameters_json").as_text());
+  EXPECT_EQ(parametros["busca"], Value("Chuvas"));
+  EXPECT_EQ(parametros["unidades_gastas"], Value(201));  // two days of search, one metadata call
+  store.reset();
+
+  r = com_chave({"coletar", projeto, "--de-dataset", lista, "--filtro", "titulo=Chuvas no Sul, parte 3", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ler_json(r.out)["videos"], Value(List{C}));
+  r = com_chave({"coletar", projeto, "--de-dataset", lista, "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Value checkpoint = ler_json(r.out);
+  EXPECT_EQ(checkpoint["estado"].as_text(), "concluida");
+  EXPECT_EQ(checkpoint["desfechos_videos"][B], Value("comentários desativados"));
+
+  r = cli({"cobertura", projeto, "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Value cobertura = ler_json(r.out);
+  ASSERT_EQ(cobertura.as_list().size(), 3u);
+  const Value& a = cobertura.as_list()[0];
+  EXPECT_EQ(a["video_id"], Value(A));
+  EXPECT_EQ(a["esperados"], Value(9));
+  EXPECT_EQ(a["coletados"], Value(3));
+  EXPECT_EQ(a["respostas_esperadas"], Value(6));
+  EXPECT_EQ(a["respostas_coletadas"], Value(6));
+  EXPECT_EQ(a["situacao"], Value("completa"));
+  EXPECT_EQ(cobertura.as_list()[1]["situacao"], Value("comentários desativados"));
+  r = cli({"cobertura", projeto});
+  EXPECT_NE(r.out.find("coleta parcial."), std::string::npos) << r.out;
+
+  // A cleaned version reports the coverage of the collection it comes from, in the methods report too.
+  ASSERT_EQ(cli({"limpar", projeto}).status, 0);
+  auto depois = ProjectStore::open(projeto);
+  std::string secao;
+  for (const auto& [titulo, texto] : secoes_relatorio(depois.get(), "Estudo", "", ""))
+    if (titulo == "Cobertura da coleta") secao = texto;
+  EXPECT_NE(secao.find("Total: 5 comentários e 6 respostas de 13 esperados em 3 vídeo(s); coleta parcial."),
+            std::string::npos)
+      << secao;
 }

@@ -172,16 +172,22 @@ TEST_F(PlaylistCheckpointTest, CancelarDuranteOSegundoERetomarColetaSoOTerceiro)
 TEST_F(PlaylistCheckpointTest, FalhaNoSegundoVideoGuardaOPrimeiroERetomaNoSegundo) {
   playlist(3, 4, 5);
   api_.injetar(FalhaFalsa::http("commentThreads", 403, "quotaExceeded").quando("videoId", V2));
-  const std::string mensagem = "A cota diária foi excedida durante coletar comentários do vídeo " + V2 +
-                               ". Verifique o projeto associado à chave e tente novamente mais tarde.";
-  EXPECT_EQ(teste::mensagem_de_erro<RuntimeError>([&] { coletar(100); }), mensagem);
+  const std::string mensagem = teste::mensagem_de_erro<RuntimeError>([&] { coletar(100); });
+  // The playlist, the metadata and two comment pages (1 unit each) were asked for.
+  EXPECT_TRUE(
+      mensagem.starts_with("A cota diária da YouTube Data API se esgotou durante coletar comentários do vídeo " + V2 +
+                           ". Unidades gastas nesta execução: 4. A cota renova à meia-noite do horário "
+                           "do Pacífico ("))
+      << mensagem;
+  EXPECT_TRUE(mensagem.ends_with(", horário local); a coleta pode ser retomada pelo checkpoint.")) << mensagem;
   ASSERT_FALSE(eventos_.empty());
-  EXPECT_EQ(eventos_.back().get("estado"), Value("erro"));
+  EXPECT_EQ(eventos_.back().get("estado"), Value("limite_cota"));
   EXPECT_EQ(eventos_.back().get("erro"), Value(mensagem));
   std::string checkpoint_id = eventos_.back().get("checkpoint_id").as_text();
   auto cp = projeto_->obter_checkpoint_coleta(checkpoint_id);
   ASSERT_TRUE(cp);
-  EXPECT_EQ(cp->get("estado"), Value("erro"));
+  EXPECT_EQ(cp->get("estado"), Value("limite_cota"));
+  EXPECT_EQ(cp->get("unidades_gastas"), Value(4));
   EXPECT_EQ(cp->get("videos_concluidos"), Value(textos({V1})));
   EXPECT_EQ(cp->get("videos_pendentes"), Value(textos({V2, V3})));
   ASSERT_EQ(cp->get("erros").as_list().size(), 1u);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include <cstdlib>
 
 #include "common/arquivos.h"
@@ -201,49 +204,74 @@ TEST_F(ColetaTest, ColetaVaziaMantemAsOnzeColunas) {
 }
 
 TEST_F(ColetaTest, FalhasDaApiViramMensagensSemChaveNemEndereco) {
-  const std::string V = id_video("v1"), V2 = id_video("v2");
+  const std::string V = id_video("v1");
   api_.gerar_video(V, 150);
-  api_.gerar_video(V2, 3);
-  api_.video(V2).comentarios_desativados = true;
   const std::string ctx = "coletar comentários do vídeo " + V;
+  const std::string chave =
+      "A API não autorizou " + ctx + ". Verifique a chave, a API habilitada e as permissões do projeto.";
   struct Caso {
-    std::optional<FalhaFalsa> falha;
-    std::vector<std::string> videos;
+    FalhaFalsa falha;
     std::string mensagem;
   };
   const Caso casos[] = {
-      {std::nullopt,
-       {V, V2},
-       "A API não autorizou coletar comentários do vídeo " + V2 +
-           ". Verifique a chave, a API habilitada e as permissões do projeto."},
       {FalhaFalsa::http("commentThreads", 403, "quotaExceeded"),
-       {V},
-       "A cota diária foi excedida durante " + ctx +
-           ". Verifique o projeto associado à chave e tente novamente mais tarde."},
-      {FalhaFalsa::http("commentThreads", 404, "videoNotFound"),
-       {V},
-       "O recurso solicitado não foi encontrado durante " + ctx + "."},
+       "A cota diária da YouTube Data API se esgotou durante " + ctx + "."},
+      {FalhaFalsa::http("commentThreads", 403, "rateLimitExceeded"),
+       "A cota diária da YouTube Data API se esgotou durante " + ctx + "."},
+      {FalhaFalsa::http("commentThreads", 400, "keyInvalid"), chave},
+      {FalhaFalsa::http("commentThreads", 403, "accessNotConfigured"), chave},
       {FalhaFalsa::http("commentThreads", 500).no(2),
-       {V},
        "Não foi possível " + ctx + ". A API respondeu com status HTTP 500."},
       {FalhaFalsa::nao_json("commentThreads", 502),
-       {V},
        "Não foi possível " + ctx + ". A API respondeu com status HTTP 502."},
-      {FalhaFalsa::erro_em_sucesso("commentThreads"),
-       {V},
-       "Não foi possível " + ctx + ". A API respondeu com status HTTP 400."},
       {FalhaFalsa::atraso("commentThreads", 1500),
-       {V},
        "Falha de comunicação ao coletar o vídeo " + V + ". Verifique a internet e tente novamente."},
   };
   for (const auto& c : casos) {
     api_.limpar_falhas();
-    if (c.falha) api_.injetar(*c.falha);
-    std::string msg = mensagem_de_erro<RuntimeError>([&] { coletar_comentarios(c.videos, 150, CHAVE, true, 0.4); });
+    api_.injetar(c.falha);
+    std::string msg = mensagem_de_erro<RuntimeError>([&] { coletar_comentarios({V}, 150, CHAVE, true, 0.4); });
     EXPECT_EQ(msg, c.mensagem);
     EXPECT_EQ(msg.find(CHAVE), std::string::npos);
   }
   EXPECT_EQ(log_de_operacoes().find(CHAVE), std::string::npos);
+}
+
+// A video that has nothing to give is an outcome of that video; the others are collected.
+TEST_F(ColetaTest, VideoSemComentariosNaoParaAColeta) {
+  const std::string V = id_video("v1"), V2 = id_video("v2");
+  api_.gerar_video(V, 3);
+  api_.gerar_video(V2, 2);
+  struct Caso {
+    std::function<void()> preparar;
+    std::string situacao;
+  };
+  const Caso casos[] = {
+      {[&] { api_.video(V2).comentarios_desativados = true; }, "comentários desativados"},
+      {[&] { api_.video(V2).privado = true; }, "vídeo indisponível"},
+      {[&] { api_.injetar(FalhaFalsa::http("commentThreads", 404, "videoNotFound").quando("videoId", V2)); },
+       "vídeo indisponível"},
+      {[&] { api_.injetar(FalhaFalsa::erro_em_sucesso("commentThreads").quando("videoId", V2)); },
+       "vídeo indisponível"},
+  };
+  for (const auto& c : casos) {
+    api_.limpar_falhas();
+    api_.video(V2).comentarios_desativados = false;
+    api_.video(V2).privado = false;
+    c.preparar();
+    ColetaDeVideos coleta = coletar_videos({V2, V}, 10, CHAVE);
+    EXPECT_EQ(coleta.tabela.rows(), 3u) << c.situacao;
+    EXPECT_EQ(coleta.situacoes, (std::map<std::string, std::string>{{V2, c.situacao}}));
+  }
+}
+
+// The API may repeat a thread on its next page; the corpus holds it once.
+TEST_F(ColetaTest, ThreadRepetidaEntrePaginasEntraUmaVez) {
+  const std::string V = id_video("v1");
+  auto& video = api_.gerar_video(V, 120);
+  video.threads.insert(video.threads.begin() + 100, video.threads[99]);
+  RecordTable t = coletar_comentarios({V}, 500, CHAVE, false);
+  EXPECT_EQ(t.rows(), 120u);
 }
 
 TEST_F(ColetaTest, RespostasPaginadas) {

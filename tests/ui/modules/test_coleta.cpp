@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -482,6 +483,57 @@ class TesteColeta : public QObject {
     // At least 20 × 60 ms of requests: a free UI thread fires the timer far more than this.
     QVERIFY2(disparos >= 30, qPrintable(QString("disparos: %1").arg(disparos)));
     QVERIFY(!janela._operacao_ativa());
+  }
+
+  void busca_marca_dois_de_cinco_videos_coleta_e_mostra_a_cobertura() {
+    std::vector<std::string> ids;
+    for (int i = 1; i <= 5; ++i) {
+      ids.push_back(id_video("s" + std::to_string(i)));
+      api->gerar_video(ids.back(), 2, 1).titulo = "Enchentes em Porto Alegre " + std::to_string(i);
+    }
+    api->video(ids[3]).comentarios_desativados = true;
+    auto projeto = criar_projeto("Busca de vídeos");
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.mostrar("Coleta");
+    auto* tela = static_cast<Coleta*>(janela.instancia("Coleta"));
+    tela->busca->setText(QString::fromUtf8("Enchentes"));
+    tela->botao_buscar_videos->click();
+    esperar_fim(*tela);
+    QCOMPARE(tela->tabela_videos->rowCount(), 5);
+    QCOMPARE(tela->tabela_videos->item(0, 1)->text(), QString::fromUtf8("Enchentes em Porto Alegre 1"));
+    QCOMPARE(tela->tabela_videos->item(0, 5)->text(), QString("4"));
+    QVERIFY(tela->lista_videos_id);
+    QCOMPARE(projeto->contar_registros(*tela->lista_videos_id), int64_t(5));
+
+    tela->tabela_videos->item(1, 0)->setCheckState(Qt::Checked);
+    tela->tabela_videos->item(3, 0)->setCheckState(Qt::Checked);
+    QCOMPARE(tela->videos_marcados(), (std::vector<std::string>{ids[1], ids[3]}));
+    tela->botao_iniciar->click();
+    esperar_fim(*tela);
+    QCOMPARE(status_de(*tela), QString::fromUtf8("✓ Coleta da playlist concluída"));
+    QCOMPARE(pedidos_por_video(*api), (std::map<std::string, int>{{ids[1], 1}, {ids[3], 1}}));
+    QCOMPARE(projeto->contar_registros(), int64_t(4));
+    QVERIFY(tela->tabela_cobertura->isVisible());
+    QCOMPARE(tela->tabela_cobertura->rowCount(), 3);
+    QCOMPARE(tela->tabela_cobertura->item(0, 6)->text(), QString::fromUtf8("completa"));
+    QCOMPARE(tela->tabela_cobertura->item(1, 6)->text(), QString::fromUtf8("comentários desativados"));
+    QCOMPARE(tela->tabela_cobertura->item(2, 0)->text(), QString::fromUtf8("Total"));
+    QCOMPARE(tela->tabela_cobertura->item(2, 6)->text(), QString::fromUtf8("parcial"));
+
+    tela->marcar_todos();
+    QCOMPARE(tela->videos_marcados().size(), size_t(5));
+    QTRY_VERIFY_WITH_TIMEOUT(janela.rotulo_dataset->text().contains(QString::fromUtf8("Coleta de Vídeos: busca")), 5000);
+    QScrollBar* rolagem = tela->findChild<QScrollArea*>()->verticalScrollBar();
+    for (const auto& [nome, posicao] : {std::pair{"janela_coleta_lista_de_videos", rolagem->maximum() / 2},
+                                        std::pair{"janela_coleta_cobertura", rolagem->maximum()}}) {
+      rolagem->setValue(posicao);
+      QTest::qWait(50);
+      const auto arquivo = capturar(&janela, nome);
+      conferir_imagem(arquivo, {1280, 800});
+      qInfo("captura: %s", arquivo.c_str());
+    }
   }
 
   void captura_depois_de_uma_playlist_e_continuar_para_a_limpeza() {

@@ -1,6 +1,7 @@
 #include "services/collection/collection_manager.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -8,6 +9,10 @@
 #include "common/errors.h"
 #include "common/tempo.h"
 #include "common/unicode.h"
+#include "services/collection/cobertura.h"
+#include "services/collection/cota_youtube.h"
+#include "services/collection/falhas_youtube.h"
+#include "services/collection/videos.h"
 #include "services/collection/youtube.h"
 #include "services/project_store/project_store.h"
 
@@ -57,8 +62,12 @@ class Execucao {
   }
   int64_t confirmados() const { return inteiro(registro_.get("comentarios_confirmados")); }
 
-  void marcar_concluido(const std::string& video, int64_t linhas) {
+  void marcar_concluido(const std::string& video, int64_t linhas, const std::string& desfecho) {
     concluidos_.push_back(video);
+    Value desfechos = registro_.get("desfechos_videos");
+    if (!desfechos.is_object()) desfechos = Object{};
+    desfechos.as_object().set(video, desfecho);
+    registro_.set("desfechos_videos", std::move(desfechos));
     registro_.set("videos_concluidos", como_lista(concluidos_));
     recalcular_pendentes();
     Value paginas = registro_.get("paginas_concluidas");
@@ -111,33 +120,37 @@ class Execucao {
   std::vector<std::string> concluidos_;
 };
 
-Object novo_registro(const std::string& playlist_id) {
+Object novo_registro(const OrigemColeta& origem) {
+  List videos(origem.videos.begin(), origem.videos.end());
   return Object{{"source", std::string(FONTE_COLETA_YOUTUBE)},
-                {"playlist_id", playlist_id},
-                {"videos", List{}},
+                {origem.chave, origem.id},
+                {"videos", std::move(videos)},
                 {"videos_concluidos", List{}},
                 {"paginas_concluidas", Object{}},
+                {"desfechos_videos", Object{}},
                 {"erros", List{}},
                 {"estado", "em andamento"},
                 {"dataset_id", ""},
                 {"comentarios_confirmados", 0},
+                {"unidades_gastas", 0},
                 {"ultima_execucao", agora_iso()}};
 }
 
-Object carregar_ou_criar(ProjectStore& projeto, const std::string& playlist_id,
+Object carregar_ou_criar(ProjectStore& projeto, const OrigemColeta& origem,
                          const std::optional<std::string>& checkpoint_id) {
   std::optional<Object> salvo;
   if (checkpoint_id && !checkpoint_id->empty()) salvo = projeto.obter_checkpoint_coleta(*checkpoint_id);
-  if (!salvo) return novo_registro(playlist_id);
-  const Value& dono = salvo->get("playlist_id");
-  if ((dono.is_null() ? std::string() : _texto(dono)) != playlist_id)
-    throw ValueError("O checkpoint selecionado pertence a outra playlist.");
+  if (!salvo) return novo_registro(origem);
+  const Value& dono = salvo->get(origem.chave);
+  if ((dono.is_null() ? std::string() : _texto(dono)) != origem.id)
+    throw ValueError(origem.chave == "playlist_id" ? "O checkpoint selecionado pertence a outra playlist."
+                                                   : "O checkpoint selecionado pertence a outra lista de vídeos.");
   return *salvo;
 }
 
 // Stores one video's rows: appended to the collection's dataset, or the
 // dataset created with them.
-void guardar_linhas(ProjectStore& projeto, Object& registro, const RecordTable& linhas, const std::string& playlist_id,
+void guardar_linhas(ProjectStore& projeto, Object& registro, const RecordTable& linhas, const OrigemColeta& origem,
                     int64_t limite) {
   const Value& dataset = registro.get("dataset_id");
   std::string dataset_id = dataset.is_null() ? std::string() : _texto(dataset);
@@ -149,32 +162,103 @@ void guardar_linhas(ProjectStore& projeto, Object& registro, const RecordTable& 
   opcoes.stage = "coleta";
   opcoes.source_format = std::string(FONTE_COLETA_YOUTUBE);
   opcoes.origin = std::string(FONTE_COLETA_YOUTUBE);
-  opcoes.parameters = Object{
-      {"playlist_id", playlist_id}, {"limite_por_video", limite}, {"checkpoint_id", registro.get("checkpoint_id")}};
-  registro.set("dataset_id", projeto.importar_dataframe(linhas, "Coleta playlist " + playlist_id, opcoes));
+  opcoes.parameters =
+      Object{{origem.chave, origem.id}, {"limite_por_video", limite}, {"checkpoint_id", registro.get("checkpoint_id")}};
+  std::string nome = origem.nome_dataset.empty() ? "Coleta playlist " + origem.id : origem.nome_dataset;
+  registro.set("dataset_id", projeto.importar_dataframe(linhas, nome, opcoes));
+}
+
+// The comment counts the API gives for the videos not yet asked about, kept in
+// the checkpoint so that a resumed run compares against what was seen first.
+void guardar_esperados(Object& registro, const std::vector<std::string>& videos, std::string_view api_key) {
+  Value esperados = registro.get("esperados_videos");
+  if (!esperados.is_object()) esperados = Object{};
+  std::vector<std::string> faltam;
+  for (const auto& v : videos)
+    if (!esperados.as_object().contains(v)) faltam.push_back(v);
+  if (faltam.empty()) return;
+  RecordTable meta = metadados_videos(faltam, api_key);
+  for (size_t i = 0; i < meta.rows(); ++i)
+    esperados.as_object().set(_texto(meta.at(i, "video_id")),
+                              Object{{"titulo", meta.at(i, "titulo")}, {"comentarios", meta.at(i, "comentarios")}});
+  registro.set("esperados_videos", std::move(esperados));
+}
+
+std::map<std::string, EsperadoVideo> esperados_de(const Object& registro) {
+  std::map<std::string, EsperadoVideo> mapa;
+  const Value& e = registro.get("esperados_videos");
+  if (!e.is_object()) return mapa;
+  for (const auto& [video, v] : e.as_object()) {
+    const Value& n = v["comentarios"];
+    mapa[video] = {_texto(v["titulo"]), n.is_int() ? std::optional<int64_t>(n.as_int()) : std::nullopt};
+  }
+  return mapa;
+}
+
+// The coverage of the dataset the run fills, with the videos still pending
+// counted as interrupted.
+void registrar_cobertura_da_execucao(ProjectStore& projeto, const Object& registro,
+                                     const std::vector<std::string>& videos) {
+  std::string dataset_id = _texto(registro.get("dataset_id"));
+  if (dataset_id.empty() || projeto.demo_read_only()) return;
+  std::map<std::string, std::string> desfechos;
+  if (const Value& d = registro.get("desfechos_videos"); d.is_object())
+    for (const auto& [video, situacao] : d.as_object())
+      if (_texto(situacao) != "coletado") desfechos[video] = _texto(situacao);
+  for (const Value& v : registro.get("videos_pendentes").as_list())
+    desfechos[_texto(v)] = std::string(SITUACAO_INTERROMPIDA);
+  RecordTable linhas = projeto.carregar_colunas(dataset_id, {"video_id", "tipo", "respostas"});
+  Object cobertura = cobertura_como_objeto(calcular_cobertura(linhas, videos, esperados_de(registro), desfechos));
+  cobertura.set("checkpoint_id", registro.get("checkpoint_id"));
+  projeto.registrar_cobertura(dataset_id, cobertura);
 }
 
 }  // namespace
 
-Object coletar_playlist_com_checkpoint(ProjectStore& projeto, std::string_view playlist_id, std::string_view api_key,
-                                       int64_t limite, bool incluir_respostas, int64_t max_videos, int64_t max_total,
-                                       const std::optional<std::string>& checkpoint_id, CancelEventPtr cancel_event,
-                                       const CallbackColeta& callback) {
-  std::string playlist = aparar(playlist_id);
-  if (playlist.empty()) throw ValueError("Informe o identificador da playlist.");
+Object coletar_lista_com_checkpoint(ProjectStore& projeto, const OrigemColeta& origem, std::string_view api_key,
+                                    int64_t limite, bool incluir_respostas, int64_t max_videos, int64_t max_total,
+                                    const std::optional<std::string>& checkpoint_id, CancelEventPtr cancel_event,
+                                    const CallbackColeta& callback) {
+  if (aparar(origem.id).empty()) throw ValueError("Informe a origem dos vídeos da coleta.");
   if (!cancel_event) cancel_event = novo_cancel_event();
+  const int64_t unidades_no_inicio = unidades_gastas_na_thread();
 
-  Execucao execucao(projeto, carregar_ou_criar(projeto, playlist, checkpoint_id), callback);
+  Execucao execucao(projeto, carregar_ou_criar(projeto, origem, checkpoint_id), callback);
   Object& registro = execucao.registro();
   if (!registro.contains("limite_por_video")) registro.set("limite_por_video", limite);
   if (!registro.contains("incluir_respostas")) registro.set("incluir_respostas", incluir_respostas);
-  if (lista_normalizada(registro.get("videos")).empty()) {
-    List videos;
-    for (const Object& entrada : listar_videos_playlist(playlist, api_key, 30.0, max_videos))
-      videos.push_back(entrada.get("video_id"));
-    registro.set("videos", std::move(videos));
+  auto contar_unidades_da_execucao = [&] {
+    registro.set("unidades_gastas",
+                 inteiro(registro.get("unidades_gastas")) + (unidades_gastas_na_thread() - unidades_no_inicio));
+  };
+  auto encerrar = [&](std::string_view estado, const std::string& video = "", const std::string& erro = "") {
+    execucao.encerrar(estado);
+    contar_unidades_da_execucao();
+    execucao.salvar();
+    try {
+      registrar_cobertura_da_execucao(projeto, registro, execucao.videos());
+    } catch (const std::exception&) {
+      // A run that failed reports its own failure, not the coverage's.
+      if (erro.empty()) throw;
+    }
+    execucao.emitir(estado, video, erro);
+  };
+  try {
+    if (lista_normalizada(registro.get("videos")).empty()) {
+      List videos;
+      for (const Object& entrada : listar_videos_playlist(origem.id, api_key, 30.0, max_videos))
+        videos.push_back(entrada.get("video_id"));
+      registro.set("videos", std::move(videos));
+    }
+    execucao.normalizar();
+    guardar_esperados(registro, execucao.videos(), api_key);
+  } catch (const CotaEsgotada& f) {
+    execucao.normalizar();
+    std::string relato = relato_de_cota_esgotada(f, unidades_gastas_na_thread() - unidades_no_inicio);
+    execucao.anotar_erro(Object{{"mensagem", relato}});
+    encerrar("limite_cota", "", relato);
+    throw RuntimeError(relato);
   }
-  execucao.normalizar();
   execucao.encerrar("em andamento");
   execucao.salvar();
   execucao.emitir("iniciada");
@@ -183,47 +267,58 @@ Object coletar_playlist_com_checkpoint(ProjectStore& projeto, std::string_view p
   for (const std::string& video : videos) {
     if (execucao.concluido(video)) continue;
     if (cancel_event->is_set()) {
-      execucao.encerrar("cancelada");
-      execucao.salvar();
-      execucao.emitir("cancelada", video);
+      encerrar("cancelada", video);
       return registro;
     }
     if (execucao.confirmados() + limite > max_total) {
       execucao.anotar_erro(Object{{"mensagem", "Limite operacional de " + std::to_string(max_total) +
                                                    " comentários atingido antes do vídeo seguinte."}});
-      execucao.encerrar("limite_cota");
-      execucao.salvar();
-      execucao.emitir("limite_cota", video);
+      encerrar("limite_cota", video);
       return registro;
     }
     execucao.emitir("video_em_andamento", video);
     Object antes = registro;
     try {
-      RecordTable linhas =
-          coletar_comentarios({video}, limite, std::string(api_key), incluir_respostas, 30.0, 1, max_total);
+      ColetaDeVideos coleta =
+          coletar_videos({video}, limite, std::string(api_key), incluir_respostas, 30.0, 1, max_total);
+      auto desfecho = coleta.situacoes.find(video);
       // The rows and the checkpoint that confirms them are committed together,
       // so a stop between the two can neither lose nor count a video twice.
       TransacaoProjeto transacao = projeto.transaction();
-      if (!linhas.empty()) guardar_linhas(projeto, registro, linhas, playlist, limite);
-      execucao.marcar_concluido(video, static_cast<int64_t>(linhas.rows()));
+      if (!coleta.tabela.empty()) guardar_linhas(projeto, registro, coleta.tabela, origem, limite);
+      execucao.marcar_concluido(video, static_cast<int64_t>(coleta.tabela.rows()),
+                                desfecho == coleta.situacoes.end() ? "coletado" : desfecho->second);
       execucao.salvar();
       transacao.commit();
+    } catch (const CotaEsgotada& f) {
+      registro = std::move(antes);
+      execucao.normalizar();
+      std::string relato = relato_de_cota_esgotada(f, unidades_gastas_na_thread() - unidades_no_inicio);
+      execucao.anotar_erro(Object{{"video_id", video}, {"mensagem", relato}});
+      encerrar("limite_cota", video, relato);
+      throw RuntimeError(relato);
     } catch (const std::exception& e) {
       std::string mensagem = e.what();
       registro = std::move(antes);
       execucao.normalizar();
       execucao.anotar_erro(Object{{"video_id", video}, {"mensagem", mensagem}});
-      execucao.encerrar("erro");
-      execucao.salvar();
-      execucao.emitir("erro", video, mensagem);
+      encerrar("erro", video, mensagem);
       throw;
     }
     execucao.emitir("video_concluido", video);
   }
-  execucao.encerrar("concluida");
-  execucao.salvar();
-  execucao.emitir("concluida");
+  encerrar("concluida");
   return registro;
+}
+
+Object coletar_playlist_com_checkpoint(ProjectStore& projeto, std::string_view playlist_id, std::string_view api_key,
+                                       int64_t limite, bool incluir_respostas, int64_t max_videos, int64_t max_total,
+                                       const std::optional<std::string>& checkpoint_id, CancelEventPtr cancel_event,
+                                       const CallbackColeta& callback) {
+  std::string playlist = aparar(playlist_id);
+  if (playlist.empty()) throw ValueError("Informe o identificador da playlist.");
+  return coletar_lista_com_checkpoint(projeto, OrigemColeta{"playlist_id", playlist, {}, ""}, api_key, limite,
+                                      incluir_respostas, max_videos, max_total, checkpoint_id, cancel_event, callback);
 }
 
 }  // namespace corvela

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/cancel_event.h"
 #include "common/value.h"
@@ -20,6 +21,27 @@ inline constexpr std::string_view FONTE_COLETA_YOUTUBE = "YouTube Data API v3";
 // Receives each progress event {estado, checkpoint_id, videos_concluidos,
 // total_videos, comentarios, video_atual, erro}, on the worker thread.
 using CallbackColeta = std::function<void(const Object& evento)>;
+
+// Where a resumable run's videos come from: a playlist listed at its start,
+// or the videos of a stored video list. `chave` names the checkpoint's field
+// that holds `id` ("playlist_id" or "dataset_origem").
+struct OrigemColeta {
+  std::string chave;
+  std::string id;
+  std::vector<std::string> videos;  // given up front (a video list); empty for a playlist
+  std::string nome_dataset;         // the collection dataset's name; "Coleta playlist ID" when empty
+};
+
+// Collects the origin's videos one at a time, or resumes the checkpoint
+// `checkpoint_id`; each video's outcome ("coletado", comments off,
+// unavailable) is kept in the checkpoint, and the coverage of the whole
+// dataset is recorded whenever the run ends. An exhausted quota stops the
+// run (state "limite_cota") and raises a RuntimeError saying the units spent
+// and when the quota resets.
+Object coletar_lista_com_checkpoint(ProjectStore& projeto, const OrigemColeta& origem, std::string_view api_key,
+                                    int64_t limite, bool incluir_respostas, int64_t max_videos, int64_t max_total,
+                                    const std::optional<std::string>& checkpoint_id, CancelEventPtr cancel_event,
+                                    const CallbackColeta& callback);
 
 // Collects the playlist, or resumes the checkpoint `checkpoint_id`, and returns
 // the checkpoint record in its final form. Raises ValueError for refused input

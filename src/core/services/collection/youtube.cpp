@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <unordered_set>
 
 #include "common/celula.h"
 #include "common/errors.h"
 #include "common/unicode.h"
 #include "services/auditoria.h"
+#include "services/collection/falhas_youtube.h"
 
 namespace corvela {
 
@@ -116,9 +118,9 @@ RespostaYoutube pagina_de_threads(const std::string& video_id, const std::string
                        ". Verifique a internet e tente novamente.");
   }
   std::string contexto = "coletar comentários do vídeo " + video_id;
-  if (r.status >= 400) throw RuntimeError(_mensagem_erro_youtube(r.status, r.corpo, contexto));
+  if (r.status >= 400) lancar_falha_youtube(r.status, r.corpo, contexto, video_id);
   if (r.corpo.is_object() && r.corpo.as_object().contains("error"))
-    throw RuntimeError(_mensagem_erro_youtube(400, r.corpo, contexto));
+    lancar_falha_youtube(400, r.corpo, contexto, video_id);
   return r;
 }
 
@@ -127,11 +129,14 @@ void coletar_video(RecordTable& tabela, const std::string& video_id, int64_t lim
                    bool incluir_respostas, double timeout) {
   int64_t contagem = 0;
   std::string token;
+  // A thread the API repeats on a later page is stored once.
+  std::unordered_set<std::string> threads_vistas;
   while (contagem < limite) {
     RespostaYoutube r = pagina_de_threads(video_id, chave, incluir_respostas, std::min<int64_t>(100, limite - contagem),
                                           token, timeout);
     const List& threads = itens_de(r.corpo);
     for (const Value& thread : threads) {
+      if (!threads_vistas.insert(texto_de(thread["id"])).second) continue;
       const Value& snippet = thread["snippet"];
       tabela.append_row(linha_de_comentario(thread["id"], video_id, snippet["topLevelComment"]["snippet"],
                                             campo(snippet["totalReplyCount"]), "principal"));
@@ -186,14 +191,16 @@ std::vector<Object> listar_videos_playlist(std::string_view playlist_id, std::st
     } catch (const HttpFalha& f) {
       throw RuntimeError("Falha de comunicação ao consultar a playlist: " + f.tipo + ".");
     }
-    if (r.status >= 400) throw RuntimeError(_mensagem_erro_youtube(r.status, r.corpo, "consultar a playlist"));
+    if (r.status >= 400) lancar_falha_youtube(r.status, r.corpo, "consultar a playlist");
     if (const Value& erro = r.corpo["error"]; erro.truthy()) {
       const Value& detalhe = erro["message"];
       throw RuntimeError("A API recusou a consulta da playlist: " +
                          (detalhe.truthy() ? texto_de(detalhe) : std::string("erro desconhecido")));
     }
     for (const Value& item : itens_de(r.corpo)) {
+      // Some answers carry the video only in the snippet's resourceId.
       std::string video_id = texto_de(item["contentDetails"]["videoId"]);
+      if (video_id.empty()) video_id = texto_de(item["snippet"]["resourceId"]["videoId"]);
       if (video_id.empty() || !vistos.insert(video_id).second) continue;
       entradas.push_back(Object{{"video_id", video_id},
                                 {"titulo", campo(item["snippet"]["title"])},
@@ -207,20 +214,40 @@ std::vector<Object> listar_videos_playlist(std::string_view playlist_id, std::st
   }
 }
 
-RecordTable coletar_comentarios(const std::vector<std::string>& video_ids, int64_t limite,
-                                const std::optional<std::string>& api_key, bool incluir_respostas, double timeout,
-                                int64_t max_videos, int64_t max_total) {
+ColetaDeVideos coletar_videos(const std::vector<std::string>& video_ids, int64_t limite,
+                              const std::optional<std::string>& api_key, bool incluir_respostas, double timeout,
+                              int64_t max_videos, int64_t max_total) {
   std::string chave = validar_chave(api_key);
   std::vector<std::string> videos = normalizar_videos(video_ids);
   validar_limites(videos.size(), limite, max_videos, max_total);
 
   registrar_operacao("coleta", "início: vídeos=" + std::to_string(videos.size()) + ", limite=" +
                                    std::to_string(limite) + ", respostas=" + (incluir_respostas ? "True" : "False"));
-  RecordTable tabela(COLUNAS_CORPUS);
-  for (const auto& video_id : videos) coletar_video(tabela, video_id, limite, chave, incluir_respostas, timeout);
-  if (!tabela.empty()) tabela.inferir_dtypes();
-  registrar_operacao("coleta", "fim: registros=" + std::to_string(tabela.rows()));
-  return tabela;
+  ColetaDeVideos coleta{RecordTable(COLUNAS_CORPUS), {}};
+  for (const auto& video_id : videos) {
+    size_t antes = coleta.tabela.rows();
+    try {
+      coletar_video(coleta.tabela, video_id, limite, chave, incluir_respostas, timeout);
+    } catch (const FalhaDeVideo& f) {
+      // Rows of a video that failed after its first page are dropped with it.
+      if (coleta.tabela.rows() > antes) {
+        std::vector<size_t> mantidas(antes);
+        std::iota(mantidas.begin(), mantidas.end(), size_t{0});
+        coleta.tabela = coleta.tabela.take(mantidas);
+      }
+      coleta.situacoes[video_id] = f.situacao;
+      registrar_operacao("coleta", "vídeo " + video_id + ": " + f.situacao);
+    }
+  }
+  if (!coleta.tabela.empty()) coleta.tabela.inferir_dtypes();
+  registrar_operacao("coleta", "fim: registros=" + std::to_string(coleta.tabela.rows()));
+  return coleta;
+}
+
+RecordTable coletar_comentarios(const std::vector<std::string>& video_ids, int64_t limite,
+                                const std::optional<std::string>& api_key, bool incluir_respostas, double timeout,
+                                int64_t max_videos, int64_t max_total) {
+  return coletar_videos(video_ids, limite, api_key, incluir_respostas, timeout, max_videos, max_total).tabela;
 }
 
 std::vector<Value> _listar_respostas_paginadas(std::string_view parent_id, std::string_view api_key, int64_t limite,
@@ -241,7 +268,7 @@ std::vector<Value> _listar_respostas_paginadas(std::string_view parent_id, std::
       throw RuntimeError("Falha de comunicação ao coletar respostas do comentário " + pai + ".");
     }
     if (r.status >= 400 || r.corpo["error"].truthy())
-      throw RuntimeError(_mensagem_erro_youtube(r.status, r.corpo, "coletar respostas do comentário " + pai));
+      lancar_falha_youtube(r.status, r.corpo, "coletar respostas do comentário " + pai);
     const List& itens = itens_de(r.corpo);
     for (const Value& item : itens) {
       if (ignorar_ids.count(texto_de(item["id"]))) continue;

@@ -2,6 +2,7 @@
 // YouTube sources and the Data API v3 client: links and identifiers, playlist
 // listing, comment collection and the key test. Stateless; every call blocks
 // for its HTTP requests, so callers run it on a worker thread.
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -45,6 +46,17 @@ std::vector<Object> listar_videos_playlist(std::string_view playlist_id, std::st
 RecordTable coletar_comentarios(const std::vector<std::string>& video_ids, int64_t limite,
                                 const std::optional<std::string>& api_key, bool incluir_respostas = true,
                                 double timeout = 30.0, int64_t max_videos = 50, int64_t max_total = 10000);
+
+// A collection of several videos: the rows, and each video that gave none
+// because of what it is (comments off, unavailable) with that outcome; an
+// exhausted quota (CotaEsgotada) or a refused key still stops the call.
+struct ColetaDeVideos {
+  RecordTable tabela;
+  std::map<std::string, std::string> situacoes;
+};
+ColetaDeVideos coletar_videos(const std::vector<std::string>& video_ids, int64_t limite,
+                              const std::optional<std::string>& api_key, bool incluir_respostas = true,
+                              double timeout = 30.0, int64_t max_videos = 50, int64_t max_total = 10000);
 
 // Replies of one comment as received (objects with `id` and `snippet`), at most
 // `limite`, skipping the ids in `ignorar_ids`.

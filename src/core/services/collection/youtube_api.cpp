@@ -4,6 +4,7 @@
 #include "common/unicode.h"
 #include "platform/endereco_servico.h"
 #include "services/auditoria.h"
+#include "services/collection/cota_youtube.h"
 #include "services/collection/youtube.h"
 
 namespace corvela {
@@ -15,6 +16,7 @@ std::string youtube_api_base() {
 RespostaYoutube consultar_api_youtube(std::string_view recurso, Parametros parametros, std::string_view api_key,
                                       double timeout) {
   parametros.emplace_back("key", std::string(api_key));
+  contar_unidades(recurso);
   HttpResposta http = http_get(youtube_api_base() + "/youtube/v3/" + std::string(recurso), parametros, {}, timeout);
   RespostaYoutube resposta{http.status, Object{}};
   try {

@@ -216,6 +216,10 @@ class ProjectStore {
   std::string salvar_dicionario(const RecordTable& frame, std::string_view name = "Dicionário temático");
   RecordTable dicionario_ativo() const;
   Object dicionario_ativo_info() const;
+  // A collection's coverage (services/collection/cobertura.h): the newest recorded for the
+  // dataset, or else for the nearest dataset it derives from.
+  void registrar_cobertura(std::string_view dataset_id, const Object& cobertura);
+  std::optional<Object> cobertura_da_coleta(std::string_view dataset_id) const;
   std::filesystem::path salvar_analise_exploratoria(const ResultadoExploratorio& resultado,
                                                     const std::optional<std::string>& dataset_id = std::nullopt);
 

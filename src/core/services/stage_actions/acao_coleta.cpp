@@ -1,8 +1,15 @@
 #include "services/stage_actions/acao_coleta.h"
 
+#include <algorithm>
+#include <map>
+
 #include "common/celula.h"
 #include "common/tempo.h"
+#include "common/unicode.h"
 #include "config/config.h"
+#include "services/collection/cobertura.h"
+#include "services/collection/cota_youtube.h"
+#include "services/collection/videos.h"
 #include "services/collection/youtube.h"
 #include "services/project_store/project_store.h"
 
@@ -45,12 +52,40 @@ std::vector<Object> checkpoints_retomaveis(const ProjectStore* store, const std:
   return lista;
 }
 
-ResultadoEtapa coletar_videos_e_registrar(ProjectStore* store, const PedidoColetaVideos& pedido,
-                                          const std::string& api_key, const LimitesColeta& limites) {
-  ResultadoEtapa r;
-  r.tabela = coletar_comentarios(pedido.video_ids, pedido.limite_por_video, api_key, pedido.incluir_respostas, 30.0,
-                                 limites.max_videos_por_coleta, limites.max_comentarios_total);
+namespace {
+
+// What the API said of each video when the collection started.
+std::map<std::string, EsperadoVideo> esperados_dos_videos(const std::vector<std::string>& ids,
+                                                          const std::string& api_key) {
+  std::map<std::string, EsperadoVideo> esperados;
+  RecordTable meta = metadados_videos(ids, api_key);
+  for (size_t i = 0; i < meta.rows(); ++i) {
+    const Value& n = meta.at(i, "comentarios");
+    esperados[_texto(meta.at(i, "video_id"))] = {_texto(meta.at(i, "titulo")),
+                                                 n.is_int() ? std::optional<int64_t>(n.as_int()) : std::nullopt};
+  }
+  return esperados;
+}
+
+}  // namespace
+
+ResultadoColeta coletar_videos_e_registrar(ProjectStore* store, const PedidoColetaVideos& pedido,
+                                           const std::string& api_key, const LimitesColeta& limites) {
+  std::vector<std::string> ids;
+  for (const auto& v : pedido.video_ids)
+    if (std::string id = aparar(v); !id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end())
+      ids.push_back(id);
+  const int64_t antes = unidades_gastas_na_thread();
+  std::map<std::string, EsperadoVideo> esperados;
+  if (!ids.empty() && !api_key.empty()) esperados = esperados_dos_videos(ids, api_key);
+  ColetaDeVideos coleta = coletar_videos(ids, pedido.limite_por_video, api_key, pedido.incluir_respostas, 30.0,
+                                         limites.max_videos_por_coleta, limites.max_comentarios_total);
+  ResultadoColeta r;
+  r.tabela = std::move(coleta.tabela);
+  r.cobertura = cobertura_como_objeto(calcular_cobertura(r.tabela, ids, esperados, coleta.situacoes));
+  r.cobertura.set("unidades_gastas", unidades_gastas_na_thread() - antes);
   r.dataset_id = armazenar_coleta(store, r.tabela, pedido);
+  if (store && r.dataset_id) store->registrar_cobertura(*r.dataset_id, r.cobertura);
   return r;
 }
 

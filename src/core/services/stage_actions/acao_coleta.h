@@ -37,7 +37,13 @@ const std::set<std::string>& ESTADOS_RETOMAVEIS();
 std::vector<Object> checkpoints_retomaveis(const ProjectStore* store,
                                            const std::optional<std::string>& playlist_id = std::nullopt);
 
-ResultadoEtapa coletar_videos_e_registrar(ProjectStore* store, const PedidoColetaVideos& pedido,
-                                          const std::string& api_key, const LimitesColeta& limites);
+// A collection's result and its coverage (services/collection/cobertura.h),
+// also recorded with the dataset.
+struct ResultadoColeta : ResultadoEtapa {
+  Object cobertura;
+};
+
+ResultadoColeta coletar_videos_e_registrar(ProjectStore* store, const PedidoColetaVideos& pedido,
+                                           const std::string& api_key, const LimitesColeta& limites);
 
 }  // namespace corvela

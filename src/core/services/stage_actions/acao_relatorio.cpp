@@ -28,6 +28,21 @@ std::string linhas(const Value& lista) {
   return out;
 }
 
+// One line per video and the totals, for the corpus's part of the report.
+std::string texto_da_cobertura(const std::optional<Object>& cobertura) {
+  if (!cobertura) return "Nenhuma cobertura de coleta registrada para o dataset ativo.";
+  std::string out;
+  for (const Value& v : cobertura->get("videos").as_list())
+    out += _texto(v["video_id"]) + " (" + _texto(v["titulo"]) + "): " + _texto(v["coletados"]) + " comentários e " +
+           _texto(v["respostas_coletadas"]) + " respostas de " +
+           (v["esperados"].is_null() ? std::string("?") : _texto(v["esperados"])) + " esperados; " +
+           _texto(v["situacao"]) + "\n";
+  const Value& t = cobertura->get("totais");
+  return out + "Total: " + _texto(t["coletados"]) + " comentários e " + _texto(t["respostas_coletadas"]) +
+         " respostas de " + _texto(t["esperados"]) + " esperados em " + _texto(t["videos"]) + " vídeo(s); coleta " +
+         _texto(cobertura->get("situacao")) + ".";
+}
+
 }  // namespace
 
 std::string registro_em_linha(const Value& valor) {
@@ -63,6 +78,7 @@ SecoesRelatorio secoes_relatorio(ProjectStore* store, const std::string& titulo,
       secoes.end(),
       {{"Projeto", store->info().name},
        {"Dataset ativo", _texto(resumo.get("dataset")) + " (" + _texto(resumo.get("records")) + " registros)"},
+       {"Cobertura da coleta", texto_da_cobertura(store->cobertura_da_coleta(store->active_dataset_id()))},
        {"Etapa atual", _texto(resumo.get("stage"))},
        {"Versão do esquema", std::to_string(store->info().schema_version)},
        {"Datasets no projeto", std::to_string(store->datasets().size())},
