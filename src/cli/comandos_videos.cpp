@@ -4,6 +4,7 @@
 #include "comando.h"
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/texto_de_terminal.h"
 #include "config/config.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_videos.h"
@@ -84,10 +85,10 @@ int videos(const Argumentos& a, Saida& s) {
 void imprimir_cobertura(Saida& s, const Object& cobertura) {
   const Value& videos = cobertura.get("videos");
   for (const Value& v : videos.as_list())
-    s.out << _texto(v["video_id"]) << "\t" << _texto(v["situacao"]) << "\tcomentários " << _texto(v["coletados"]) << "/"
-          << (v["esperados"].is_null() ? "?" : _texto(v["esperados"])) << "\trespostas "
-          << _texto(v["respostas_coletadas"]) << "/" << _texto(v["respostas_esperadas"]) << "\t" << _texto(v["titulo"])
-          << "\n";
+    s.out << para_terminal(_texto(v["video_id"])) << "\t" << _texto(v["situacao"]) << "\tcomentários "
+          << _texto(v["coletados"]) << "/" << (v["esperados"].is_null() ? "?" : _texto(v["esperados"]))
+          << "\trespostas " << _texto(v["respostas_coletadas"]) << "/" << _texto(v["respostas_esperadas"]) << "\t"
+          << _texto(v["titulo"]) << "\n";
   const Value& t = cobertura.get("totais");
   s.out << "Total: " << _texto(t["videos"]) << " vídeo(s), " << _texto(t["coletados"]) << " comentários e "
         << _texto(t["respostas_coletadas"]) << " respostas coletados de " << _texto(t["esperados"])
