@@ -64,18 +64,6 @@ RecordTable tabela_por_categoria(const ResultadoConfiabilidade& r) {
   return t;
 }
 
-RecordTable tabela_de_confusao(const MatrizConfusao& m, const std::vector<std::string>& codificadores) {
-  std::vector<std::string> nomes{codificadores[0] + " \\ " + codificadores[1]};
-  nomes.insert(nomes.end(), m.categorias.begin(), m.categorias.end());
-  RecordTable t(nomes);
-  for (size_t i = 0; i < m.categorias.size(); ++i) {
-    std::vector<Value> linha{Value(m.categorias[i])};
-    for (int64_t n : m.contagens[i]) linha.emplace_back(n);
-    t.append_row(std::move(linha));
-  }
-  return t;
-}
-
 RecordTable tabela_de_discordancias(const ResultadoConfiabilidade& r, const std::vector<std::string>& codificadores) {
   std::vector<std::string> nomes{"unidade"};
   nomes.insert(nomes.end(), codificadores.begin(), codificadores.end());
@@ -110,11 +98,11 @@ ParametrosConfiabilidade parametros_confiabilidade(
   return p;
 }
 
-std::vector<std::string> separar_nomes(std::string_view lista) {
+std::vector<std::string> separar_nomes(std::string_view lista, char separador) {
   std::vector<std::string> out;
   size_t inicio = 0;
   while (inicio <= lista.size()) {
-    size_t virgula = std::min(lista.find(',', inicio), lista.size());
+    size_t virgula = std::min(lista.find(separador, inicio), lista.size());
     std::string nome = aparar(lista.substr(inicio, virgula - inicio));
     if (!nome.empty()) out.push_back(std::move(nome));
     inicio = virgula + 1;
@@ -201,6 +189,18 @@ RecordTable tabela_de_medidas(const ResultadoConfiabilidade& r) {
        Value(intervalo_br(r.alfa.ic95)),
        Value(interpretacao_do_alfa(r.alfa.alfa) + " Bootstrap: " + std::to_string(r.alfa.bootstrap.reamostragens) +
              " reamostragens, semente " + std::to_string(r.alfa.bootstrap.semente) + ".")});
+  return t;
+}
+
+RecordTable tabela_de_confusao(const MatrizConfusao& m, const std::vector<std::string>& codificadores) {
+  std::vector<std::string> nomes{codificadores[0] + " \\ " + codificadores[1]};
+  nomes.insert(nomes.end(), m.categorias.begin(), m.categorias.end());
+  RecordTable t(nomes);
+  for (size_t i = 0; i < m.categorias.size(); ++i) {
+    std::vector<Value> linha{Value(m.categorias[i])};
+    for (int64_t n : m.contagens[i]) linha.emplace_back(n);
+    t.append_row(std::move(linha));
+  }
   return t;
 }
 

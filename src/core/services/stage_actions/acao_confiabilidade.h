@@ -38,7 +38,7 @@ ParametrosConfiabilidade parametros_confiabilidade(
     const std::function<std::optional<std::string>(const std::string&)>& valor_de);
 
 // "A,B, C" -> {"A", "B", "C"}: pieces trimmed, empty ones dropped.
-std::vector<std::string> separar_nomes(std::string_view lista);
+std::vector<std::string> separar_nomes(std::string_view lista, char separador = ',');
 
 // One unit per row: `unidade` names it, each coder's column holds its code (a
 // blank or empty cell: not coded). ValueError for a missing column, a blank
@@ -77,6 +77,9 @@ void escrever_relatorio_confiabilidade(const ConfiabilidadeRegistrada& r, const 
 // The measures as (medida, valor, intervalo / observação) rows, as the screen
 // and the workbook show them.
 RecordTable tabela_de_medidas(const ResultadoConfiabilidade& r);
+
+// The two coders' confusion matrix with the first coder's categories as its first column.
+RecordTable tabela_de_confusao(const MatrizConfusao& m, const std::vector<std::string>& codificadores);
 
 // The reliability paragraph of the methods report: every computation and
 // adjudication journalled in the project, oldest first.

@@ -104,6 +104,19 @@ std::vector<std::string> categorias_de_codificacao(const std::vector<std::string
   return out;
 }
 
+std::vector<std::string> categorias_do_projeto(const ProjectStore& store) {
+  std::vector<std::string> do_dicionario, da_ia;
+  RecordTable dicionario = store.dicionario_ativo();
+  for (size_t i = 0; i < dicionario.rows(); ++i) do_dicionario.push_back(_texto(dicionario.at(i, "categoria")));
+  for (const Object& e : store.eventos()) {
+    const Value& usadas = e.get("details")["categorias_utilizadas"];
+    if (_texto(e.get("event")) != "análise por IA" || !usadas.is_list()) continue;
+    da_ia.clear();
+    for (const Value& c : usadas.as_list()) da_ia.push_back(c.is_object() ? _texto(c["nome"]) : _texto(c));
+  }
+  return categorias_de_codificacao(do_dicionario, da_ia);
+}
+
 std::vector<std::filesystem::path> exportar_planilhas_de_codificacao(ProjectStore* store, const RecordTable& amostra,
                                                                      const std::vector<std::string>& codificadores,
                                                                      const std::vector<std::string>& categorias,

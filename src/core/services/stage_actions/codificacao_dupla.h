@@ -33,6 +33,9 @@ ResultadoEtapa amostrar_para_codificacao_dupla(ProjectStore* store, const Record
 std::vector<std::string> categorias_de_codificacao(const std::vector<std::string>& do_dicionario,
                                                    const std::vector<std::string>& da_ia);
 
+// The active dictionary's categories and those the last AI run was given.
+std::vector<std::string> categorias_do_projeto(const ProjectStore& store);
+
 // One workbook per coder in `pasta`, "codificacao_{codificador}.xlsx": sheet
 // "Codificação" (unidade, texto, an empty categoria with a drop-down of the
 // categories, codificador), then "Instruções". Never any AI column.
