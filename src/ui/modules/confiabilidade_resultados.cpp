@@ -61,7 +61,7 @@ void ajustar(QTableWidget* tabela) {
   int altura = 0;
   for (int i = 0; i < std::min(tabela->rowCount(), 10); ++i) altura += tabela->rowHeight(i);
   if (tabela->rowCount() == 0) altura = tabela->verticalHeader()->defaultSectionSize();
-  tabela->setFixedHeight(tabela->horizontalHeader()->sizeHint().height() + altura + 2 * tabela->frameWidth());
+  tabela->setFixedHeight(tabela->horizontalHeader()->sizeHint().height() + altura + 2 * tabela->frameWidth() + 4);
 }
 
 void preencher(QTableWidget* tabela, const RecordTable& t, const QStringList& cabecalhos) {

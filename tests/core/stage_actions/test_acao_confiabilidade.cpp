@@ -15,6 +15,7 @@
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_confiabilidade.h"
 #include "services/stage_actions/acao_ia.h"
+#include "services/stage_actions/acao_relatorio.h"
 #include "services/stage_actions/codificacao_dupla.h"
 #include "services/stage_actions/confiabilidade_ia.h"
 #include "services/stage_actions/decisoes_ia.h"
@@ -81,7 +82,15 @@ TEST(AcaoConfiabilidade, ArquivoDeCodificacoesRegistraFonteComHashEDiarioComResu
                    "source_hash = '" +
                        hash_arquivo(arquivo) + "'"),
             1);
-  EXPECT_NE(secao_confiabilidade(*store).find("Codificação dupla"), std::string::npos);
+  // The methods report carries it right after the human decisions.
+  SecoesRelatorio secoes = secoes_relatorio(store.get(), "t", "p", "c");
+  auto depois = std::find_if(secoes.begin(), secoes.end(),
+                             [](const auto& s) { return s.first == "Decisões humanas registradas"; });
+  ASSERT_NE(depois, secoes.end());
+  ASSERT_NE(depois + 1, secoes.end());
+  EXPECT_EQ((depois + 1)->first, "Confiabilidade da codificação");
+  EXPECT_NE((depois + 1)->second.find("Codificação dupla"), std::string::npos);
+  EXPECT_NE((depois + 1)->second.find("kappa de Cohen 0,"), std::string::npos) << (depois + 1)->second;
 }
 
 TEST(AcaoConfiabilidade, ParametrosEColunasRecusados) {
