@@ -11,6 +11,7 @@
 #include "common/sqlite.h"
 #include "platform/xlsx_planilhas.h"
 #include "platform/xlsx_reader.h"
+#include "platform/zip_arquivo.h"
 #include "services/ai/ai_batch.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_confiabilidade.h"
@@ -121,6 +122,12 @@ TEST(CodificacaoDupla, PlanilhasCegasVoltamPreenchidasERecusamOQueNaoConfere) {
   // Blind coding: the sample's AI column is not among them.
   EXPECT_EQ(exportada.column_names(), (std::vector<std::string>{"unidade", "texto", "categoria", "codificador"}));
   EXPECT_EQ(_texto(exportada.at(0, "codificador")), "Ana");
+  // The categoria cells offer the list kept on a sheet of its own.
+  auto membros = ler_zip(arquivos[0], [](std::string_view nome) { return nome == "xl/worksheets/sheet1.xml"; });
+  const std::string& folha = membros.at("xl/worksheets/sheet1.xml");
+  EXPECT_NE(folha.find("<dataValidation type=\"list\""), std::string::npos) << folha;
+  EXPECT_NE(folha.find("sqref=\"C2:C4\""), std::string::npos) << folha;
+  EXPECT_NE(folha.find("'Categorias'!$A$1:$A$3"), std::string::npos) << folha;
 
   preencher(arquivos[0], {{"r1", "saúde"}, {"r2", "lazer"}, {"r3", "transporte"}});
   preencher(arquivos[1], {{"r1", "saúde"}, {"r2", "transporte"}});
