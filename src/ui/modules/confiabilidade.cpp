@@ -64,6 +64,7 @@ void Confiabilidade::montar_amostra() {
   auto* linha = new QHBoxLayout;
   coluna_estrato = campo_rotulado(linha, QString::fromUtf8("Coluna dos estratos (opcional):"), {});
   tamanho = campo_rotulado(linha, QString::fromUtf8("N por estrato:"), "30");
+  tamanho->setToolTip(QString::fromUtf8("Um número por estrato (30) ou uma porcentagem de cada estrato (10%)."));
   semente = campo_rotulado(linha, QString::fromUtf8("Semente:"), "42");
   botao_amostra = new QPushButton(QString::fromUtf8("Gerar amostra"));
   linha->addWidget(botao_amostra);
@@ -98,7 +99,8 @@ void Confiabilidade::gerar_amostra() {
       opcoes_etapa(QString::fromUtf8(TITULO_AMOSTRA)),
       [tabela = corpus, origem = dataset_origem_id, coluna = texto_std(coluna_estrato->text()),
        n = texto_std(tamanho->text()), s = texto_std(semente->text())](const ContextoEtapa& contexto) {
-        PedidoAmostraDupla pedido{coluna, inteiro_do_campo(n, "N por estrato"), inteiro_do_campo(s, "Semente")};
+        PedidoAmostraDupla pedido{coluna, 0, inteiro_do_campo(s, "Semente"), std::nullopt};
+        ler_tamanho_ou_fracao(n, "N por estrato", pedido);
         return amostrar_para_codificacao_dupla(contexto.projeto.get(), *tabela, origem, pedido);
       },
       [this](ResultadoEtapa r) {

@@ -160,10 +160,30 @@ TEST(CodificacaoDupla, PlanilhasCegasVoltamPreenchidasERecusamOQueNaoConfere) {
             std::optional<std::string>("lazer"));
 }
 
+TEST(CodificacaoDupla, FracaoPorEstratoSorteiaComoOTamanhoEquivalente) {
+  RecordTable corpus({"record_id", "g"});
+  for (int i = 0; i < 8; ++i) corpus.append_row({Value("r" + std::to_string(i)), Value(i % 2 ? "par" : "ímpar")});
+  PedidoAmostraDupla metade{"g", 0, 9, std::nullopt};
+  ler_tamanho_ou_fracao(" 50 % ", "N", metade);
+  ASSERT_TRUE(metade.fracao);
+  auto por_fracao = amostrar_para_codificacao_dupla(nullptr, corpus, std::nullopt, metade).tabela;
+  auto por_tamanho = amostrar_para_codificacao_dupla(nullptr, corpus, std::nullopt, {"g", 2, 9, std::nullopt}).tabela;
+  EXPECT_EQ(por_fracao.column("record_id").cells.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(por_fracao.at(i, "record_id"), por_tamanho.at(i, "record_id"));
+  // 30 % of 4 rounds up to 2 per stratum.
+  ler_tamanho_ou_fracao("30%", "N", metade);
+  EXPECT_EQ(amostrar_para_codificacao_dupla(nullptr, corpus, std::nullopt, metade).tabela.rows(), 4u);
+  for (const char* ruim : {"0%", "101%", "2.5", "dez", ""}) {
+    PedidoAmostraDupla p;
+    EXPECT_THROW(ler_tamanho_ou_fracao(ruim, "N", p), ValueError) << ruim;
+  }
+}
+
 TEST(CodificacaoDupla, AdjudicacaoEDecisaoHumanaComOsCodigosDosCodificadores) {
   auto store = ProjectStore::create(teste::nova_pasta("proj"), "Estudo", "", "Ana");
   std::string fonte = store->importar_dataframe(amostra_de({"r1", "r2", "r3", "r4"}), "corpus");
-  auto amostra = amostrar_para_codificacao_dupla(store.get(), store->carregar_dataset(fonte), fonte, {"", 2, 5});
+  auto amostra =
+      amostrar_para_codificacao_dupla(store.get(), store->carregar_dataset(fonte), fonte, {"", 2, 5, std::nullopt});
   ASSERT_TRUE(amostra.dataset_id);
   EXPECT_EQ(amostra.tabela.rows(), 2u);
   EXPECT_FALSE(amostra.tabela.has_column("__estrato_unico"));

@@ -1,5 +1,7 @@
 #include "services/stage_actions/codificacao_dupla.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -71,22 +73,71 @@ std::map<std::string, std::string> codigos_da_planilha(const RecordTable& t, con
   return out;
 }
 
+bool mesmo_estrato(const Value& a, const Value& b) {
+  auto nulo = [](const Value& v) { return v.is_null() || (v.is_real() && std::isnan(v.as_real())); };
+  if (nulo(a) || nulo(b)) return nulo(a) && nulo(b);
+  if (a.is_number() && b.is_number()) return a.as_number() == b.as_number();
+  return a.kind() == b.kind() && _texto(a) == _texto(b);
+}
+
+// Each stratum drawn whole: the sampler's front-to-back shuffle puts the rows
+// a smaller sample would take first, so a share is the first part of each.
+RecordTable amostrar_fracao(const RecordTable& corpus, const std::string& coluna, double fracao, int64_t semente) {
+  RecordTable todas = amostrar(corpus, coluna, static_cast<int64_t>(std::max<size_t>(corpus.rows(), 1)), semente);
+  const Column& estrato = todas.column(coluna);
+  std::vector<size_t> linhas;
+  for (size_t i = 0; i < todas.rows();) {
+    size_t fim = i + 1;
+    while (fim < todas.rows() && mesmo_estrato(estrato.cells[fim], estrato.cells[i])) ++fim;
+    const auto n = static_cast<size_t>(std::ceil(fracao * static_cast<double>(fim - i) - 1e-9));
+    for (size_t k = i; k < i + n; ++k) linhas.push_back(k);
+    i = fim;
+  }
+  return todas.take(linhas);
+}
+
 }  // namespace
+
+void ler_tamanho_ou_fracao(const std::string& texto, const std::string& campo, PedidoAmostraDupla& pedido) {
+  std::string limpo = aparar(texto);
+  const bool percentual = !limpo.empty() && limpo.back() == '%';
+  if (percentual) limpo = aparar(limpo.substr(0, limpo.size() - 1));
+  std::optional<double> numero = codigo_numerico(limpo);
+  if (percentual && numero && *numero > 0 && *numero <= 100) {
+    pedido.fracao = *numero / 100;
+    return;
+  }
+  if (!percentual && numero && *numero == std::floor(*numero) && std::abs(*numero) < 1e15 &&
+      limpo.find_first_of(".,eE") == std::string::npos) {
+    pedido.tamanho = static_cast<int64_t>(*numero);
+    pedido.fracao.reset();
+    return;
+  }
+  throw ValueError("O campo " + campo + " deve conter um número inteiro ou uma porcentagem de 0 a 100 (como 10%).");
+}
 
 ResultadoEtapa amostrar_para_codificacao_dupla(ProjectStore* store, const RecordTable& corpus,
                                                const std::optional<std::string>& origem_id,
                                                const PedidoAmostraDupla& pedido) {
   const std::string coluna = aparar(pedido.coluna_estrato);
+  auto sortear = [&](const RecordTable& t, const std::string& c) {
+    return pedido.fracao ? amostrar_fracao(t, c, *pedido.fracao, pedido.semente)
+                         : amostrar(t, c, pedido.tamanho, pedido.semente);
+  };
   ResultadoEtapa r;
   if (coluna.empty()) {
     RecordTable com_estrato = corpus;
     com_estrato.set_column(COLUNA_ESTRATO_UNICO, std::vector<Value>(corpus.rows(), Value(int64_t{0})), "int64");
-    r.tabela = amostrar(com_estrato, COLUNA_ESTRATO_UNICO, pedido.tamanho, pedido.semente);
+    r.tabela = sortear(com_estrato, COLUNA_ESTRATO_UNICO);
     r.tabela.drop_column(COLUNA_ESTRATO_UNICO);
   } else {
-    r.tabela = amostrar(corpus, coluna, pedido.tamanho, pedido.semente);
+    r.tabela = sortear(corpus, coluna);
   }
-  Object parametros{{"coluna", coluna}, {"tamanho", pedido.tamanho}, {"semente", pedido.semente}};
+  Object parametros{{"coluna", coluna}, {"semente", pedido.semente}};
+  if (pedido.fracao)
+    parametros.set("fracao", *pedido.fracao);
+  else
+    parametros.set("tamanho", pedido.tamanho);
   r.dataset_id = criar_derivado(store, r.tabela, "Amostra para codificação dupla", ETAPA_CODIFICACAO_DUPLA, parametros,
                                 "", origem_id);
   return r;

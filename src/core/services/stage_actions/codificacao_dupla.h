@@ -19,9 +19,14 @@ inline constexpr const char* EVENTO_ADJUDICACAO = "adjudicação de discordânci
 
 struct PedidoAmostraDupla {
   std::string coluna_estrato;  // empty: the whole dataset is one stratum
-  int64_t tamanho = 30;        // per stratum
+  int64_t tamanho = 30;        // per stratum, unless a share is given
   int64_t semente = 42;
+  std::optional<double> fracao;  // share of every stratum, in (0, 1], rounded up
 };
+
+// "30" is a size per stratum, "10%" or "10,5 %" a share of each; ValueError
+// naming `campo` for anything else.
+void ler_tamanho_ou_fracao(const std::string& texto, const std::string& campo, PedidoAmostraDupla& pedido);
 
 // Stored as a derived dataset "Amostra para codificação dupla".
 ResultadoEtapa amostrar_para_codificacao_dupla(ProjectStore* store, const RecordTable& corpus,
