@@ -241,3 +241,18 @@ TEST(ConfiabilidadeIA, SugestaoOriginalDaIAContraACategoriaFinalAoLongoDasVersoe
   EXPECT_DOUBLE_EQ(*ultima.revocacao.valor, 0.0);
   EXPECT_THROW(avaliar_acordo_ia_e_registrar(*store, fonte), ValueError);  // not an AI result
 }
+
+TEST(AcaoConfiabilidade, DemonstracaoSomenteLeituraRecusaAntesDeEscreverQualquerCoisa) {
+  auto store = ProjectStore::create(teste::nova_pasta("proj"), "Demonstração", "", "Ana");
+  store->importar_dataframe(amostra_de({"r1"}), "corpus");
+  store->marcar_demonstracao(true);
+  const fs::path pasta = teste::nova_pasta("cod");
+  escrever_arquivo(pasta / "codificacoes.csv", "unidade,ana,bia\nu1,a,a\nu2,a,b\n");
+  const auto eventos = store->eventos().size();
+  EXPECT_THROW(avaliar_arquivo_e_registrar(store.get(), pasta / "codificacoes.csv", "unidade", {"ana", "bia"}, {},
+                                           pasta / "relatorio.xlsx"),
+               PermissionError);
+  EXPECT_THROW(avaliar_acordo_ia_e_registrar(*store, ""), PermissionError);
+  EXPECT_FALSE(fs::exists(pasta / "relatorio.xlsx"));
+  EXPECT_EQ(store->eventos().size(), eventos);
+}

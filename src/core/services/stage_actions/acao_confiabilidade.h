@@ -55,7 +55,8 @@ struct ConfiabilidadeRegistrada {
 // Reads a CSV or XLSX file of codings, computes, writes `saida` when given and,
 // in a project, registers the file (copied, with its hash) and journals the
 // parameters and results; the workbook is recorded as an export against the
-// active dataset when there is one.
+// active dataset when there is one. PermissionError on the read-only
+// demonstration, before anything is written.
 ConfiabilidadeRegistrada avaliar_arquivo_e_registrar(ProjectStore* store, const std::filesystem::path& arquivo,
                                                      const std::string& unidade,
                                                      const std::vector<std::string>& codificadores,

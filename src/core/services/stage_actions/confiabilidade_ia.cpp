@@ -52,6 +52,7 @@ std::vector<TextoDecidido> textos_decididos(const RecordTable& decidido, const R
 
 AcordoIARegistrado avaliar_acordo_ia_e_registrar(ProjectStore& store, const std::string& dataset_id,
                                                  const OpcoesBootstrap& bootstrap) {
+  store._garantir_editavel();
   AcordoIARegistrado r;
   r.dataset_id = dataset_id.empty() ? store.active_dataset_id() : dataset_id;
   if (r.dataset_id.empty()) throw ValueError("Ainda não há dataset ativo com registros.");
@@ -64,7 +65,6 @@ AcordoIARegistrado avaliar_acordo_ia_e_registrar(ProjectStore& store, const std:
   RecordTable sugerido = r.sugestao_id == r.dataset_id ? decidido : store.carregar_colunas(r.sugestao_id, colunas);
   r.acordo = acordo_com_ia(textos_decididos(decidido, sugerido), static_cast<int64_t>(decidido.rows()), bootstrap);
   r.documento = acordo_em_json(r.acordo);
-  if (store.demo_read_only()) return r;
   Object resultados = r.documento;
   resultados.erase("por_categoria");
   resultados.set("unidades", r.acordo.decididos);

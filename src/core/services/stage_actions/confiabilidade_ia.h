@@ -29,7 +29,7 @@ struct AcordoIARegistrado {
 
 // On `dataset_id` (the active dataset when empty), tracing its human-review
 // versions back to the AI's; journalled in the project. ValueError when the
-// dataset is not an AI result.
+// dataset is not an AI result; PermissionError on the read-only demonstration.
 AcordoIARegistrado avaliar_acordo_ia_e_registrar(ProjectStore& store, const std::string& dataset_id,
                                                  const OpcoesBootstrap& bootstrap = {});
 
