@@ -4,6 +4,8 @@
 // researcher through the chain of decision versions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/arquivos.h"
 #include "common/celula.h"
 #include "common/errors.h"
@@ -108,6 +110,16 @@ TEST(AcaoConfiabilidade, ParametrosEColunasRecusados) {
   EXPECT_THROW(codificacoes_da_tabela(t, "unidade", {"ana", "carla"}), ValueError);
   EXPECT_THROW(codificacoes_da_tabela(t, "id", {"ana", "bia"}), ValueError);
   EXPECT_THROW(codificacoes_da_tabela(t, "unidade", {"ana", "bia"}), ValueError);  // u1 twice
+
+  // Bia's column holds a fraction, so it is read as reals: her 2.0 is Ana's 2.
+  RecordTable numeros({"unidade", "ana", "bia"});
+  numeros.append_row({Value("u1"), Value(int64_t{2}), Value(2.0)});
+  numeros.append_row({Value("u2"), Value(int64_t{3}), Value(2.5)});
+  numeros.append_row({Value("u3"), Value(nullptr), Value(std::nan(""))});
+  Codificacoes d = codificacoes_da_tabela(numeros, "unidade", {"ana", "bia"});
+  EXPECT_EQ(d.codigos[0][0], d.codigos[0][1]);
+  EXPECT_EQ(d.codigos[1][1], std::optional<std::string>("2.5"));
+  EXPECT_FALSE(d.codigos[2][0] || d.codigos[2][1]);
 }
 
 TEST(CodificacaoDupla, PlanilhasCegasVoltamPreenchidasERecusamOQueNaoConfere) {

@@ -1,6 +1,7 @@
 #include "services/stage_actions/acao_confiabilidade.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -41,13 +42,6 @@ int64_t inteiro_da_opcao(const std::string& nome, const std::string& texto, int6
   return v;
 }
 
-std::optional<std::string> codigo_da_celula(const Value& v) {
-  if (v.is_null()) return std::nullopt;
-  std::string texto = aparar(_texto(v));
-  if (texto.empty()) return std::nullopt;
-  return texto;
-}
-
 Object resumo_para_o_diario(const Object& documento) {
   Object r;
   for (const char* chave :
@@ -77,6 +71,16 @@ RecordTable tabela_de_discordancias(const ResultadoConfiabilidade& r, const std:
 }
 
 }  // namespace
+
+std::optional<std::string> codigo_da_celula(const Value& v) {
+  if (v.is_null() || (v.is_real() && std::isnan(v.as_real()))) return std::nullopt;
+  // A column with one fractional code is read as reals: its 2.0 is still the code 2.
+  if (v.is_real() && v.as_real() == std::floor(v.as_real()) && std::abs(v.as_real()) < 1e15)
+    return std::to_string(static_cast<int64_t>(v.as_real()));
+  std::string texto = aparar(_texto(v));
+  if (texto.empty()) return std::nullopt;
+  return texto;
+}
 
 const std::vector<OpcaoDaAnalise>& opcoes_confiabilidade() {
   static const std::vector<OpcaoDaAnalise> opcoes = {

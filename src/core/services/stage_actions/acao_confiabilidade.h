@@ -40,6 +40,10 @@ ParametrosConfiabilidade parametros_confiabilidade(
 // "A,B, C" -> {"A", "B", "C"}: pieces trimmed, empty ones dropped.
 std::vector<std::string> separar_nomes(std::string_view lista, char separador = ',');
 
+// A cell as a code: absent when blank; a whole real number written as an
+// integer, so that a coder's 2.0 and another's 2 are one category.
+std::optional<std::string> codigo_da_celula(const Value& v);
+
 // One unit per row: `unidade` names it, each coder's column holds its code (a
 // blank or empty cell: not coded). ValueError for a missing column, a blank
 // or repeated unit.

@@ -56,8 +56,7 @@ RecordTable instrucoes(const std::string& codificador, const std::vector<std::st
 }
 
 std::string celula(const RecordTable& t, size_t linha, const std::string& coluna) {
-  const Value& v = t.at(linha, coluna);
-  return v.is_null() ? std::string() : aparar(_texto(v));
+  return codigo_da_celula(t.at(linha, coluna)).value_or("");
 }
 
 // One coder's sheet: unit -> code (empty cells left out).
