@@ -116,7 +116,18 @@ std::optional<std::string> Confiabilidade::amostra_em_uso_id() const {
   return amostra_ ? amostra_id_ : dataset_origem_id;
 }
 
+void Confiabilidade::com_amostra(const QString& titulo, std::function<void()> acao) {
+  if (amostra_)
+    acao();
+  else
+    com_corpus(titulo, std::move(acao));
+}
+
 void Confiabilidade::exportar_planilhas() {
+  com_amostra(QString::fromUtf8(TITULO_EXPORTACAO), [this] { exportar_da_amostra(); });
+}
+
+void Confiabilidade::exportar_da_amostra() {
   const QString titulo = QString::fromUtf8(TITULO_EXPORTACAO);
   auto amostra = amostra_em_uso();
   if (amostra->empty()) {

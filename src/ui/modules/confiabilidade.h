@@ -3,6 +3,7 @@
 // per coder, the returned codings read back, the agreement measures with the
 // disagreements for the researcher to adjudicate, and the AI's agreement with
 // the researcher.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,11 @@ class Confiabilidade : public ModuloComCorpus {
   void montar_importacao();
   void montar_resultados();
   void gerar_amostra();
+  // Runs `acao` once there is a sample: the one drawn here, else the active
+  // dataset, loaded first when the screen holds none.
+  void com_amostra(const QString& titulo, std::function<void()> acao);
+  void exportar_da_amostra();
+  void importar_para_a_amostra();
   void mostrar_resultado(const ConfiabilidadeRegistrada& r);
   // The sample drawn here, else the loaded active dataset.
   std::shared_ptr<const RecordTable> amostra_em_uso() const;

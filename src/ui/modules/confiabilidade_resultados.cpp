@@ -161,6 +161,10 @@ void Confiabilidade::montar_resultados() {
 }
 
 void Confiabilidade::importar_codificacoes() {
+  com_amostra(QString::fromUtf8(TITULO_IMPORTACAO), [this] { importar_para_a_amostra(); });
+}
+
+void Confiabilidade::importar_para_a_amostra() {
   const QString titulo = QString::fromUtf8(TITULO_IMPORTACAO);
   auto amostra = amostra_em_uso();
   if (amostra->empty()) {

@@ -119,6 +119,15 @@ class TesteConfiabilidade : public QObject {
     // The sample is not an AI result: the AI comparison says so.
     esperar(tela, tela.botao_ia);
     QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("Concordância com a IA não calculada"));
+
+    // Another session: the sample, now the active dataset, is loaded for the import.
+    Confiabilidade depois(nullptr, projeto);
+    depois.codificadores->setText("Ana, Bia");
+    roteiro->caminhos.push_back(q(pasta));
+    esperar(depois, depois.botao_importar_codificacoes);
+    QTRY_VERIFY_WITH_TIMEOUT(!depois.operacao_ativa(), 30000);
+    QCOMPARE(status_de(depois), QString::fromUtf8("✓ Confiabilidade calculada e registrada"));
+    QCOMPARE(depois.tabela_medidas->item(0, 1)->text(), QString("15"));
   }
 
   void captura_dos_resultados() {
