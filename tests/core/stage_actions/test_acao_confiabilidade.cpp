@@ -130,6 +130,8 @@ TEST(CodificacaoDupla, PlanilhasCegasVoltamPreenchidasERecusamOQueNaoConfere) {
   fs::path pasta = teste::nova_pasta("planilhas");
   auto arquivos = exportar_planilhas_de_codificacao(nullptr, amostra, {"Ana", "Bia"}, categorias, pasta);
   ASSERT_EQ(arquivos.size(), 2u);
+  // Two names that would share a file name would overwrite one coder's sheet.
+  EXPECT_THROW(exportar_planilhas_de_codificacao(nullptr, amostra, {"Ana B", "Ana/B"}, categorias, pasta), ValueError);
   RecordTable exportada = ler_xlsx(arquivos[0]);
   // Blind coding: the sample's AI column is not among them.
   EXPECT_EQ(exportada.column_names(), (std::vector<std::string>{"unidade", "texto", "categoria", "codificador"}));

@@ -180,6 +180,13 @@ std::vector<std::filesystem::path> exportar_planilhas_de_codificacao(ProjectStor
     base.append_row({Value(id_da_unidade(amostra, i)),
                      amostra.has_column("texto") ? Value(_texto(amostra.at(i, "texto"))) : Value(""), Value(nullptr),
                      Value("")});
+  std::map<std::string, std::string> dono_do_arquivo;
+  for (const auto& codificador : codificadores) {
+    auto [it, novo] = dono_do_arquivo.emplace(nome_de_arquivo(codificador), codificador);
+    if (!novo)
+      throw ValueError("Os codificadores \"" + it->second + "\" e \"" + codificador +
+                       "\" teriam a mesma planilha: use nomes distintos.");
+  }
   std::vector<std::filesystem::path> escritos;
   for (const auto& codificador : codificadores) {
     RecordTable folha = base;
