@@ -20,7 +20,10 @@
 #include "platform/xlsx_planilhas.h"
 #include "platform/xlsx_reader.h"
 #include "projetos_teste.h"
+#include "services/ai/ai_batch.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_ia.h"
+#include "services/stage_actions/decisoes_ia.h"
 
 using namespace corvela;
 using namespace corvela::teste_ui;
@@ -128,6 +131,28 @@ class TesteConfiabilidade : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!depois.operacao_ativa(), 30000);
     QCOMPARE(status_de(depois), QString::fromUtf8("✓ Confiabilidade calculada e registrada"));
     QCOMPARE(depois.tabela_medidas->item(0, 1)->text(), QString("15"));
+  }
+
+  void concordancia_com_a_ia_do_resultado_decidido() {
+    auto roteiro = DialogosRoteiro::instalar();
+    auto projeto = criar_projeto("Confiabilidade IA");
+    RecordTable corpus({"record_id", "texto"});
+    for (const char* id : {"t1", "t2", "t3", "t4"}) corpus.append_row({Value(id), Value("texto")});
+    std::string fonte = projeto->importar_dataframe(corpus, "corpus");
+    BatchResult lote = analisar_lote(corpus, nullptr, "Manual", {}, "texto");
+    for (size_t i = 0; i < 4; ++i) lote.dataframe.set(i, "categoria_principal_ia", i < 2 ? "a" : "b");
+    std::string ia = *armazenar_resultado_ia(projeto.get(), fonte, lote, PedidoAnaliseIA{});
+    RecordTable resultado = lote.dataframe;
+    AutoriaDecisaoIA autoria{"ACS", "manual", ia};
+    autoria.base_id = registrar_decisao_ia(projeto.get(), resultado, DECISAO_ACEITA, autoria);
+    editar_sugestao_ia(projeto.get(), resultado, 0, {"b", "", ""}, autoria);
+    Confiabilidade tela(nullptr, projeto);
+    esperar(tela, tela.botao_ia);
+    QCOMPARE(roteiro->quantas("erro"), 0);
+    // AI a,a,b,b against the researcher's b,a,b,b: kappa 1/2.
+    QVERIFY2(tela.caixa_ia->toPlainText().contains(QString::fromUtf8("Kappa de Cohen: 0,500")),
+             qPrintable(tela.caixa_ia->toPlainText()));
+    QVERIFY(tela.caixa_ia->toPlainText().contains(QString::fromUtf8("Textos com decisão humana: 4 de 4")));
   }
 
   void captura_dos_resultados() {
