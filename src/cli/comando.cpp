@@ -16,6 +16,7 @@ const std::vector<DefinicaoComando>& comandos() {
     registrar_comandos_videos(l);
     registrar_comandos_ia(l);
     registrar_comandos_demonstracao(l);
+    registrar_comandos_confiabilidade(l);
     return l;
   }();
   return lista;

@@ -5,6 +5,7 @@
 #include "modules/analise_ia.h"
 #include "modules/classificacao.h"
 #include "modules/coleta.h"
+#include "modules/confiabilidade.h"
 #include "modules/dicionario.h"
 #include "modules/ensaio_metodologico.h"
 #include "modules/exportacao.h"
@@ -41,6 +42,7 @@ const std::vector<EntradaBarraLateral>& entradas_barra_lateral() {
       entrada("07  Relatório metodológico", "Relatorio", tela<Relatorio>()),
       entrada("Análise exploratória (opcional)", "AnaliseExploratoria", tela<AnaliseExploratoria>()),
       entrada("08  Categorização assistida por IA", "AnaliseIA", tela<AnaliseIA>()),
+      entrada("Confiabilidade da codificação", "Confiabilidade", tela<Confiabilidade>()),
       entrada("Ensaio metodológico (opcional)", "EnsaioMetodologico", tela<EnsaioMetodologico>()),
   };
   return entradas;

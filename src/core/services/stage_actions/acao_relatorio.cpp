@@ -3,6 +3,7 @@
 #include "common/celula.h"
 #include "services/corpus/exportacao.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_confiabilidade.h"
 #include "services/stage_actions/saida_da_etapa.h"
 
 namespace corvela {
@@ -84,6 +85,7 @@ SecoesRelatorio secoes_relatorio(ProjectStore* store, const std::string& titulo,
        {"Datasets no projeto", std::to_string(store->datasets().size())},
        {"Análises de IA registradas", _texto(contexto.get("quantidade_analises_ia"))},
        {"Decisões humanas registradas", _texto(contexto.get("quantidade_decisoes_humanas"))},
+       {"Confiabilidade da codificação", secao_confiabilidade(*store)},
        {"Intervenção da IA", registro_em_linha(contexto.get("intervencao_ia"))},
        {"Eventos metodológicos", linhas(contexto.get("eventos"))},
        {"Linhagem dos datasets", linhagem.empty() ? "Não há derivações registradas." : linhagem}});
