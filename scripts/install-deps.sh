@@ -9,11 +9,11 @@ PACKAGES=(
   libgl-dev
   libsqlite3-dev sqlite3 libcurl4-openssl-dev libyaml-cpp-dev
   libxlsxwriter-dev libarchive-dev libpugixml-dev libfreexl-dev libsecret-1-dev
-  libpcre2-dev libicu-dev libssl-dev libcpp-httplib-dev libjemalloc-dev
+  libpcre2-dev libicu-dev libssl-dev libcpp-httplib-dev libjemalloc-dev libigraph-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth gnome-keyring dbus-x11 dbus libsecret-tools at-spi2-core python3-pyatspi
-  python3-docx python3-openpyxl python3-pandas python3-sklearn python3-statsmodels fonts-dejavu
+  python3-docx python3-openpyxl python3-pandas python3-sklearn python3-statsmodels python3-networkx fonts-dejavu
   librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
 )
 

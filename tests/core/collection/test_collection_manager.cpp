@@ -88,7 +88,7 @@ TEST_F(PlaylistCheckpointTest, ColetaCompletaGuardaCadaVideoEOCheckpoint) {
   EXPECT_EQ(projeto_->contar_registros(dataset_id), 12);
   RecordTable dados = projeto_->carregar_dataset(dataset_id);
   auto colunas = dados.column_names();
-  EXPECT_EQ(std::vector<std::string>(colunas.begin(), colunas.begin() + 11), COLUNAS_CORPUS);
+  EXPECT_EQ(std::vector<std::string>(colunas.begin(), colunas.begin() + COLUNAS_CORPUS.size()), COLUNAS_CORPUS);
   EXPECT_EQ(dados.at(5, "comment_id"), Value(V3 + "-c0"));
   auto ativo = projeto_->active_dataset();
   ASSERT_TRUE(ativo);

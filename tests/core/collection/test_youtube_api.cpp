@@ -55,9 +55,11 @@ TEST_F(ColetaTest, LinhasNaOrdemDaColetaComAsColunasDoCorpus) {
   ASSERT_EQ(t.rows(), 4u);
   const std::vector<std::string> ids = {"ta", "ta.1", "ta.2", "tb"};
   const std::vector<std::string> tipos = {"principal", "resposta", "resposta", "principal"};
+  const std::vector<std::string> pais = {"", "ta", "ta", ""};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(t.at(i, "comment_id"), Value(ids[i]));
     EXPECT_EQ(t.at(i, "tipo"), Value(tipos[i]));
+    EXPECT_EQ(t.at(i, "comentario_pai"), Value(pais[i]));
     EXPECT_EQ(t.at(i, "video_id"), Value(V));
     EXPECT_EQ(t.at(i, "texto"), t.at(i, "texto_original"));
   }

@@ -55,8 +55,12 @@ Value texto_do_comentario(const Value& snippet) {
   return campo(snippet["textDisplay"]);
 }
 
+// `comentario_pai` is the thread's top-level comment for a reply, empty for a
+// top-level comment: the reply's parentId, else the thread it came in.
 std::vector<Value> linha_de_comentario(const Value& id, const std::string& video_id, const Value& snippet,
-                                       Value respostas, const char* tipo) {
+                                       Value respostas, const char* tipo, const std::string& thread_id = "") {
+  Value pai("");
+  if (!thread_id.empty()) pai = texto_de(snippet["parentId"]).empty() ? Value(thread_id) : snippet["parentId"];
   Value texto = texto_do_comentario(snippet);
   return {campo(id),
           Value(video_id),
@@ -68,7 +72,8 @@ std::vector<Value> linha_de_comentario(const Value& id, const std::string& video
           campo(snippet["updatedAt"]),
           campo(snippet["likeCount"]),
           std::move(respostas),
-          Value(tipo)};
+          Value(tipo),
+          std::move(pai)};
 }
 
 std::string validar_chave(const std::optional<std::string>& api_key) {
@@ -160,7 +165,8 @@ void coletar_video(RecordTable& tabela, const std::string& video_id, int64_t lim
         respostas.insert(respostas.end(), buscadas.begin(), buscadas.end());
       }
       for (const Value& resposta : respostas) {
-        tabela.append_row(linha_de_comentario(resposta["id"], video_id, resposta["snippet"], Value(""), "resposta"));
+        tabela.append_row(linha_de_comentario(resposta["id"], video_id, resposta["snippet"], Value(""), "resposta",
+                                              texto_de(thread["id"])));
         if (++contagem >= limite) return;
       }
     }

@@ -1,0 +1,70 @@
+#include "services/stage_actions/acao_redes.h"
+
+#include "common/errors.h"
+#include "services/project_store/project_store.h"
+#include "services/redes/construcao_rede.h"
+#include "services/redes/conversas.h"
+#include "services/redes/pseudonimo_autor.h"
+#include "services/stage_actions/saida_da_etapa.h"
+
+namespace corvela {
+
+namespace {
+
+std::vector<std::string> colunas_lidas() {
+  std::vector<std::string> c = {"comment_id", "video_id", "autor", "texto_original", "texto", "curtidas"};
+  for (const auto& pai : COLUNAS_COMENTARIO_PAI()) c.push_back(pai);
+  return c;
+}
+
+Object parametros_da_rede(const RedeCalculada& c, const ArquivosRede& arquivos) {
+  Object p{{"tipo", nome_do_tipo_rede(c.pedido.tipo)},
+           {"identificar", c.pedido.identificar},
+           {"respostas_sem_pai", c.rede.respostas_sem_pai},
+           {"metricas", metricas_em_json(c.metricas)}};
+  if (arquivos.nos) {
+    p.set("arquivo_nos", arquivos.nos->string());
+    p.set("hash_nos", arquivos.hash_nos);
+  }
+  return p;
+}
+
+}  // namespace
+
+RedeCalculada calcular_rede(ProjectStore& store, const PedidoRede& pedido) {
+  RedeCalculada c;
+  c.dataset_id = pedido.dataset_id.empty() ? store.active_dataset_id() : pedido.dataset_id;
+  if (c.dataset_id.empty()) throw ValueError("Nenhum dataset ativo. Selecione um dataset para calcular a rede.");
+  c.pedido = pedido;
+  RecordTable corpus = store.carregar_colunas(c.dataset_id, colunas_lidas());
+  OpcoesRede opcoes{.identificar = pedido.identificar,
+                    .pseudonimo = [&store](std::string_view nome) { return pseudonimo_do_autor(&store, nome); }};
+  c.rede = construir_rede(corpus, pedido.tipo, opcoes);
+  c.metricas = calcular_metricas(c.rede);
+  return c;
+}
+
+ArquivosRede exportar_rede_e_registrar(ProjectStore& store, const RedeCalculada& calculada, FormatoRede formato,
+                                       const std::filesystem::path& destino) {
+  recusar_saida_do_projeto(&store, destino, "exports");
+  ArquivosRede arquivos = escrever_rede(calculada.rede, formato, destino);
+  Object parametros = parametros_da_rede(calculada, arquivos);
+  store.registrar_exportacao(calculada.dataset_id, "rede/" + nome_do_formato_rede(formato), arquivos.arquivo,
+                             parametros, arquivos.hash);
+  if (calculada.pedido.identificar)
+    store.registrar_evento("rede com nomes identificados",
+                           Object{{"tipo", nome_do_tipo_rede(calculada.pedido.tipo)},
+                                  {"formato", nome_do_formato_rede(formato)},
+                                  {"arquivo", arquivos.arquivo.string()}},
+                           calculada.dataset_id);
+  return arquivos;
+}
+
+RedeExportada calcular_e_exportar_rede(ProjectStore& store, const PedidoRede& pedido, FormatoRede formato,
+                                       const std::filesystem::path& destino) {
+  RedeExportada r{calcular_rede(store, pedido), {}};
+  r.arquivos = exportar_rede_e_registrar(store, r.calculada, formato, destino);
+  return r;
+}
+
+}  // namespace corvela

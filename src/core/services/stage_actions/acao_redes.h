@@ -1,0 +1,46 @@
+#pragma once
+// The networks stage: a network of the chosen dataset with its metrics, and
+// its file recorded as an export of that dataset.
+#include <filesystem>
+#include <string>
+
+#include "services/redes/escrita_rede.h"
+#include "services/redes/metricas_rede.h"
+#include "services/redes/rede.h"
+
+namespace corvela {
+
+class ProjectStore;
+
+struct PedidoRede {
+  // Empty: the active dataset.
+  std::string dataset_id;
+  TipoRede tipo = TipoRede::Respostas;
+  // Stored names as labels instead of pseudonyms; the caller has asked the researcher.
+  bool identificar = false;
+};
+
+struct RedeCalculada {
+  std::string dataset_id;
+  PedidoRede pedido;
+  Rede rede;
+  MetricasRede metricas;
+};
+
+// ValueError when there is no dataset or it lacks the columns a network reads.
+RedeCalculada calcular_rede(ProjectStore& store, const PedidoRede& pedido);
+
+// Writes the file (never over the project's own files) and records it as an
+// export "rede/{formato}" with the network's parameters and metrics; a file
+// with stored names is also journalled.
+ArquivosRede exportar_rede_e_registrar(ProjectStore& store, const RedeCalculada& calculada, FormatoRede formato,
+                                       const std::filesystem::path& destino);
+
+struct RedeExportada {
+  RedeCalculada calculada;
+  ArquivosRede arquivos;
+};
+RedeExportada calcular_e_exportar_rede(ProjectStore& store, const PedidoRede& pedido, FormatoRede formato,
+                                       const std::filesystem::path& destino);
+
+}  // namespace corvela
