@@ -90,14 +90,27 @@ RecordTable gerar_corpus(size_t n, uint64_t semente) {
   }
   std::vector<std::vector<Value>> c(COLUNAS_CORPUS.size());
   for (auto& col : c) col.reserve(n);
+  // Top-level comments so far and their videos: a reply answers a recent one, on its video.
+  std::vector<size_t> principais, video_da_linha;
   for (size_t i = 0; i < n; ++i) {
     // A few authors write most comments.
     size_t a = s.ate(4) == 0 ? s.ate(n_autores) : s.ate(n_autores / 50 + 1);
-    bool resposta = s.ate(5) == 0;
+    bool resposta = s.ate(5) == 0 && !principais.empty();
     std::string t = texto(s);
     std::string publicado = data(s);
+    size_t video = s.ate(videos.size());
+    std::string pai;
+    if (resposta) {
+      size_t p = principais[principais.size() - 1 - s.ate(std::min<size_t>(principais.size(), 200))];
+      pai = c[0][p].as_text();
+      video = video_da_linha[p];
+      if (s.ate(3) == 0) t = autores[s.ate(n_autores / 50 + 1)] + " " + t;
+    } else {
+      principais.push_back(i);
+    }
+    video_da_linha.push_back(video);
     c[0].emplace_back("Ugz" + codigo(s, 20) + std::to_string(i));
-    c[1].emplace_back(videos[s.ate(videos.size())]);
+    c[1].emplace_back(videos[video]);
     c[2].emplace_back(t);
     c[3].emplace_back(std::move(t));
     c[4].emplace_back(autores[a]);
@@ -107,6 +120,7 @@ RecordTable gerar_corpus(size_t n, uint64_t semente) {
     c[8].emplace_back(static_cast<int64_t>(s.ate(7) == 0 ? s.ate(5000) : s.ate(5)));
     c[9].emplace_back(static_cast<int64_t>(resposta ? 0 : s.ate(4)));
     c[10].emplace_back(resposta ? "resposta" : "comentario");
+    c[11].emplace_back(std::move(pai));
   }
   RecordTable tabela;
   for (size_t k = 0; k < COLUNAS_CORPUS.size(); ++k) tabela.set_column(COLUNAS_CORPUS[k], std::move(c[k]));
