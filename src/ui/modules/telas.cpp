@@ -9,6 +9,7 @@
 #include "modules/dicionario.h"
 #include "modules/ensaio_metodologico.h"
 #include "modules/exportacao.h"
+#include "modules/redes.h"
 #include "modules/relatorio.h"
 #include "modules/tratamento.h"
 
@@ -41,6 +42,7 @@ const std::vector<EntradaBarraLateral>& entradas_barra_lateral() {
       entrada("06  Exportação", "Exportacao", tela<Exportacao>()),
       entrada("07  Relatório metodológico", "Relatorio", tela<Relatorio>()),
       entrada("Análise exploratória (opcional)", "AnaliseExploratoria", tela<AnaliseExploratoria>()),
+      entrada("Redes de interação", "Redes", tela<Redes>()),
       entrada("08  Categorização assistida por IA", "AnaliseIA", tela<AnaliseIA>()),
       entrada("Confiabilidade da codificação", "Confiabilidade", tela<Confiabilidade>()),
       entrada("Ensaio metodológico (opcional)", "EnsaioMetodologico", tela<EnsaioMetodologico>()),
