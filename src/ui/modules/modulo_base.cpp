@@ -8,6 +8,7 @@
 
 #include "components/estilo.h"
 #include "components/navegador_dataset.h"
+#include "components/ver_conversa.h"
 #include "dialogs/dialogos.h"
 
 namespace corvela {
@@ -43,6 +44,7 @@ ModuloBase::ModuloBase(QWidget* parent, const QString& titulo, const QString& de
   status_->setObjectName("status");
   status_->setWordWrap(true);
   navegador_dataset_ = new NavegadorDataset(interno, projeto_);
+  oferecer_ver_conversa(navegador_dataset_, projeto_);
   layout_conteudo_->addWidget(progresso_);
   layout_conteudo_->addWidget(status_);
   layout_conteudo_->addWidget(navegador_dataset_);

@@ -1,5 +1,6 @@
 #include "services/stage_actions/acao_redes.h"
 
+#include "common/celula.h"
 #include "common/errors.h"
 #include "services/project_store/project_store.h"
 #include "services/redes/construcao_rede.h"
@@ -65,6 +66,23 @@ RedeExportada calcular_e_exportar_rede(ProjectStore& store, const PedidoRede& pe
   RedeExportada r{calcular_rede(store, pedido), {}};
   r.arquivos = exportar_rede_e_registrar(store, r.calculada, formato, destino);
   return r;
+}
+
+RecordTable conversa_no_dataset(ProjectStore& store, std::string_view comment_id, std::string_view dataset_id) {
+  const std::vector<std::string> mostradas = {"comment_id", "data_publicacao", "autor", "texto"};
+  std::vector<std::string> lidas = mostradas;
+  for (const auto& pai : COLUNAS_COMENTARIO_PAI()) lidas.push_back(pai);
+  RecordTable t = store.carregar_colunas(dataset_id, lidas);
+  if (!t.has_column("comment_id")) throw ValueError("O dataset não tem a coluna comment_id.");
+  const auto& ids = t.column("comment_id").cells;
+  for (size_t i = 0; i < t.rows(); ++i) {
+    if (ids[i].is_null() || _texto(ids[i]) != comment_id) continue;
+    std::vector<std::string> presentes;
+    for (const auto& c : mostradas)
+      if (t.has_column(c)) presentes.push_back(c);
+    return t.take(conversa_do_comentario(t, i)).select(presentes);
+  }
+  throw ValueError("O comentário " + std::string(comment_id) + " não está no dataset.");
 }
 
 }  // namespace corvela

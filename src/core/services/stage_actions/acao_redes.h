@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/record_table.h"
 #include "services/redes/escrita_rede.h"
 #include "services/redes/metricas_rede.h"
 #include "services/redes/rede.h"
@@ -40,7 +41,13 @@ struct RedeExportada {
   RedeCalculada calculada;
   ArquivosRede arquivos;
 };
+// Calculates the network and exports it (corvela-cli redes).
 RedeExportada calcular_e_exportar_rede(ProjectStore& store, const PedidoRede& pedido, FormatoRede formato,
                                        const std::filesystem::path& destino);
+
+// "Ver conversa": the thread of a comment of the dataset (empty: the active
+// one), in reading order, as comment_id, data_publicacao, autor and texto as
+// stored. ValueError when the comment is not in the dataset.
+RecordTable conversa_no_dataset(ProjectStore& store, std::string_view comment_id, std::string_view dataset_id = "");
 
 }  // namespace corvela
