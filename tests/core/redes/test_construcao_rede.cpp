@@ -135,10 +135,17 @@ TEST(ConstrucaoRede, ElosDoPaiDeOutrasOrigens) {
   EXPECT_EQ(arestas(construir_rede(importado, TipoRede::Respostas, opcoes(true))), sem_t3);
 }
 
-TEST(ConstrucaoRede, ColunaObrigatoriaAusente) {
-  RecordTable corpus = teste::corpus_de_conversas();
-  corpus.drop_column("autor");
-  EXPECT_THROW(construir_rede(corpus, TipoRede::Mencoes, opcoes(true)), ValueError);
+TEST(ConstrucaoRede, ColunasAusentes) {
+  RecordTable sem_autor = teste::corpus_de_conversas();
+  sem_autor.drop_column("autor");
+  EXPECT_THROW(construir_rede(sem_autor, TipoRede::Mencoes, opcoes(true)), ValueError);
+  RecordTable sem_video = teste::corpus_de_conversas();
+  sem_video.drop_column("video_id");
+  EXPECT_THROW(construir_rede(sem_video, TipoRede::AutorVideo, opcoes(true)), ValueError);
+  // One scope for the whole dataset: Caio, known from the first video, is now found.
+  Arestas mencoes = arestas(construir_rede(sem_video, TipoRede::Mencoes, opcoes(true)));
+  EXPECT_EQ(mencoes.count({"Bia", "Caio"}), 1u);
+  EXPECT_EQ(no(construir_rede(sem_video, TipoRede::Mencoes, opcoes(true)), "Caio").tipo, "autor");
 }
 
 TEST(Conversas, ConversaEmOrdemDeData) {

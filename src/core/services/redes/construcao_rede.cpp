@@ -35,8 +35,10 @@ int64_t inteiro(const Value& v) {
 // are written once into a reserve that lives as long as the views).
 class LeituraRede {
  public:
-  explicit LeituraRede(const RecordTable& t) : linhas(t.rows()) {
-    for (const char* nome : {"comment_id", "video_id", "autor"})
+  LeituraRede(const RecordTable& t, TipoRede tipo) : linhas(t.rows()) {
+    std::vector<const char*> exigidas = {"comment_id", "autor"};
+    if (tipo == TipoRede::AutorVideo) exigidas.push_back("video_id");
+    for (const char* nome : exigidas)
       if (!t.has_column(nome)) throw ValueError(std::string("O dataset não tem a coluna ") + nome + ".");
     id = ler(t, "comment_id");
     video = ler(t, "video_id");
@@ -232,7 +234,7 @@ void rede_autor_video(const LeituraRede& l, MontadorRede& m) {
 
 Rede construir_rede(const RecordTable& corpus, TipoRede tipo, const OpcoesRede& opcoes) {
   if (!opcoes.pseudonimo) throw ValueError("A rede precisa de um pseudônimo para os nomes.");
-  LeituraRede leitura(corpus);
+  LeituraRede leitura(corpus, tipo);
   Rede rede;
   rede.tipo = tipo;
   rede.dirigida = tipo != TipoRede::AutorVideo;

@@ -25,7 +25,9 @@ struct OpcoesRede {
 // - mencoes: author -> each author of the same video named with @ (unknown
 //   names become "externo" nodes); weight = mentions.
 // - autor-video: author — video, undirected; weight = comments.
-// Only nodes that take part in an edge are kept. ValueError when a needed column is missing.
+// Only nodes that take part in an edge are kept. Without video_id (a file from
+// elsewhere) mentions are matched against every author of the dataset.
+// ValueError when comment_id or autor is missing, or video_id for autor-video.
 Rede construir_rede(const RecordTable& corpus, TipoRede tipo, const OpcoesRede& opcoes);
 
 }  // namespace corvela
