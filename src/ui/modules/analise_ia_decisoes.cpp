@@ -46,7 +46,7 @@ AutoriaDecisaoIA AnaliseIA::autoria() const {
 }
 
 void AnaliseIA::registrar_decisao(const char* decisao) {
-  if (!resultado_lote_) return;
+  if (!resultado_lote_ || !decisoes_liberadas_) return;
   const AutoriaDecisaoIA quem = autoria();
   if (!aceita(window(), projeto().get(), quem.pesquisador, "registrar decisões humanas",
               "Informe o nome, as iniciais ou o código do pesquisador responsável."))
@@ -71,6 +71,7 @@ void AnaliseIA::editar_sugestao() {
                      QString::fromUtf8("Execute uma análise antes de editar uma sugestão."));
     return;
   }
+  if (!decisoes_liberadas_) return;
   const QList<QTableWidgetItem*> selecionados = tabela_resultados->selectedItems();
   if (selecionados.isEmpty()) {
     dialogos().info(window(), QString::fromUtf8("Editar sugestão"),
@@ -102,6 +103,8 @@ void AnaliseIA::editar_sugestao() {
 void AnaliseIA::guardar_decisao(const QString& titulo,
                                 std::function<std::optional<std::string>(ProjectStore*, RecordTable&)> acao,
                                 const QString& mensagem) {
+  // An editor left open across a run would otherwise change the new, undecidable result.
+  if (!resultado_lote_ || !decisoes_liberadas_) return;
   OpcoesEtapa opcoes;
   opcoes.titulo = titulo;
   opcoes.gatilhos = gatilhos();
@@ -141,12 +144,18 @@ void AnaliseIA::exportar(const QString& formato) {
       std::move(opcoes),
       [tabela = resultado_lote_->dataframe, destino = std::filesystem::path(texto_std(caminho)),
        formato = texto_std(formato), fonte = dataset_origem_id_](const ContextoEtapa& contexto) {
-        exportar_resultado_da_etapa_ia(contexto.projeto.get(), tabela, destino, formato, fonte);
+        return exportar_resultado_da_etapa_ia(contexto.projeto.get(), tabela, destino, formato, fonte);
       },
-      [this, caminho] {
+      [this, caminho](const ExportacaoIA& feita) {
         const QString mensagem = QString::fromUtf8("Resultado exportado para %1.").arg(caminho);
         caixa->appendPlainText(mensagem);
         sucesso(mensagem);
+        if (feita.motivo_sem_registro.empty()) return;
+        const QString nota =
+            QString::fromUtf8("A exportação não foi registrada no projeto: %1").arg(qtexto(feita.motivo_sem_registro));
+        caixa->appendPlainText(nota);
+        dialogos().info(window(), QString::fromUtf8("Exportação não registrada"),
+                        QString::fromUtf8("O arquivo foi gravado em %1.\n\n").arg(caminho) + nota);
       });
 }
 
