@@ -193,6 +193,16 @@ TEST(LoteDeIA, RespostaForaDoEsquemaOuDasCategoriasEFalhaDoTexto) {
   ASSERT_EQ(jornal.eventos.size(), 6u);
   for (size_t i = 1; i < 5; ++i) EXPECT_EQ(jornal.eventos[i].second.get("status"), Value("falha")) << i;
 
+  // Through the manager, a refused answer is no text analysed in the providers' counts.
+  AIProviderManager gerente(
+      std::make_unique<ProvedorRoteirizado>("Roteiro", "m",
+                                            std::deque<Passo>{{"", false, teste::resposta_analise_json("Inventada")}}),
+      std::make_unique<ProvedorRoteirizado>("Reserva", "m2"), "Perguntar antes de usar o provedor reserva",
+      [](const PedidoReserva&) { return true; });
+  BatchResult g = analisar_lote(corpus(1), &gerente, "Automático", teste::categorias_da_resposta(), "texto", opcoes);
+  EXPECT_EQ(g.falhas_por_codigo, (Object{{"categoria_invalida", 1}}));
+  EXPECT_EQ(g.contadores, (Object{{"Roteiro", Object{{"requisicoes", 1}, {"textos", 0}}}}));
+
   // Without a category list only the schema is checked.
   ProvedorRoteirizado livre("Roteiro", "m", {{"", false, teste::resposta_analise_json("Inventada")}});
   EXPECT_EQ(analisar_lote(corpus(1), &livre, "Automático", {}, "texto", opcoes).sucessos, 1);

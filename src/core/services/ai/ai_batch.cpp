@@ -166,8 +166,6 @@ std::string Lote::analisar_linha(size_t linha, bool& parar) {
     try {
       ++resultado_.requisicoes;
       AIResponse resposta = provider_.analyze_text(texto, categorias_, contexto_);
-      validar_analise(Value(resposta.parsed));
-      validar_categorias_da_resposta(resposta.parsed, categorias_);
       registrar_resposta(linha, id, resposta);
       ++resultado_.sucessos;
     } catch (const AIProviderError& erro) {

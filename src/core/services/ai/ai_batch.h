@@ -65,9 +65,8 @@ struct OpcoesLote {
   std::function<void(double)> esperar;
 };
 
-// `provider` may be null in Manual mode only. Every answer is validated against
-// the schema and the category list before it is written: an invalid one is a
-// failure of its text.
+// `provider` may be null in Manual mode only. An answer that `analyze_text`
+// refuses (outside the schema or the category list) is a failure of its text.
 BatchResult analisar_lote(const RecordTable& corpus, AIProvider* provider, std::string_view modo,
                           const List& categorias, std::string_view coluna_texto, const OpcoesLote& opcoes = {});
 

@@ -18,6 +18,9 @@ AIResponse AIProvider::analyze_text(std::string_view texto, const List& categori
     throw AIProviderError("Selecione um modelo antes de analisar.", "modelo_ausente");
   std::string prompt = construir_prompt_contextual(texto, categorias, contexto);
   AIResponse resposta = generate(prompt, ANALYSIS_SCHEMA());
+  // Whatever `generate` checked, nothing outside the schema or the researcher's categories is taken as an answer.
+  validar_analise(Value(resposta.parsed));
+  validar_categorias_da_resposta(resposta.parsed, categorias);
   resposta.prompt_hash = hash_prompt(prompt);
   return resposta;
 }

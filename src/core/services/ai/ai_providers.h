@@ -66,6 +66,7 @@ class AIProvider {
   virtual ResultadoConexao test_connection() = 0;
   virtual std::vector<Object> list_models() = 0;
   virtual AIResponse generate(const std::string& prompt, const Value& schema) = 0;
+  // The answer of `generate`, refused unless it keeps to the schema and the categories.
   virtual AIResponse analyze_text(std::string_view texto, const List& categorias, const Value& contexto);
 
   std::string api_key;
