@@ -14,6 +14,7 @@
 #include "modules/analise_ia.h"
 #include "modules/analise_ia_edicao.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_exportacao.h"
 
 namespace corvela {
 
@@ -36,6 +37,19 @@ bool aceita(QWidget* pai, const ProjectStore* store, const std::string& pesquisa
     dialogos().aviso(pai, QString::fromUtf8("Identificação necessária"), qtexto(e.what()));
   }
   return false;
+}
+
+// The AI result carries the corpus it came from, the original text and the
+// authors' columns included: its export asks as the corpus export does.
+bool confirmar_campos_identificaveis(QWidget* pai, const RecordTable& resultado) {
+  const std::vector<std::string> colunas = colunas_identificaveis(resultado);
+  if (colunas.empty()) return true;
+  QStringList nomes;
+  for (const std::string& c : colunas) nomes << qtexto(c);
+  return dialogos().sim_nao(
+      pai, QString::fromUtf8("Campos potencialmente identificáveis"),
+      QString::fromUtf8("A exportação contém campos que podem identificar pessoas ou fontes (") + nomes.join(", ") +
+          QString::fromUtf8(").\n\nRevise e anonimize antes de compartilhar. Deseja continuar mesmo assim?"));
 }
 
 }  // namespace
@@ -129,6 +143,7 @@ void AnaliseIA::exportar(const QString& formato) {
                      QString::fromUtf8("Execute uma análise antes de exportar."));
     return;
   }
+  if (!confirmar_campos_identificaveis(window(), resultado_lote_->dataframe)) return;
   const QString extensao = formato == "excel" ? ".xlsx" : "." + formato;
   const QString sugestao = "analise_ia" + extensao;
   QString caminho = dialogos().salvar_arquivo(

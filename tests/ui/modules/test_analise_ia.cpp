@@ -149,7 +149,16 @@ void TesteAnaliseIA::manual_guarda_tudo_mostra_cem_e_exporta() {
     QApplication::setPalette(anterior);
   }
 
+  // The result carries the corpus's identifying columns: declining the warning writes nothing.
+  const int salvamentos = roteiro->quantas("salvar_arquivo");
+  tela.botao_exportar_json->click();
+  QCOMPARE(roteiro->ultima("sim_nao").titulo, QString::fromUtf8("Campos potencialmente identificáveis"));
+  QVERIFY(roteiro->ultima("sim_nao").texto.startsWith(
+      QString::fromUtf8("A exportação contém campos que podem identificar pessoas ou fontes (")));
+  QCOMPARE(roteiro->quantas("salvar_arquivo"), salvamentos);
+
   // Every row reaches the file; the project records the format, and its own files are refused.
+  roteiro->respostas_sim_nao = {true, true};
   roteiro->caminhos.push_back(qtexto(projeto->database_path().string()));
   tela.botao_exportar_csv->click();
   esperar(tela);
@@ -536,6 +545,7 @@ void TesteAnaliseIA::demonstracao_protegida_mantem_o_resultado_na_sessao() {
 
   // The export is written; only its record in the project is refused, and the screen says just that.
   const fs::path destino = nova_pasta("saida") / "ia.csv";
+  roteiro->respostas_sim_nao = {true};
   roteiro->caminhos.push_back(qtexto(destino.string()));
   tela.botao_exportar_csv->click();
   esperar(tela);
