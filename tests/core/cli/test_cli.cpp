@@ -11,6 +11,7 @@
 #include "common/arquivos.h"
 #include "common/json_text.h"
 #include "common/sqlite.h"
+#include "fake_ai.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_relatorio.h"
 #include "test_env.h"
@@ -130,6 +131,58 @@ TEST(Cli, PipelineCompletoDeixaLinhagemDiarioEArquivos) {
   r = cli({"verificar", projeto});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find(importado), std::string::npos);
+}
+
+TEST(Cli, LimpezaPseudonimizaAutorECanalAntesDaExportacao) {
+  fs::path base = teste::nova_pasta("cli");
+  escrever_arquivo(base / "c.csv",
+                   "comment_id,texto,autor,autor_channel_id\nc1,oi @ana,Ana Souza,UCana\nc2,tudo bem,Bia,UCbia\n"
+                   "c3,de novo,Ana Souza,UCana\n");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "Anonimo"}).out);
+  ASSERT_EQ(cli({"importar", projeto, (base / "c.csv").string()}).status, 0);
+  Execucao r = cli({"limpar", projeto});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = cli({"exportar", projeto, "--formato", "csv", "--saida", (base / "saida.csv").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string exportado = ler_arquivo(base / "saida.csv");
+  for (const char* real : {"Ana Souza", "Bia", "UCana", "UCbia"})
+    EXPECT_EQ(exportado.find(real), std::string::npos) << real << "\n" << exportado;
+  EXPECT_NE(exportado.find("anon_"), std::string::npos);
+}
+
+// An AI run whose every answer breaks the researcher's category list is a
+// failure with its exit code, and stores no version.
+TEST(Cli, IaSemRespostaValidaFalhaSemNovaVersao) {
+  fs::path base = teste::nova_pasta("cli");
+  escrever_arquivo(base / "c.csv", kCorpus);
+  escrever_arquivo(base / "categorias.json", R"([{"nome": "Elogio"}])");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "IA"}).out);
+  ASSERT_EQ(cli({"importar", projeto, (base / "c.csv").string()}).status, 0);
+  const fs::path resposta = base / "resposta.json";
+  teste::escrever_executavel(base, "codex",
+                             "if [ \"$1\" = --version ]; then echo 'codex 1.0'; exit 0; fi\ncat > /dev/null\ncat '" +
+                                 resposta.string() + "'\n");
+  const std::string caminho_anterior = std::getenv("PATH");
+  setenv("PATH", (base.string() + ":" + caminho_anterior).c_str(), 1);
+  const std::vector<std::string> ia = {"ia",         projeto, "--modo",       "Automático",
+                                       "--provedor", "Codex", "--categorias", (base / "categorias.json").string()};
+  escrever_arquivo(resposta, teste::resposta_analise_json("Inventada"));
+  Execucao r = cli(ia);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.err,
+            "Nenhum texto foi analisado com sucesso (5 falha(s): categoria_invalida: 5). Nada foi armazenado.\n");
+  auto datasets = [&] {
+    return Database(fs::path(projeto) / "project.sqlite").scalar("SELECT COUNT(*) FROM datasets");
+  };
+  EXPECT_EQ(datasets(), Value(1));
+
+  std::string valida = teste::resposta_analise_json();
+  valida.replace(valida.find(R"(["Humor", "Crítica"])"), std::string(R"(["Humor", "Crítica"])").size(), "[]");
+  escrever_arquivo(resposta, valida);
+  r = cli(ia);
+  setenv("PATH", caminho_anterior.c_str(), 1);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(datasets(), Value(2));
 }
 
 // The datasets are checked while the whole file is: a damaged file is still

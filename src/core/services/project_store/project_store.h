@@ -193,6 +193,8 @@ class ProjectStore {
   // Most recent first; only those in `estados` when it is not empty.
   std::vector<Object> listar_checkpoints_coleta(const std::set<std::string>& estados = {}) const;
   std::optional<Object> obter_checkpoint_coleta(std::string_view checkpoint_id) const;
+  // The key of the authors' pseudonyms, created on first use and kept in the database.
+  std::string segredo_pseudonimos();
 
   // Backups.
   std::filesystem::path criar_backup(std::string_view motivo = "manual", int retencao = 10);

@@ -82,6 +82,7 @@ std::unique_ptr<ProjectStore> ProjectStore::create(const fs::path& local, std::s
   store->_configurar_journal();
   store->_inicializar_schema(metadata);
   store->_instalar_gatilhos_validacao();
+  store->segredo_pseudonimos();
   store->registrar_evento("Projeto criado", Object{{"project_id", metadata.get("project_id")}, {"name", nome}});
   return store;
 }

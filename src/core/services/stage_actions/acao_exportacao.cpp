@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/unicode.h"
 #include "services/corpus/exportacao.h"
+#include "services/corpus/limpeza.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/saida_da_etapa.h"
 
@@ -54,8 +55,10 @@ std::string formato_por_nome_curto(std::string_view nome) {
 
 std::vector<std::string> colunas_identificaveis(const RecordTable& corpus) {
   std::vector<std::string> achadas;
-  for (const char* c :
-       {"autor", "author", "user_id", "video_id", "comment_id", "text_original", "texto_original", "autor_channel_id"})
+  // The author columns the cleaning pseudonymises, and what leads to a comment or keeps its unedited text.
+  for (const std::string& c : COLUNAS_IDENTIDADE)
+    if (corpus.has_column(c)) achadas.push_back(c);
+  for (const char* c : {"video_id", "comment_id", "text_original", "texto_original"})
     if (corpus.has_column(c)) achadas.emplace_back(c);
   std::sort(achadas.begin(), achadas.end());
   return achadas;
