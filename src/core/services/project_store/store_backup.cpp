@@ -173,6 +173,9 @@ void verificar_copia(const fs::path& copia) {
 fs::path ProjectStore::criar_backup(std::string_view motivo, int retencao) {
   _garantir_pasta_gravavel();
   auto trava = travar();
+  // Looked at again: a folder changed into a link while the project was open
+  // must not take the backup, or its retention, elsewhere.
+  conferir_membros_do_projeto(root_);
   remover_parciais_do_projeto(root_, "backups");
   const fs::path pasta = root_ / "backups";
   const std::string stem = "backup_" + carimbo_arquivo() + "_" + motivo_no_nome(motivo);

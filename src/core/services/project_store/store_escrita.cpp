@@ -11,6 +11,7 @@
 #include "common/tempo.h"
 #include "common/uuid.h"
 #include "services/project_store/impressao_identificadores.h"
+#include "services/project_store/portao_projeto.h"
 #include "services/project_store/pragma_temporario.h"
 #include "services/project_store/preparo_registros.h"
 #include "services/project_store/project_store.h"
@@ -158,6 +159,8 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
                                              const OpcoesImportacao& opcoes) {
   _garantir_editavel();
   auto trava = travar();
+  // Copies go to sources/ and the clean-up deletes there: it must still be the project's own folder.
+  conferir_membros_do_projeto(root_);
   std::string source_id = uuid4();
   // The copy is made inside the write transaction, so that a copy without its
   // record can only be left by a stopped import, never by one still running.
@@ -217,6 +220,7 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
 Object ProjectStore::registrar_fonte_auxiliar(const fs::path& caminho, std::string_view kind) {
   _garantir_editavel();
   auto trava = travar();
+  conferir_membros_do_projeto(root_);
   fs::path origem = fs::weakly_canonical(fs::absolute(expandir_usuario(caminho.string())));
   if (!fs::is_regular_file(origem))
     throw FileNotFoundError("Arquivo auxiliar não encontrado: " + origem.filename().string());
