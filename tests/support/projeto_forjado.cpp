@@ -141,7 +141,10 @@ std::vector<CasoForjado> bases_forjadas() {
                "ON dataset_records BEGIN DELETE FROM methodological_events; END"),
        recusa + "gatilho validacao_registro_removido (com texto alterado).", true},
       {"tabela virtual com nome próprio",
-       com_sql("DROP TABLE dictionary_terms; CREATE VIRTUAL TABLE dictionary_terms USING fts5(term)"), "", true},
+       com_sql("DROP TABLE dictionary_terms; CREATE VIRTUAL TABLE dictionary_terms USING fts5(term)"),
+       recusa + "tabela dictionary_terms, tabela dictionary_terms_data, tabela dictionary_terms_idx, tabela "
+                "dictionary_terms_content, tabela dictionary_terms_docsize, tabela dictionary_terms_config.",
+       true},
   };
 }
 

@@ -53,11 +53,7 @@ TEST(Portao, BasesComObjetosEstranhosRecusadasSemRodarNada) {
     Cenario c = novo_cenario("bases");
     caso.forjar(c);
     const auto antes = retrato(c.base);
-    const std::string recusa = mensagem_de_erro<ValueError>([&] { ProjectStore::open(c.alvo); });
-    if (caso.mensagem.empty())
-      EXPECT_TRUE(recusa.starts_with(RECUSA_DE_OBJETOS)) << caso.nome << ": " << recusa;
-    else
-      EXPECT_EQ(recusa, caso.mensagem) << caso.nome;
+    EXPECT_EQ(mensagem_de_erro<ValueError>([&] { ProjectStore::open(c.alvo); }), caso.mensagem) << caso.nome;
     EXPECT_EQ(retrato(c.base), antes) << caso.nome;
   }
 }
@@ -248,10 +244,7 @@ TEST(Portao, PacotesForjadosRecusadosSemDeixarPasta) {
     const fs::path destino = c.base / "restaurados";
     const std::string recusa =
         mensagem_de_erro<Error>([&] { ProjectStore::restaurar_backup(c.base / "forjado.tar.gz", destino); });
-    if (caso.mensagem.empty())
-      EXPECT_TRUE(recusa.starts_with(RECUSA_DE_OBJETOS)) << caso.nome << ": " << recusa;
-    else
-      EXPECT_EQ(recusa, caso.mensagem) << caso.nome;
+    EXPECT_EQ(recusa, caso.mensagem) << caso.nome;
     EXPECT_TRUE(fs::is_empty(destino)) << caso.nome;
   }
 }
