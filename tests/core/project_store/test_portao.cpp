@@ -149,6 +149,13 @@ TEST(Portao, PastaTrocadaPorLinkDepoisDeAberta) {
   EXPECT_EQ(mensagem_de_erro<FileError>([&] { store->criar_backup("x", 1); }), recusa);
   EXPECT_EQ(mensagem_de_erro<FileError>([&] { store->importar_dataframe(comentarios({"a"}), "Outro"); }), recusa);
   EXPECT_EQ(retrato(c.vizinho), vizinho);
+  // The identity is read with a bound: it falls back on the database's copy.
+  fs::remove(c.alvo / "project.json");
+  ::mkfifo((c.alvo / "project.json").c_str(), 0644);
+  EXPECT_EQ(store->info().name, "Alvo");
+  fs::remove(c.alvo / "project.json");
+  fs::create_symlink("/dev/zero", c.alvo / "project.json");
+  EXPECT_EQ(store->info().name, "Alvo");
 }
 
 TEST(Portao, ParciaisAbandonadosRemovidosSoNasPastasDoProjeto) {

@@ -22,11 +22,12 @@ struct Membro {
 
 // The journal files are SQLite's: a link planted under one of their names
 // would send the project's writes elsewhere.
+constexpr Membro PROJECT_JSON = {"project.json", false};
 constexpr Membro MEMBROS[] = {{"project.sqlite", false},
                               {"project.sqlite-wal", false},
                               {"project.sqlite-shm", false},
                               {"project.sqlite-journal", false},
-                              {"project.json", false},
+                              PROJECT_JSON,
                               {"sources", true},
                               {"exports", true},
                               {"reports", true},
@@ -73,26 +74,25 @@ void conferir_membros_do_projeto(const fs::path& raiz) {
 std::optional<ProjectJsonLido> ler_project_json(const fs::path& raiz) {
   ArquivoDoProjeto arquivo(raiz, "project.json");
   if (arquivo.ausente()) return std::nullopt;
-  if (!arquivo.aberto()) recusar_tipo(MEMBROS[4], arquivo.estado().st_mode);
+  if (!arquivo.aberto() && arquivo.estado().st_mode == 0) recusar(PROJECT_JSON.nome, "não pôde ser lido.");
+  if (!arquivo.aberto()) recusar_tipo(PROJECT_JSON, arquivo.estado().st_mode);
   if (static_cast<uintmax_t>(arquivo.estado().st_size) > LIMITE_PROJECT_JSON)
     recusar_tamanho(static_cast<uintmax_t>(arquivo.estado().st_size));
   ProjectJsonLido lido;
   lido.acesso = arquivo.estado().st_atim;
   lido.modificacao = arquivo.estado().st_mtim;
-  // Read up to one byte past the bound: a file still growing is caught too.
-  lido.conteudo.resize(LIMITE_PROJECT_JSON + 1);
-  size_t total = 0;
-  while (total < lido.conteudo.size()) {
-    ssize_t n = ::read(arquivo.fd(), lido.conteudo.data() + total, lido.conteudo.size() - total);
+  // Read in blocks and stopped past the bound: a file still growing is caught too.
+  char bloco[16384];
+  for (;;) {
+    ssize_t n = ::read(arquivo.fd(), bloco, sizeof bloco);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0)
       recusar("project.json",
               "não pôde ser lido: " + descrever_erro_do_sistema({errno, std::generic_category()}) + ".");
     if (n == 0) break;
-    total += static_cast<size_t>(n);
+    lido.conteudo.append(bloco, static_cast<size_t>(n));
+    if (lido.conteudo.size() > LIMITE_PROJECT_JSON) recusar_tamanho(lido.conteudo.size());
   }
-  if (total > LIMITE_PROJECT_JSON) recusar_tamanho(total);
-  lido.conteudo.resize(total);
   return lido;
 }
 
