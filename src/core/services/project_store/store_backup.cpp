@@ -164,6 +164,29 @@ void verificar_copia(const fs::path& copia) {
     throw FileError("A cópia do banco para o backup ficou inconsistente e foi descartada.");
 }
 
+std::string manifesto(const std::string& projeto, std::string_view motivo) {
+  return json_legivel(Object{{"aplicativo", APP_NAME},
+                             {"versao_aplicativo", APP_VERSION},
+                             {"schema_version", SCHEMA_VERSION},
+                             {"criado_em", agora_iso()},
+                             {"projeto", projeto},
+                             {"observacao", "Backup local; confira a anonimização antes de compartilhar."},
+                             {"motivo", std::string(motivo)}});
+}
+
+void escrever_pacote(const fs::path& destino, const fs::path& raiz, const fs::path& copia, const fs::path* json,
+                     const std::string& manifesto) {
+  PacoteTarGz tar(destino);
+  tar.adicionar(copia, "project.sqlite");
+  if (json) tar.adicionar(*json, "project.json");
+  for (const char* sub : {"sources", "exports", "reports"}) {
+    std::error_code ec;
+    if (fs::symlink_status(raiz / sub, ec).type() == fs::file_type::directory) tar.adicionar(raiz / sub, sub);
+  }
+  tar.adicionar_texto("backup_manifest.json", manifesto);
+  tar.fechar();
+}
+
 }  // namespace
 
 // Every file is written under a temporary name and renamed only when the
@@ -189,25 +212,8 @@ fs::path ProjectStore::criar_backup(std::string_view motivo, int retencao) {
     gravar_identidade(json->temporario(), *identidade);
   }
   SaidaAtomica pacote(pasta / (stem + ".tar.gz"));
-  {
-    PacoteTarGz tar(pacote.temporario());
-    tar.adicionar(copia.temporario(), "project.sqlite");
-    if (json) tar.adicionar(json->temporario(), "project.json");
-    for (const char* sub : {"sources", "exports", "reports"}) {
-      std::error_code ec;
-      if (fs::symlink_status(root_ / sub, ec).type() == fs::file_type::directory) tar.adicionar(root_ / sub, sub);
-    }
-    tar.adicionar_texto(
-        "backup_manifest.json",
-        json_legivel(Object{{"aplicativo", APP_NAME},
-                            {"versao_aplicativo", APP_VERSION},
-                            {"schema_version", SCHEMA_VERSION},
-                            {"criado_em", agora_iso()},
-                            {"projeto", info().name},
-                            {"observacao", "Backup local; confira a anonimização antes de compartilhar."},
-                            {"motivo", std::string(motivo)}}));
-    tar.fechar();
-  }
+  escrever_pacote(pacote.temporario(), root_, copia.temporario(), json ? &json->temporario() : nullptr,
+                  manifesto(info().name, motivo));
   // The copy goes last: a .sqlite in `backups` always has its package.
   if (json) json->confirmar();
   pacote.confirmar();
