@@ -48,16 +48,15 @@ CopiaFonte copiar_fonte(const fs::path& root, const fs::path& origem, const std:
   return c;
 }
 
-void remover_copia(const fs::path& copia) {
-  std::error_code ec;
-  if (!copia.empty()) fs::remove(copia, ec);
+void remover_copia(const fs::path& root, const fs::path& copia) {
+  if (!copia.empty()) remover_arquivo_do_projeto(root, fs::path("sources") / copia.filename());
 }
 
 // After a failed import: waits for the copy still running and removes what it made.
-void descartar_copia(std::future<CopiaFonte>& copiando) {
+void descartar_copia(const fs::path& root, std::future<CopiaFonte>& copiando) {
   if (!copiando.valid()) return;
   try {
-    remover_copia(copiando.get().copia);
+    remover_copia(root, copiando.get().copia);
   } catch (...) {
   }
 }
@@ -210,7 +209,7 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
     t->commit();
   } catch (...) {
     t.reset();
-    descartar_copia(copiando);
+    descartar_copia(root_, copiando);
     throw;
   }
   hashes_validados_[dataset_id] = marcador_mudancas();
@@ -250,7 +249,7 @@ Object ProjectStore::registrar_fonte_auxiliar(const fs::path& caminho, std::stri
     return Object{{"source_id", source_id}, {"name", nome}, {"path", relativo}, {"hash", hash}};
   } catch (...) {
     t.reset();
-    remover_copia(destino);
+    remover_copia(root_, destino);
     throw;
   }
 }
