@@ -159,11 +159,20 @@ void remover_restauracoes_interrompidas(const fs::path& pai) {
   }
 }
 
+// Renamed to a name no one holds. Where the file system cannot refuse to
+// replace, the name is first taken by an empty folder of our own, which the
+// rename then replaces.
+bool renomear_sem_substituir(const fs::path& de, const fs::path& para) {
+  if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  return ::mkdir(para.c_str(), 0755) == 0 && ::rename(de.c_str(), para.c_str()) == 0;
+}
+
 // The final name, never over an existing folder.
 fs::path publicar(const fs::path& temporaria, const fs::path& pai) {
   for (;;) {
     fs::path final = pai / (std::string(PREFIXO) + carimbo_arquivo());
-    if (::renameat2(AT_FDCWD, temporaria.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE) == 0) return final;
+    if (renomear_sem_substituir(temporaria, final)) return final;
     if (errno != EEXIST) falha_de_pasta("dar o nome final à pasta", final, errno);
   }
 }
