@@ -94,6 +94,12 @@ struct ClausulaPaginada {
   std::vector<Value> valores_ordem;
 };
 
+// A file of the project that is not what the project recorded of it.
+struct ArquivoDivergente {
+  std::string caminho;  // as recorded, relative to the project folder
+  std::string situacao;
+};
+
 // The result of an exploratory analysis (services/corpus/exploratory.h).
 struct ResultadoExploratorio;
 
@@ -173,6 +179,11 @@ class ProjectStore {
   // reads through a connection of its own, without the store's lock, so it
   // may run on another thread while the datasets are checked.
   void verificar_integridade() const;
+  // Every source copy against its source_hash, and every recorded export
+  // still in the project against the hash of its latest record.
+  std::vector<ArquivoDivergente> conferir_arquivos() const;
+  // Removes the temporaries of stopped writes from the project's folders; returns their paths.
+  std::vector<std::filesystem::path> remover_arquivos_parciais();
   static RecordTable _restaurar_tipos(RecordTable resultado, const List& contrato);
   int64_t anexar_dataframe_dataset(std::string_view dataset_id, const RecordTable& frame);
 

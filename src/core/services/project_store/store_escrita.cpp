@@ -11,6 +11,7 @@
 #include "common/tempo.h"
 #include "common/uuid.h"
 #include "services/project_store/impressao_identificadores.h"
+#include "services/project_store/portao_projeto.h"
 #include "services/project_store/pragma_temporario.h"
 #include "services/project_store/preparo_registros.h"
 #include "services/project_store/project_store.h"
@@ -47,16 +48,15 @@ CopiaFonte copiar_fonte(const fs::path& root, const fs::path& origem, const std:
   return c;
 }
 
-void remover_copia(const fs::path& copia) {
-  std::error_code ec;
-  if (!copia.empty()) fs::remove(copia, ec);
+void remover_copia(const fs::path& root, const fs::path& copia) {
+  if (!copia.empty()) remover_arquivo_do_projeto(root, fs::path("sources") / copia.filename());
 }
 
 // After a failed import: waits for the copy still running and removes what it made.
-void descartar_copia(std::future<CopiaFonte>& copiando) {
+void descartar_copia(const fs::path& root, std::future<CopiaFonte>& copiando) {
   if (!copiando.valid()) return;
   try {
-    remover_copia(copiando.get().copia);
+    remover_copia(root, copiando.get().copia);
   } catch (...) {
   }
 }
@@ -158,6 +158,8 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
                                              const OpcoesImportacao& opcoes) {
   _garantir_editavel();
   auto trava = travar();
+  // Copies go to sources/ and the clean-up deletes there: it must still be the project's own folder.
+  conferir_membros_do_projeto(root_);
   std::string source_id = uuid4();
   // The copy is made inside the write transaction, so that a copy without its
   // record can only be left by a stopped import, never by one still running.
@@ -207,7 +209,7 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
     t->commit();
   } catch (...) {
     t.reset();
-    descartar_copia(copiando);
+    descartar_copia(root_, copiando);
     throw;
   }
   hashes_validados_[dataset_id] = marcador_mudancas();
@@ -217,6 +219,7 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
 Object ProjectStore::registrar_fonte_auxiliar(const fs::path& caminho, std::string_view kind) {
   _garantir_editavel();
   auto trava = travar();
+  conferir_membros_do_projeto(root_);
   fs::path origem = fs::weakly_canonical(fs::absolute(expandir_usuario(caminho.string())));
   if (!fs::is_regular_file(origem))
     throw FileNotFoundError("Arquivo auxiliar não encontrado: " + origem.filename().string());
@@ -246,7 +249,7 @@ Object ProjectStore::registrar_fonte_auxiliar(const fs::path& caminho, std::stri
     return Object{{"source_id", source_id}, {"name", nome}, {"path", relativo}, {"hash", hash}};
   } catch (...) {
     t.reset();
-    remover_copia(destino);
+    remover_copia(root_, destino);
     throw;
   }
 }
