@@ -10,6 +10,7 @@
 #include "services/stage_actions/acao_classificacao.h"
 #include "services/stage_actions/acao_exploratoria.h"
 #include "services/stage_actions/acao_exportacao.h"
+#include "services/stage_actions/acao_exportacao_qdpx.h"
 #include "services/stage_actions/acao_limpeza.h"
 #include "services/stage_actions/acao_relatorio.h"
 #include "services/stage_actions/importacao.h"
@@ -117,12 +118,29 @@ int explorar(const Argumentos& a, Saida& s) {
   return 0;
 }
 
+int imprimir_exportacao_qda(const Argumentos& a, Saida& s, const std::filesystem::path& arquivo, const QdaEscrito& q) {
+  if (a.json()) {
+    auto n = [](size_t v) { return Value(static_cast<int64_t>(v)); };
+    imprimir_json(s, Value(Object{{"arquivo", arquivo.string()},
+                                  {"fontes", n(q.fontes)},
+                                  {"codigos", n(q.codigos)},
+                                  {"selecoes", n(q.selecoes)},
+                                  {"codificacoes", n(q.codificacoes)},
+                                  {"usuarios", n(q.usuarios)},
+                                  {"caracteres_descartados", n(q.caracteres_descartados)}}));
+    return 0;
+  }
+  s.out << arquivo.string() << "\n" << resumo_qda(q) << "\n";
+  return 0;
+}
+
 int exportar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
   std::string formato = formato_por_nome_curto(obrigatorio(a, "formato"));
   CorpusAtivo c = corpus_do_projeto(*store, a.valor_ou("dataset", ""));
   auto r = exportar_e_registrar(store.get(), c.tabela, c.dataset_id, formato, obrigatorio(a, "saida"));
   auto omitidos = static_cast<int64_t>(r.textos_vazios_omitidos);
+  if (r.qda) return imprimir_exportacao_qda(a, s, r.arquivo, *r.qda);
   if (a.json()) {
     imprimir_json(s, Value(Object{{"arquivo", r.arquivo.string()},
                                   {"registros", static_cast<int64_t>(c.tabela.rows())},
@@ -201,7 +219,7 @@ void registrar_comandos_etapas(std::vector<DefinicaoComando>& l) {
                 "Exporta o dataset ativo e registra a exportação.",
                 {"PROJETO"},
                 1,
-                {{"formato", "F", "iramuteq, qda, csv, excel ou json"},
+                {{"formato", "F", "iramuteq, qda, csv, excel, json, qdpx ou qdc"},
                  {"saida", "ARQUIVO", "arquivo a escrever"},
                  {"dataset", "ID", "dataset a exportar (padrão: o ativo)"}}},
                exportar});

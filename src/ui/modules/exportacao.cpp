@@ -14,6 +14,7 @@
 #include "modules/destino_do_arquivo.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_exportacao.h"
+#include "services/stage_actions/acao_exportacao_qdpx.h"
 #include "tarefas/em_segundo_plano.h"
 
 namespace corvela {
@@ -114,6 +115,7 @@ void Exportacao::exportar() {
         if (e.resultado.textos_vazios_omitidos > 0)
           texto += QString::fromUtf8("\n%1 comentário(s) sem texto ficaram fora do corpus Iramuteq.")
                        .arg(e.resultado.textos_vazios_omitidos);
+        if (e.resultado.qda) texto += "\n" + qtexto(resumo_qda(*e.resultado.qda));
         caixa->setPlainText(texto);
         sucesso(QString::fromUtf8("Exportação concluída"));
       });

@@ -4,6 +4,7 @@
 // The operations live in several files of this folder, one concern each.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,15 @@ Value _sanitizar_evento(const Value& valor, std::string_view chave = "");
 
 class ProjectStore;
 class DescargaAntecipada;
+
+// One stored human decision, as read back for an export.
+struct DecisaoHumanaLida {
+  std::string dataset_id;
+  std::string record_id;
+  std::string decision;
+  std::string researcher;
+  std::string created_at;
+};
 
 // A scoped write transaction: holds the store's lock for its whole length.
 // Rolls back unless committed; nested use becomes a savepoint. While the
@@ -216,6 +226,15 @@ class ProjectStore {
   std::string salvar_dicionario(const RecordTable& frame, std::string_view name = "Dicionário temático");
   RecordTable dicionario_ativo() const;
   Object dicionario_ativo_info() const;
+  // Research records read back for exports.
+  // Every human decision, oldest first, one at a time (a project may hold millions).
+  void percorrer_decisoes_humanas(const std::function<void(const DecisaoHumanaLida&)>& decisao) const;
+  // The dataset, then its parent, its parent's parent, … up to an import.
+  std::vector<std::string> ascendencia(std::string_view dataset_id) const;
+  // `dictionary_id`, `name`, `version`, `dictionary_hash` of a saved version, or {}.
+  Object dicionario_info(std::string_view dictionary_id) const;
+  // The terms of a saved version in term order (`categoria`, `termo`, `observação`).
+  RecordTable dicionario_termos(std::string_view dictionary_id) const;
   std::filesystem::path salvar_analise_exploratoria(const ResultadoExploratorio& resultado,
                                                     const std::optional<std::string>& dataset_id = std::nullopt);
 

@@ -6,6 +6,7 @@
 #include "common/unicode.h"
 #include "services/corpus/exportacao.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_exportacao_qdpx.h"
 #include "services/stage_actions/saida_da_etapa.h"
 
 namespace corvela {
@@ -22,7 +23,9 @@ constexpr Formato kFormatos[] = {{"Iramuteq", "iramuteq", ".txt"},
                                  {"QDA Miner Lite", "qda", ".csv"},
                                  {"CSV", "csv", ".csv"},
                                  {"Excel", "excel", ".xlsx"},
-                                 {"JSON", "json", ".json"}};
+                                 {"JSON", "json", ".json"},
+                                 {FORMATO_QDPX, "qdpx", ".qdpx"},
+                                 {FORMATO_QDC, "qdc", ".qdc"}};
 
 [[noreturn]] void nao_suportado(std::string_view formato) {
   throw ValueError("Formato de exportação não suportado: " + casefold(formato));
@@ -67,6 +70,11 @@ ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable&
   extensao_do_formato(formato);
   recusar_saida_do_projeto(store, destino, "exports");
   ResultadoExportacao r;
+  if (e_formato_qda(formato)) {
+    r.arquivo = destino;
+    r.qda = exportar_qda_e_registrar(store, corpus, origem_id, formato, destino);
+    return r;
+  }
   CorpusExportado exportado = exportar_corpus_com_hash(corpus, destino, formato, "texto");
   r.arquivo = exportado.arquivo;
   Object parametros;
