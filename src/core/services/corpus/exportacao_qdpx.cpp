@@ -32,12 +32,8 @@ struct Documento {
   std::string limpo;
 
   Documento(const RecordTable& c, const EstudoParaQda& e)
-      : corpus(c),
-        estudo(e),
-        livro(montar_livro_de_codigos(c, e.dicionario)),
-        usuarios(usuarios_do_estudo(e)),
-        fontes(c, e, livro, usuarios),
-        variaveis(variaveis_do_corpus(c, e.dataset_id)) {}
+      : corpus(c), estudo(e), livro(montar_livro_de_codigos(c, e.dicionario)), usuarios(usuarios_do_estudo(e)),
+        fontes(c, e, livro, usuarios), variaveis(variaveis_do_corpus(c, e.dataset_id)) {}
 
   const std::string& limpar(std::string_view texto) {
     limpo.clear();

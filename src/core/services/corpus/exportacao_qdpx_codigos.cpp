@@ -36,19 +36,23 @@ CodigoQda codigos_do_dicionario(const DicionarioDaExportacao& dic, std::map<std:
     if (!obs.empty() && std::find(lista.begin(), lista.end(), obs) == lista.end()) lista.push_back(obs);
   }
   for (CodigoQda& filho : raiz.filhos)
-    for (const std::string& obs : observacoes[filho.nome]) filho.descricao += (filho.descricao.empty() ? "" : "\n") + obs;
+    for (const std::string& obs : observacoes[filho.nome])
+      filho.descricao += (filho.descricao.empty() ? "" : "\n") + obs;
   return raiz;
 }
 
 CodigoQda codigos_da_ia(const RecordTable& corpus, std::map<std::string, std::string>& guids) {
-  CodigoQda raiz{guid_qda("ia", ""), "IA", kCorDosGrupos,
-                 "Categorias principais sugeridas pela análise contextual por IA.", {}};
+  CodigoQda raiz{
+      guid_qda("ia", ""), "IA", kCorDosGrupos, "Categorias principais sugeridas pela análise contextual por IA.", {}};
   for (size_t i = 0; i < corpus.rows(); ++i) {
     std::string categoria = categoria_ia(corpus, i);
     if (categoria.empty() || !guids.emplace(categoria, guid_qda("categoria ia", categoria)).second) continue;
-    raiz.filhos.push_back({guids[categoria], categoria, cor(raiz.filhos.size()),
-                           "Categoria sugerida pela IA; codifica apenas os textos aceitos ou editados pelo pesquisador.",
-                           {}});
+    raiz.filhos.push_back(
+        {guids[categoria],
+         categoria,
+         cor(raiz.filhos.size()),
+         "Categoria sugerida pela IA; codifica apenas os textos aceitos ou editados pelo pesquisador.",
+         {}});
   }
   return raiz;
 }

@@ -13,8 +13,8 @@ namespace corvela {
 
 namespace {
 
-constexpr const char* kColunasVariaveis[] = {"video_id",   "tipo",      "data_publicacao",
-                                             "curtidas",   "respostas", "categorias_lexicais"};
+constexpr const char* kColunasVariaveis[] = {"video_id", "tipo",      "data_publicacao",
+                                             "curtidas", "respostas", "categorias_lexicais"};
 constexpr const char* kAceita = "aceita pelo pesquisador";
 constexpr const char* kEditada = "editada pelo pesquisador";
 
@@ -156,8 +156,8 @@ void FontesQda::escrever_selecoes(EscritorXml& xml, size_t linha, const std::str
   casador_->procurar(dobrado.dobrado, [&](uint32_t padrao, size_t inicio, size_t fim) {
     const auto [de, ate] = dobrado.no_original(inicio, fim);
     const auto& regras = casador_->regras_do_padrao(padrao);
-    const std::string guid = guid_qda("selecao", guids_[linha] + "\n" + std::to_string(padrao) + "\n" +
-                                                     std::to_string(de));
+    const std::string guid =
+        guid_qda("selecao", guids_[linha] + "\n" + std::to_string(padrao) + "\n" + std::to_string(de));
     xml.abrir("PlainTextSelection");
     xml.atributo("guid", guid);
     xml.atributo("name", limpo(casador_->regras()[regras.front()].termo, conta));
@@ -214,11 +214,12 @@ void FontesQda::escrever_variavel(EscritorXml& xml, const VariavelQda& v, size_t
 }
 
 void FontesQda::escrever_nota(EscritorXml& xml, size_t linha, QdaEscrito& conta) {
-  std::string texto = "Sugestão da IA ainda não decidida pelo pesquisador (não é uma codificação).\nCategoria principal: " +
-                      categoria_ia(corpus_, linha);
-  for (auto [coluna, rotulo] : {std::pair{"categorias_secundarias_ia", "Categorias secundárias"},
-                                std::pair{"justificativa_ia", "Justificativa"},
-                                std::pair{"grau_confianca_ia", "Grau de confiança"}}) {
+  std::string texto =
+      "Sugestão da IA ainda não decidida pelo pesquisador (não é uma codificação).\nCategoria principal: " +
+      categoria_ia(corpus_, linha);
+  for (auto [coluna, rotulo] :
+       {std::pair{"categorias_secundarias_ia", "Categorias secundárias"},
+        std::pair{"justificativa_ia", "Justificativa"}, std::pair{"grau_confianca_ia", "Grau de confiança"}}) {
     std::string valor = aparar(texto_da_celula(corpus_, linha, coluna));
     if (!valor.empty()) texto += std::string("\n") + rotulo + ": " + valor;
   }

@@ -105,7 +105,8 @@ RecordTable classificar_lexical(const RecordTable& corpus, const RecordTable& di
   t.set_column("origem_classificacao", std::move(origens), dtype::OBJECT);
   t.set_column("status_revisao", std::move(status), dtype::OBJECT);
   t.set_column("confianca_operacional", std::move(confiancas), dtype::OBJECT);
-  registrar_operacao("classificação", "linhas=" + std::to_string(n) + ", regras=" + std::to_string(casador.regras().size()));
+  registrar_operacao("classificação",
+                     "linhas=" + std::to_string(n) + ", regras=" + std::to_string(casador.regras().size()));
   return t;
 }
 

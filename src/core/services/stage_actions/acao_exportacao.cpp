@@ -19,12 +19,9 @@ struct Formato {
   const char* extensao;
 };
 
-constexpr Formato kFormatos[] = {{"Iramuteq", "iramuteq", ".txt"},
-                                 {"QDA Miner Lite", "qda", ".csv"},
-                                 {"CSV", "csv", ".csv"},
-                                 {"Excel", "excel", ".xlsx"},
-                                 {"JSON", "json", ".json"},
-                                 {FORMATO_QDPX, "qdpx", ".qdpx"},
+constexpr Formato kFormatos[] = {{"Iramuteq", "iramuteq", ".txt"}, {"QDA Miner Lite", "qda", ".csv"},
+                                 {"CSV", "csv", ".csv"},           {"Excel", "excel", ".xlsx"},
+                                 {"JSON", "json", ".json"},        {FORMATO_QDPX, "qdpx", ".qdpx"},
                                  {FORMATO_QDC, "qdc", ".qdc"}};
 
 [[noreturn]] void nao_suportado(std::string_view formato) {

@@ -22,7 +22,8 @@ std::string texto_do_membro(const Object& o, std::string_view chave) {
 std::optional<DicionarioDaExportacao> dicionario_que_classificou(const ProjectStore& store,
                                                                  const std::vector<std::string>& cadeia) {
   std::map<std::string, std::string> parametros;
-  for (const Object& d : store.datasets()) parametros[texto_do_membro(d, "dataset_id")] = texto_do_membro(d, "parameters_json");
+  for (const Object& d : store.datasets())
+    parametros[texto_do_membro(d, "dataset_id")] = texto_do_membro(d, "parameters_json");
   for (const std::string& id : cadeia) {
     auto it = parametros.find(id);
     if (it == parametros.end() || it->second.empty()) continue;
@@ -95,8 +96,8 @@ QdaEscrito exportar_qda_e_registrar(ProjectStore* store, const RecordTable& corp
 
 std::string resumo_qda(const QdaEscrito& e) {
   std::string texto = std::to_string(e.fontes) + " fontes, " + std::to_string(e.codigos) + " códigos, " +
-                      std::to_string(e.selecoes) + " trechos, " + std::to_string(e.codificacoes) +
-                      " codificações, " + std::to_string(e.usuarios) + " usuários";
+                      std::to_string(e.selecoes) + " trechos, " + std::to_string(e.codificacoes) + " codificações, " +
+                      std::to_string(e.usuarios) + " usuários";
   if (e.caracteres_descartados > 0)
     texto += "; " + std::to_string(e.caracteres_descartados) + " caractere(s) de controle removido(s) dos textos";
   return texto + ".";
