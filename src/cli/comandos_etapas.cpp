@@ -8,6 +8,7 @@
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_amostragem.h"
 #include "services/stage_actions/acao_classificacao.h"
+#include "services/stage_actions/acao_dicionario.h"
 #include "services/stage_actions/acao_exploratoria.h"
 #include "services/stage_actions/acao_exportacao.h"
 #include "services/stage_actions/acao_exportacao_qdpx.h"
@@ -69,12 +70,17 @@ int limpar(const Argumentos& a, Saida& s) {
 
 int dicionario(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  RecordTable tabela = ler_dicionario_externo(a.posicional(1));
-  std::string id = store->salvar_dicionario(tabela, a.valor_ou("nome", "Dicionário temático"));
-  if (a.json())
-    imprimir_json(s, Value(Object{{"dictionary_id", id}, {"termos", static_cast<int64_t>(tabela.rows())}}));
-  else
-    s.out << id << "\n";
+  DicionarioCarregado carregado = carregar_dicionario_descrito(a.posicional(1));
+  std::string id =
+      salvar_dicionario_com_fonte(*store, carregado.termos, a.valor_ou("nome", "Dicionário temático"), &carregado);
+  if (a.json()) {
+    Object saida{{"dictionary_id", id}, {"termos", static_cast<int64_t>(carregado.termos.rows())}};
+    if (carregado.leitura) saida.set("leitura", *carregado.leitura);
+    imprimir_json(s, Value(std::move(saida)));
+    return 0;
+  }
+  s.out << id << "\n";
+  if (!carregado.descricao.empty()) s.out << carregado.descricao << "\n";
   return 0;
 }
 
@@ -183,7 +189,8 @@ void registrar_comandos_etapas(std::vector<DefinicaoComando>& l) {
                limpar});
   l.push_back({{"dicionario",
                 "PROJETO ARQUIVO",
-                "Salva uma nova versão do dicionário temático (colunas categoria, termo).",
+                "Salva uma nova versão do dicionário temático: tabela com as colunas categoria e termo, ou "
+                "dicionário .dic, YAML ou livro de códigos .qdc.",
                 {"PROJETO", "ARQUIVO"},
                 2,
                 {{"nome", "TEXTO", "nome da versão (padrão: Dicionário temático)"}}},

@@ -146,7 +146,9 @@ class ProjectStore {
 
   // Datasets.
   std::string importar_dataframe(const RecordTable& frame, std::string_view name, const OpcoesImportacao& opcoes = {});
-  Object registrar_fonte_auxiliar(const std::filesystem::path& caminho, std::string_view kind = "arquivo auxiliar");
+  // `metadados` joins the source's metadata (what was read from it, for instance).
+  Object registrar_fonte_auxiliar(const std::filesystem::path& caminho, std::string_view kind = "arquivo auxiliar",
+                                  const Object& metadados = {});
   std::string _criar_dataset(const RecordTable& frame, std::string_view name, std::string_view stage,
                              const std::optional<std::string>& source_id, const Object& parameters,
                              std::string_view origin, bool commit = true);
