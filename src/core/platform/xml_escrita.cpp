@@ -40,55 +40,57 @@ size_t limpar_para_xml(std::string_view texto, std::string& out) {
   return descartados;
 }
 
-void anexar_texto_xml(std::string& out, std::string_view texto) {
-  for (char c : texto) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '\r':
-        out += "&#13;";
-        break;
-      default:
-        out += c;
-    }
+namespace {
+
+// Appends `texto` with each byte that `referencia` names replaced by it; runs
+// without such bytes (identifiers, numbers, most words) are copied at once.
+template <typename Referencia>
+void anexar_escapado(std::string& out, std::string_view texto, Referencia referencia) {
+  size_t inicio = 0;
+  for (size_t i = 0; i < texto.size(); ++i) {
+    const char* r = referencia(texto[i]);
+    if (!r) continue;
+    out.append(texto, inicio, i - inicio);
+    out += r;
+    inicio = i + 1;
+  }
+  out.append(texto, inicio, texto.size() - inicio);
+}
+
+const char* referencia_de_texto(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '\r':
+      return "&#13;";
+    default:
+      return nullptr;
   }
 }
 
-void anexar_atributo_xml(std::string& out, std::string_view texto) {
-  for (char c : texto) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\t':
-        out += "&#9;";
-        break;
-      case '\n':
-        out += "&#10;";
-        break;
-      case '\r':
-        out += "&#13;";
-        break;
-      default:
-        out += c;
-    }
+const char* referencia_de_atributo(char c) {
+  switch (c) {
+    case '"':
+      return "&quot;";
+    case '\t':
+      return "&#9;";
+    case '\n':
+      return "&#10;";
+    default:
+      return referencia_de_texto(c);
   }
+}
+
+}  // namespace
+
+void anexar_texto_xml(std::string& out, std::string_view texto) { anexar_escapado(out, texto, referencia_de_texto); }
+
+void anexar_atributo_xml(std::string& out, std::string_view texto) {
+  anexar_escapado(out, texto, referencia_de_atributo);
 }
 
 EscritorXml::EscritorXml(std::function<void(std::string_view)> descarregar) : descarregar_(std::move(descarregar)) {}

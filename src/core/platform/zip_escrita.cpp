@@ -14,7 +14,7 @@ EscritorZip::EscritorZip(std::filesystem::path caminho) : caminho_(std::move(cam
   entrada_ = archive_entry_new();
   if (!a_ || !entrada_) falhar();
   if (archive_write_set_format_zip(a_) != ARCHIVE_OK ||
-      archive_write_set_options(a_, "zip:compression=deflate") != ARCHIVE_OK ||
+      archive_write_set_options(a_, "zip:compression=deflate,zip:compression-level=1") != ARCHIVE_OK ||
       archive_write_open_filename(a_, caminho_.c_str()) != ARCHIVE_OK)
     falhar();
 }

@@ -164,7 +164,6 @@ void FontesQda::escrever_selecoes(EscritorXml& xml, size_t linha, const std::str
     xml.atributo("startPosition", std::to_string(de));
     xml.atributo("endPosition", std::to_string(ate));
     xml.atributo("creatingUser", usuarios_.programa);
-    xml.atributo("creationDateTime", agora_);
     std::set<std::string> codificadas;
     for (uint32_t r : regras) {
       const std::string& categoria = casador_->regras()[r].categoria;
@@ -173,7 +172,6 @@ void FontesQda::escrever_selecoes(EscritorXml& xml, size_t linha, const std::str
       xml.abrir("Coding");
       xml.atributo("guid", guid_qda("codificacao", guid + "\n" + codigo));
       xml.atributo("creatingUser", usuarios_.programa);
-      xml.atributo("creationDateTime", agora_);
       xml.abrir("CodeRef");
       xml.atributo("targetGUID", codigo);
       xml.fechar();

@@ -6,6 +6,7 @@
 #include "common/unicode.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_relatorio.h"
+#include "services/stage_actions/decisoes_ia.h"
 
 namespace corvela {
 
@@ -37,6 +38,12 @@ std::optional<DicionarioDaExportacao> dicionario_que_classificou(const ProjectSt
                                   store.dicionario_termos(dicionario_id)};
   }
   return std::nullopt;
+}
+
+// Other stages record their own decisions (a cleaning, a classification); only
+// these three speak of an AI suggestion.
+bool e_decisao_sobre_sugestao_ia(const std::string& d) {
+  return d == DECISAO_ACEITA || d == DECISAO_EDITADA || d == DECISAO_REJEITADA;
 }
 
 // Sections of the methods report that the project fills, as one text.
@@ -71,7 +78,8 @@ EstudoParaQda estudo_do_projeto(ProjectStore* store, const std::optional<std::st
   // Oldest first: a later decision on the same record replaces an earlier one.
   store->percorrer_decisoes_humanas([&](const DecisaoHumanaLida& d) {
     if (!d.researcher.empty()) pesquisadores.insert(d.researcher);
-    if (linhagem.count(d.dataset_id)) e.decisoes[d.record_id] = {d.decision, d.researcher, d.created_at};
+    if (linhagem.count(d.dataset_id) && e_decisao_sobre_sugestao_ia(d.decision))
+      e.decisoes[d.record_id] = {d.decision, d.researcher, d.created_at};
   });
   e.pesquisadores.assign(pesquisadores.begin(), pesquisadores.end());
   return e;
