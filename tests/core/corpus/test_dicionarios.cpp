@@ -86,6 +86,15 @@ TEST(Dicionarios, Yaml) {
   EXPECT_NE(recusa([] { ler_dicionario_yaml("a: [b\nc: d\n"); }).find("linha"), std::string::npos);
   EXPECT_NE(recusa([] { ler_dicionario_yaml("- a\n- b\n"); }).find("mapa de categorias"), std::string::npos);
   EXPECT_NE(recusa([] { ler_dicionario_yaml("a:\n  - [x, y]\n"); }).find("linha 2"), std::string::npos);
+  // Aliases that multiply a small file into billions of terms are refused, not expanded.
+  std::string bomba = "n0: &n0 [a, b, c, d, e, f, g, h, i, j]\n";
+  for (int n = 1; n <= 9; ++n) {
+    const std::string ant = "*n" + std::to_string(n - 1);
+    bomba += "n" + std::to_string(n) + ": &n" + std::to_string(n) + " {a: " + ant + ", b: " + ant + ", c: " + ant +
+             ", d: " + ant + ", e: " + ant + ", f: " + ant + ", g: " + ant + ", h: " + ant + ", i: " + ant +
+             ", j: " + ant + "}\n";
+  }
+  EXPECT_EQ(recusa([&] { ler_dicionario_yaml(bomba); }), "O dicionário passa de 1048576 termos.");
 }
 
 TEST(Dicionarios, LivroDeCodigos) {

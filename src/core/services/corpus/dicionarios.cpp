@@ -1,7 +1,5 @@
 #include "services/corpus/dicionarios.h"
 
-#include <algorithm>
-
 #include "common/arquivos.h"
 #include "common/errors.h"
 #include "common/unicode.h"
@@ -14,8 +12,10 @@ namespace corvela {
 
 namespace {
 
-// Far above any real dictionary; a larger file is a mistake, not a dictionary.
+// Far above any real dictionary; a larger file, or one whose aliases or
+// categories multiply into more terms, is a mistake, not a dictionary.
 constexpr size_t kMaximoBytes = size_t{64} << 20;
+constexpr size_t kMaximoTermos = size_t{1} << 20;
 
 std::string extensao(const fs::path& arquivo) { return casefold(arquivo.extension().string()); }
 
@@ -26,7 +26,9 @@ namespace dicionarios_interno {
 Montagem::Montagem(std::string formato) { lido_.formato = std::move(formato); }
 
 void Montagem::termo(const std::string& categoria, const std::string& termo, const std::string& observacao) {
-  if (std::find(vistas_.begin(), vistas_.end(), categoria) == vistas_.end()) vistas_.push_back(categoria);
+  if (termos_.size() >= kMaximoTermos)
+    throw ValueError("O dicionário passa de " + std::to_string(kMaximoTermos) + " termos.");
+  vistas_.insert(categoria);
   if (!termo.empty()) ++lido_.termos_preenchidos;
   if (termo.size() > 1 && termo.back() == '*') ++lido_.curingas;
   categorias_.emplace_back(categoria);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "common/record_table.h"
 
@@ -50,7 +52,7 @@ class Montagem {
  private:
   DicionarioLido lido_;
   std::vector<Value> categorias_, termos_, observacoes_;
-  std::vector<std::string> vistas_;
+  std::unordered_set<std::string> vistas_;
 };
 // UTF-8 check and byte-order mark removal; ValueError with the line of an invalid byte.
 std::string_view texto_utf8(std::string_view texto, std::string_view formato);

@@ -12,9 +12,8 @@ namespace corvela {
 namespace {
 
 constexpr const char* kFormato = "YAML";
-// Real dictionaries nest a few levels; aliases must not make a small file huge.
+// Real dictionaries nest a few levels.
 constexpr int kProfundidadeMaxima = 32;
-constexpr size_t kTermosMaximos = size_t{5} << 20;
 
 [[noreturn]] void recusar(const YAML::Node& no, const std::string& motivo) {
   throw ValueError("Dicionário YAML inválido na linha " + std::to_string(no.Mark().line + 1) + ": " + motivo);
@@ -64,11 +63,8 @@ class Leitura {
     if (categoria.empty()) recusar(no, "termo fora de uma categoria.");
     std::string t = aparar(no.Scalar());
     if (t.empty()) return;
-    if (++termos_ > kTermosMaximos) recusar(no, "termos demais.");
     montagem.termo(categoria, t);
   }
-
-  size_t termos_ = 0;
 };
 
 }  // namespace

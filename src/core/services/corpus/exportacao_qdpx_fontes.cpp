@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <set>
+#include <unordered_set>
 
 #include "common/celula.h"
 #include "common/tempo.h"
@@ -89,9 +90,13 @@ FontesQda::FontesQda(const RecordTable& corpus, const EstudoParaQda& estudo, con
     : corpus_(corpus), estudo_(estudo), livro_(livro), usuarios_(usuarios), agora_(agora_iso()) {
   if (estudo.dicionario) casador_.emplace(estudo.dicionario->termos);
   guids_.reserve(corpus.rows());
+  // A project's record ids are unique and keep a source's identifier across
+  // exports; a table from elsewhere may repeat an id, and its row then tells them apart.
+  std::unordered_set<std::string> vistos;
   for (size_t i = 0; i < corpus.rows(); ++i) {
     std::string id = identificador(i);
-    guids_.push_back(guid_qda("fonte", estudo.dataset_id + "\n" + (id.empty() ? "linha " + std::to_string(i) : id)));
+    if (id.empty() || !vistos.insert(id).second) id += "\nlinha " + std::to_string(i);
+    guids_.push_back(guid_qda("fonte", estudo.dataset_id + "\n" + id));
   }
 }
 
@@ -135,7 +140,7 @@ void FontesQda::escrever_fonte(EscritorXml& xml, size_t linha, const std::vector
   xml.atributo("name", limpo(nome(linha), conta));
   xml.atributo("creatingUser", usuarios_.programa);
   xml.atributo("creationDateTime", agora_);
-  // Offsets count the characters of the text as written, after the clean-up.
+  // Selection offsets count Unicode code points of the text as written, after the clean-up.
   const std::string texto = limpo(texto_da_celula(corpus_, linha, "texto"), conta);
   xml.elemento_com_texto("PlainTextContent", texto);
   escrever_selecoes(xml, linha, texto, conta);
