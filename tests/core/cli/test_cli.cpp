@@ -149,7 +149,7 @@ TEST(Cli, DicionarioDeOutroProgramaEEstudoParaProgramasQualitativos) {
   r = cli({"exportar", projeto, "--formato", "qdpx", "--saida", (base / "estudo.qdpx").string()});
   ASSERT_EQ(r.status, 0) << r.err;
   // ciclovia twice, ônibus twice, iluminação once.
-  EXPECT_NE(r.out.find("5 fontes, 3 códigos, 5 trechos, 5 codificações, 1 usuários."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("5 fontes, 3 códigos, 5 trechos, 5 codificações, 1 usuário."), std::string::npos) << r.out;
   EXPECT_EQ(teste::erros_do_esquema(teste::documento_do_pacote(base / "estudo.qdpx")), "");
 
   r = cli({"exportar", projeto, "--formato", "QDC", "--saida", (base / "codigos.qdc").string(), "--json"});

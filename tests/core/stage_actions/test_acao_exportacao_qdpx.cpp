@@ -116,6 +116,9 @@ TEST(ExportacaoQdpx, ProjetoValidoComOQueOEstudoTem) {
   EXPECT_EQ(r.qda->selecoes, 6u);
   EXPECT_EQ(r.qda->codificacoes, 10u);
   EXPECT_EQ(r.qda->caracteres_descartados, 1u);
+  EXPECT_EQ(
+      resumo_qda(*r.qda),
+      "4 fontes, 8 códigos, 6 trechos, 10 codificações, 4 usuários; 1 caractere de controle removido dos textos.");
   EXPECT_NE(no(doc, "//Code[@name='Dicionário: Temas v1']/Code[@name='emoção']/Description"), pugi::xml_node());
   EXPECT_STREQ(no(doc, "//Code[@name='emoção']/Description").text().get(), "raiva explícita");
   EXPECT_NE(no(doc, "//Code[@name='IA']/Code[@name='Ironia']"), pugi::xml_node());

@@ -71,8 +71,11 @@ DicionarioLido ler_dicionario_de_outro_formato(const fs::path& arquivo) {
 }
 
 std::string descrever_leitura(const DicionarioLido& lido) {
-  std::string texto = "Formato: " + lido.formato + "; " + std::to_string(lido.categorias) + " categorias, " +
-                      std::to_string(lido.termos_preenchidos) + " termos";
+  auto n = [](size_t v, const char* um, const char* varios) {
+    return std::to_string(v) + " " + (v == 1 ? um : varios);
+  };
+  std::string texto = "Formato: " + lido.formato + "; " + n(lido.categorias, "categoria", "categorias") + ", " +
+                      n(lido.termos_preenchidos, "termo", "termos");
   if (lido.curingas > 0)
     texto += ", " + std::to_string(lido.curingas) +
              " com curinga (*), mantidos como termos com * (a classificação os aplica como prefixo de palavra)";

@@ -23,6 +23,7 @@ QdaEscrito escrever_qdc(const RecordTable& corpus, const EstudoParaQda& estudo, 
   xml.atributo("xmlns", "urn:QDA-XML:codebook:1.0");
   xml.atributo("origin", std::string(APP_NAME) + " " + APP_VERSION);
   QdaEscrito conta;
+  conta.so_livro_de_codigos = true;
   conta.caracteres_descartados = escrever_codigos(xml, livro);
   conta.codigos = livro.total();
   xml.terminar();

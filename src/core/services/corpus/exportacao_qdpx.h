@@ -55,6 +55,7 @@ struct QdaEscrito {
   size_t notas = 0;
   // Control characters (other than tab and line breaks) left out of the texts.
   size_t caracteres_descartados = 0;
+  bool so_livro_de_codigos = false;  // a .qdc: codes and nothing else
 };
 
 // Writes the .qdpx package through a temporary beside `destino`, renamed when

@@ -103,11 +103,16 @@ QdaEscrito exportar_qda_e_registrar(ProjectStore* store, const RecordTable& corp
 }
 
 std::string resumo_qda(const QdaEscrito& e) {
-  std::string texto = std::to_string(e.fontes) + " fontes, " + std::to_string(e.codigos) + " códigos, " +
-                      std::to_string(e.selecoes) + " trechos, " + std::to_string(e.codificacoes) + " codificações, " +
-                      std::to_string(e.usuarios) + " usuários";
+  auto n = [](size_t v, const char* um, const char* varios) {
+    return std::to_string(v) + " " + (v == 1 ? um : varios);
+  };
+  if (e.so_livro_de_codigos) return n(e.codigos, "código", "códigos") + ".";
+  std::string texto = n(e.fontes, "fonte", "fontes") + ", " + n(e.codigos, "código", "códigos") + ", " +
+                      n(e.selecoes, "trecho", "trechos") + ", " + n(e.codificacoes, "codificação", "codificações") +
+                      ", " + n(e.usuarios, "usuário", "usuários");
   if (e.caracteres_descartados > 0)
-    texto += "; " + std::to_string(e.caracteres_descartados) + " caractere(s) de controle removido(s) dos textos";
+    texto += "; " + n(e.caracteres_descartados, "caractere de controle removido", "caracteres de controle removidos") +
+             " dos textos";
   return texto + ".";
 }
 
