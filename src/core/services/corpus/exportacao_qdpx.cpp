@@ -6,6 +6,7 @@
 #include "common/escrita_atomica.h"
 #include "common/tempo.h"
 #include "common/unicode.h"
+#include "platform/escrita_em_segundo_plano.h"
 #include "platform/xml_escrita.h"
 #include "platform/zip_escrita.h"
 #include "services/auditoria.h"
@@ -149,8 +150,13 @@ QdaEscrito escrever_qdpx(const RecordTable& corpus, const EstudoParaQda& estudo,
   SaidaAtomica saida(destino);
   EscritorZip zip(saida.temporario());
   zip.membro("project.qde");
-  EscritorXml xml([&zip](std::string_view parte) { zip.escrever(parte); });
-  escrever_projeto(xml, d);
+  {
+    // The document is compressed on a thread of its own while the next pieces are written.
+    EscritaEmSegundoPlano compressao([&zip](std::string_view parte) { zip.escrever(parte); });
+    EscritorXml xml([&compressao](std::string_view parte) { compressao.entregar(parte); });
+    escrever_projeto(xml, d);
+    compressao.concluir();
+  }
   zip.pasta("Sources/");
   zip.fechar();
   saida.confirmar();
