@@ -96,6 +96,15 @@ TEST(DicionarioDaTela, OutroFormatoViraVersaoComSuaFonte) {
   EXPECT_EQ(ler_arquivo(store->root() / s.column_text(2)), teste::dado_teste("dicionarios/temas.dic"));
   EXPECT_FALSE(s.step());
 
+  // A file gone before the save leaves neither the version nor the source.
+  const fs::path copia = teste::nova_pasta("some") / "temas.dic";
+  fs::copy_file(teste::caminho_dado_teste("dicionarios/temas.dic"), copia);
+  DicionarioCarregado sumido = carregar_dicionario_descrito(copia);
+  fs::remove(copia);
+  EXPECT_THROW(salvar_dicionario_com_fonte(*store, sumido.termos, "Sumido", &sumido), FileNotFoundError);
+  EXPECT_EQ(store->dicionario_ativo_info().get("dictionary_id").as_text(), id);
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM dictionary_versions").as_int(), 1);
+
   // A table read the usual way records no source of its own.
   const fs::path csv = teste::nova_pasta("csv") / "d.csv";
   escrever_arquivo(csv, "categoria,termo\nsaúde,vacina\n");

@@ -43,12 +43,15 @@ DicionarioCarregado carregar_dicionario_descrito(const std::filesystem::path& ca
 
 std::string salvar_dicionario_com_fonte(ProjectStore& store, const RecordTable& termos, std::string_view nome,
                                         const DicionarioCarregado* origem) {
+  // One transaction: a version is never kept without the source it names, nor the other way round.
+  TransacaoProjeto transacao = store.transaction();
   std::string id = store.salvar_dicionario(termos, nome);
   if (origem && origem->leitura) {
     Object metadados = *origem->leitura;
     metadados.set("dictionary_id", id);
     store.registrar_fonte_auxiliar(origem->arquivo, "dicionário temático", metadados);
   }
+  transacao.commit();
   return id;
 }
 
