@@ -12,6 +12,7 @@
 #include "common/json_text.h"
 #include "common/sqlite.h"
 #include "fake_ai.h"
+#include "leitura_qda.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_relatorio.h"
 #include "test_env.h"
@@ -183,6 +184,32 @@ TEST(Cli, IaSemRespostaValidaFalhaSemNovaVersao) {
   setenv("PATH", caminho_anterior.c_str(), 1);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(datasets(), Value(2));
+}
+
+TEST(Cli, DicionarioDeOutroProgramaEEstudoParaProgramasQualitativos) {
+  fs::path base = teste::nova_pasta("cli_qda");
+  escrever_arquivo(base / "corpus.csv", kCorpus);
+  escrever_arquivo(base / "temas.dic", "%\n1\tmobilidade\n2\tluz\n%\nciclov*\t1\nônibus\t1\niluminação\t2\n");
+  Execucao r = cli({"criar-projeto", base.string(), "Estudo QDA"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string projeto = linha(r.out);
+  ASSERT_EQ(cli({"importar", projeto, (base / "corpus.csv").string()}).status, 0);
+
+  r = cli({"dicionario", projeto, (base / "temas.dic").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nFormato: LIWC (.dic); 2 categorias, 3 termos, 1 com curinga"), std::string::npos) << r.out;
+  ASSERT_EQ(cli({"classificar", projeto}).status, 0);
+
+  r = cli({"exportar", projeto, "--formato", "qdpx", "--saida", (base / "estudo.qdpx").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // ciclovia twice, ônibus twice, iluminação once.
+  EXPECT_NE(r.out.find("5 fontes, 3 códigos, 5 trechos, 5 codificações, 1 usuário."), std::string::npos) << r.out;
+  EXPECT_EQ(teste::erros_do_esquema(teste::documento_do_pacote(base / "estudo.qdpx")), "");
+
+  r = cli({"exportar", projeto, "--formato", "QDC", "--saida", (base / "codigos.qdc").string(), "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ler_json(r.out).as_object().get("codigos").as_int(), 3);
+  EXPECT_NE(ler_arquivo(base / "codigos.qdc").find("name=\"Dicionário: Dicionário temático v1\""), std::string::npos);
 }
 
 // The datasets are checked while the whole file is: a damaged file is still

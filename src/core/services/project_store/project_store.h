@@ -4,6 +4,7 @@
 // The operations live in several files of this folder, one concern each.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,15 @@ Value _sanitizar_evento(const Value& valor, std::string_view chave = "");
 
 class ProjectStore;
 class DescargaAntecipada;
+
+// One stored human decision, as read back for an export.
+struct DecisaoHumanaLida {
+  std::string dataset_id;
+  std::string record_id;
+  std::string decision;
+  std::string researcher;
+  std::string created_at;
+};
 
 // A scoped write transaction: holds the store's lock for its whole length.
 // Rolls back unless committed; nested use becomes a savepoint. While the
@@ -142,7 +152,9 @@ class ProjectStore {
 
   // Datasets.
   std::string importar_dataframe(const RecordTable& frame, std::string_view name, const OpcoesImportacao& opcoes = {});
-  Object registrar_fonte_auxiliar(const std::filesystem::path& caminho, std::string_view kind = "arquivo auxiliar");
+  // `metadados` joins the source's metadata (what was read from it, for instance).
+  Object registrar_fonte_auxiliar(const std::filesystem::path& caminho, std::string_view kind = "arquivo auxiliar",
+                                  const Object& metadados = {});
   std::string _criar_dataset(const RecordTable& frame, std::string_view name, std::string_view stage,
                              const std::optional<std::string>& source_id, const Object& parameters,
                              std::string_view origin, bool commit = true);
@@ -233,6 +245,15 @@ class ProjectStore {
   // dataset, or else for the nearest dataset it derives from.
   void registrar_cobertura(std::string_view dataset_id, const Object& cobertura);
   std::optional<Object> cobertura_da_coleta(std::string_view dataset_id) const;
+  // Research records read back for exports.
+  // Every human decision, oldest first, one at a time (a project may hold millions).
+  void percorrer_decisoes_humanas(const std::function<void(const DecisaoHumanaLida&)>& decisao) const;
+  // The dataset, then its parent, its parent's parent, … up to an import.
+  std::vector<std::string> ascendencia(std::string_view dataset_id) const;
+  // `dictionary_id`, `name`, `version`, `dictionary_hash` of a saved version, or {}.
+  Object dicionario_info(std::string_view dictionary_id) const;
+  // The terms of a saved version in term order (`categoria`, `termo`, `observação`).
+  RecordTable dicionario_termos(std::string_view dictionary_id) const;
   std::filesystem::path salvar_analise_exploratoria(const ResultadoExploratorio& resultado,
                                                     const std::optional<std::string>& dataset_id = std::nullopt);
 

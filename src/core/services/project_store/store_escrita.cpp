@@ -216,7 +216,7 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
   return dataset_id;
 }
 
-Object ProjectStore::registrar_fonte_auxiliar(const fs::path& caminho, std::string_view kind) {
+Object ProjectStore::registrar_fonte_auxiliar(const fs::path& caminho, std::string_view kind, const Object& metadados) {
   _garantir_editavel();
   auto trava = travar();
   conferir_membros_do_projeto(root_);
@@ -240,7 +240,9 @@ Object ProjectStore::registrar_fonte_auxiliar(const fs::path& caminho, std::stri
         "INSERT INTO sources(source_id, kind, name, path, format, source_hash, imported_at, metadata_json, "
         "mapping_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '[]')");
     s.bind(1, source_id).bind(2, kind).bind(3, nome).bind(4, relativo).bind(5, formato).bind(6, hash);
-    s.bind(7, agora_iso()).bind(8, json_armazenado(Object{{"original_name", nome}}));
+    Object metadata{{"original_name", nome}};
+    for (const auto& [chave, valor] : metadados) metadata.set(chave, valor);
+    s.bind(7, agora_iso()).bind(8, json_armazenado(_sanitizar_evento(Value(std::move(metadata)))));
     s.run();
     _inserir_evento("fonte auxiliar registrada",
                     Object{{"source_id", source_id}, {"kind", std::string(kind)}, {"name", nome}, {"hash", hash}},

@@ -7,6 +7,7 @@
 #include "services/corpus/exportacao.h"
 #include "services/corpus/limpeza.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_exportacao_qdpx.h"
 #include "services/stage_actions/saida_da_etapa.h"
 
 namespace corvela {
@@ -19,11 +20,10 @@ struct Formato {
   const char* extensao;
 };
 
-constexpr Formato kFormatos[] = {{"Iramuteq", "iramuteq", ".txt"},
-                                 {"QDA Miner Lite", "qda", ".csv"},
-                                 {"CSV", "csv", ".csv"},
-                                 {"Excel", "excel", ".xlsx"},
-                                 {"JSON", "json", ".json"}};
+constexpr Formato kFormatos[] = {{"Iramuteq", "iramuteq", ".txt"}, {"QDA Miner Lite", "qda", ".csv"},
+                                 {"CSV", "csv", ".csv"},           {"Excel", "excel", ".xlsx"},
+                                 {"JSON", "json", ".json"},        {FORMATO_QDPX, "qdpx", ".qdpx"},
+                                 {FORMATO_QDC, "qdc", ".qdc"}};
 
 [[noreturn]] void nao_suportado(std::string_view formato) {
   throw ValueError("Formato de exportação não suportado: " + casefold(formato));
@@ -73,6 +73,11 @@ ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable&
   recusar_saida_do_projeto(store, destino, "exports");
   const bool protege = admite_protecao_de_formulas(formato);
   ResultadoExportacao r;
+  if (e_formato_qda(formato)) {
+    r.arquivo = destino;
+    r.qda = exportar_qda_e_registrar(store, corpus, origem_id, formato, destino);
+    return r;
+  }
   CorpusExportado exportado = exportar_corpus_com_hash(corpus, destino, formato, "texto",
                                                        {.proteger_formulas = protege && opcoes.proteger_formulas});
   r.arquivo = exportado.arquivo;
