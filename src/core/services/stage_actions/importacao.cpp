@@ -59,7 +59,8 @@ std::string formato_da_fonte(const std::filesystem::path& caminho) {
 }
 
 std::optional<std::string> importar_externo(ProjectStore* store, RecordTable& frame,
-                                            const std::filesystem::path& caminho, std::string_view etapa) {
+                                            const std::filesystem::path& caminho, std::string_view etapa,
+                                            const Object& leitura) {
   if (!store) return std::nullopt;
   // An empty dataset would become the active one and leave every stage with nothing to analyse.
   if (frame.rows() == 0)
@@ -76,6 +77,7 @@ std::optional<std::string> importar_externo(ProjectStore* store, RecordTable& fr
   opcoes.source_path = caminho;
   opcoes.source_format = formato_da_fonte(caminho);
   opcoes.mapping = Value(inferir_mapeamento_colunas(frame));
+  opcoes.leitura = leitura;
   return store->importar_dataframe(frame, caminho.stem().string(), opcoes);
 }
 
