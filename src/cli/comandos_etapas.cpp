@@ -67,9 +67,9 @@ int importar(const Argumentos& a, Saida& s) {
   if (auto cod = a.valor("codificacao")) leitura.codificacao = codificacao_por_nome(*cod);
   CorpusLido lido = ler_corpus_com_leitura(a.posicional(1), leitura);
   RecordTable& frame = lido.tabela;
-  if (!lido.leitura.empty()) s.err << relato_da_leitura(lido.leitura) << "\n";
   auto id =
       importar_externo(store.get(), frame, a.posicional(1), a.valor_ou("etapa", "importação externa"), lido.leitura);
+  if (!lido.leitura.empty()) s.err << relato_da_leitura(lido.leitura) << "\n";
   imprimir_dataset(a, s, *id, Object{{"registros", static_cast<int64_t>(frame.rows())}});
   return 0;
 }

@@ -270,7 +270,9 @@ CsvLido ler_csv_com_formato(const std::filesystem::path& caminho, const OpcoesLe
   Conteudo conteudo(caminho);
   std::string_view texto = conteudo.texto();
   CsvLido lido;
-  lido.formato.codificacao = opcoes.codificacao.value_or(detectar_codificacao(texto));
+  lido.formato.codificacao = opcoes.codificacao ? *opcoes.codificacao : detectar_codificacao(texto);
+  // Detection found the whole text valid UTF-8 already.
+  const bool utf8_conferido = !opcoes.codificacao && lido.formato.codificacao == CODIFICACAO_UTF8;
   if (texto.starts_with(kBom)) texto.remove_prefix(kBom.size());
   // A Windows-1252 file is read through its UTF-8 form; the stored text is always UTF-8.
   std::string convertido;
@@ -282,8 +284,9 @@ CsvLido ler_csv_com_formato(const std::filesystem::path& caminho, const OpcoesLe
   // The encoding is checked on another thread while the fields are split, as
   // neither needs the other; a file that is not UTF-8 is still refused as such
   // before any other fault in it is reported.
-  std::future<size_t> conferencia = std::async(texto.size() > (1u << 20) ? std::launch::async : std::launch::deferred,
-                                               [texto] { return posicao_utf8_invalido(texto); });
+  std::future<size_t> conferencia = std::async(
+      texto.size() > (1u << 20) && !utf8_conferido ? std::launch::async : std::launch::deferred,
+      [texto, utf8_conferido] { return utf8_conferido ? std::string_view::npos : posicao_utf8_invalido(texto); });
   auto exigir_utf8 = [&] {
     if (size_t ruim = conferencia.get(); ruim != std::string_view::npos)
       throw ValueError("O CSV não está em UTF-8 (linha " + std::to_string(linha_de(texto, ruim)) + ").");
