@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string_view>
@@ -307,6 +308,42 @@ CsvLido ler_csv_com_formato(const std::filesystem::path& caminho, const OpcoesLe
 }
 
 RecordTable ler_csv(const std::filesystem::path& caminho) { return ler_csv_com_formato(caminho).tabela; }
+
+CsvLido previa_do_csv(const std::filesystem::path& caminho, const OpcoesLeituraCsv& opcoes, size_t linhas) {
+  constexpr size_t kInicio = size_t{1} << 20;
+  tamanho_de_arquivo_comum(caminho);
+  std::ifstream in(caminho, std::ios::binary);
+  if (!in) throw FileError("Não foi possível ler " + caminho.string() + ".");
+  std::string inicio(kInicio, '\0');
+  in.read(inicio.data(), static_cast<std::streamsize>(inicio.size()));
+  inicio.resize(static_cast<size_t>(in.gcount()));
+  // A cut file ends at its last whole line, so no character is split.
+  if (inicio.size() == kInicio) inicio.resize(inicio.rfind('\n') == std::string::npos ? 0 : inicio.rfind('\n') + 1);
+  CsvLido lido;
+  std::string_view texto = inicio;
+  lido.formato.codificacao = opcoes.codificacao ? *opcoes.codificacao : detectar_codificacao(texto);
+  if (texto.starts_with(kBom)) texto.remove_prefix(kBom.size());
+  std::string convertido;
+  if (lido.formato.codificacao == CODIFICACAO_WINDOWS_1252) texto = convertido = de_windows_1252(texto);
+  if (size_t ruim = posicao_utf8_invalido(texto); ruim != std::string_view::npos)
+    throw ValueError("O CSV não está em UTF-8 (linha " + std::to_string(linha_de(texto, ruim)) + ").");
+  lido.formato.separador = opcoes.separador.value_or(detectar_separador(texto));
+  Leitor leitor(texto, lido.formato.separador);
+  std::vector<std::string_view> campos;
+  while (!leitor.fim() && !leitor.registro(campos)) {
+  }
+  std::vector<std::string> nomes = nomes_unicos(std::vector<std::string>(campos.begin(), campos.end()));
+  std::vector<std::vector<Value>> colunas(nomes.size());
+  for (size_t n = 0; n < linhas && !leitor.fim();) {
+    if (!leitor.registro(campos)) continue;
+    for (size_t i = 0; i < colunas.size(); ++i)
+      colunas[i].push_back(i < campos.size() ? Value(std::string(campos[i])) : Value());
+    ++n;
+  }
+  for (size_t i = 0; i < nomes.size(); ++i) lido.tabela.set_column(nomes[i], std::move(colunas[i]), "object");
+  lido.leitura = registro_da_leitura(lido.formato, opcoes, nomes.size());
+  return lido;
+}
 
 std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho, OpcoesCsv opcoes) {
   ArquivoSaida saida(caminho);

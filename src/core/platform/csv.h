@@ -23,6 +23,9 @@ struct CsvLido {
   Object leitura;  // what was read and how (registro_da_leitura), kept with the source
 };
 CsvLido ler_csv_com_formato(const std::filesystem::path& caminho, const OpcoesLeituraCsv& opcoes = {});
+// The header and at most `linhas` records of the file's first megabyte, as
+// text, read as the whole file would be: what a screen shows before importing.
+CsvLido previa_do_csv(const std::filesystem::path& caminho, const OpcoesLeituraCsv& opcoes = {}, size_t linhas = 20);
 // The table alone, everything detected.
 RecordTable ler_csv(const std::filesystem::path& caminho);
 

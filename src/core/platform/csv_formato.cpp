@@ -149,12 +149,14 @@ std::string codificacao_por_nome(std::string_view nome) {
 }
 
 Object registro_da_leitura(const FormatoCsv& formato, const OpcoesLeituraCsv& imposto, size_t colunas) {
-  return Object{{"separador", std::string(1, formato.separador)},
-                {"separador_nome", nome_do_separador(formato.separador)},
-                {"codificacao", formato.codificacao},
-                {"colunas", static_cast<int64_t>(colunas)},
-                {"detectado", Object{{"separador", !imposto.separador.has_value()},
-                                     {"codificacao", !imposto.codificacao.has_value()}}}};
+  Object registro{{"separador", std::string(1, formato.separador)},
+                  {"separador_nome", nome_do_separador(formato.separador)},
+                  {"codificacao", formato.codificacao},
+                  {"colunas", static_cast<int64_t>(colunas)},
+                  {"detectado", Object{{"separador", !imposto.separador.has_value()},
+                                       {"codificacao", !imposto.codificacao.has_value()}}}};
+  if (imposto.coluna_texto) registro.set("coluna_texto", *imposto.coluna_texto);
+  return registro;
 }
 
 }  // namespace corvela

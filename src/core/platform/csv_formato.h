@@ -24,6 +24,8 @@ struct FormatoCsv {
 struct OpcoesLeituraCsv {
   std::optional<char> separador;
   std::optional<std::string> codificacao;
+  // The column the researcher named as the text, recorded with the reading.
+  std::optional<std::string> coluna_texto;
 };
 
 // The encoding: a byte-order mark, else valid UTF-8, else Windows-1252 when
