@@ -53,10 +53,25 @@ int64_t inteiro_obrigatorio(const Argumentos& a, const std::string& nome) {
   return *v;
 }
 
+// "Separador: ponto e vírgula (detectado) · codificação: Windows-1252 (detectada) · 3 colunas".
+std::string relato_da_leitura(const Object& leitura) {
+  const Value& detectado = leitura.get("detectado");
+  auto como = [](bool d, const char* sufixo) { return std::string(d ? " (detectad" : " (informad") + sufixo + ")"; };
+  return "Separador: " + _texto(leitura.get("separador_nome")) + como(detectado["separador"].truthy(), "o") +
+         " · codificação: " + _texto(leitura.get("codificacao")) + como(detectado["codificacao"].truthy(), "a") +
+         " · " + _texto(leitura.get("colunas")) + " colunas";
+}
+
 int importar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  RecordTable frame = ler_corpus(a.posicional(1));
-  auto id = importar_externo(store.get(), frame, a.posicional(1), a.valor_ou("etapa", "importação externa"));
+  OpcoesLeituraCsv leitura;
+  if (auto sep = a.valor("separador")) leitura.separador = separador_por_nome(*sep);
+  if (auto cod = a.valor("codificacao")) leitura.codificacao = codificacao_por_nome(*cod);
+  CorpusLido lido = ler_corpus_com_leitura(a.posicional(1), leitura);
+  RecordTable& frame = lido.tabela;
+  auto id =
+      importar_externo(store.get(), frame, a.posicional(1), a.valor_ou("etapa", "importação externa"), lido.leitura);
+  if (!lido.leitura.empty()) s.err << relato_da_leitura(lido.leitura) << "\n";
   imprimir_dataset(a, s, *id, Object{{"registros", static_cast<int64_t>(frame.rows())}});
   return 0;
 }
@@ -192,13 +207,16 @@ int relatorio(const Argumentos& a, Saida& s) {
 }  // namespace
 
 void registrar_comandos_etapas(std::vector<DefinicaoComando>& l) {
-  l.push_back({{"importar",
-                "PROJETO ARQUIVO",
-                "Importa um corpus CSV, XLSX, XLS, JSON ou JSONL como novo dataset ativo.",
-                {"PROJETO", "ARQUIVO"},
-                2,
-                {{"etapa", "TEXTO", "etapa registrada (padrão: importação externa)"}}},
-               importar});
+  l.push_back(
+      {{"importar",
+        "PROJETO ARQUIVO",
+        "Importa um corpus CSV, XLSX, XLS, JSON ou JSONL como novo dataset ativo.",
+        {"PROJETO", "ARQUIVO"},
+        2,
+        {{"etapa", "TEXTO", "etapa registrada (padrão: importação externa)"},
+         {"separador", "SEP", "separador de um CSV: , ; tab ou | (padrão: detectado)"},
+         {"codificacao", "COD", "codificação de um CSV: utf-8, utf-8-bom ou windows-1252 (padrão: detectada)"}}},
+       importar});
   l.push_back({{"limpar",
                 "PROJETO",
                 "Limpa e anonimiza o dataset ativo numa nova versão, registrando a decisão.",

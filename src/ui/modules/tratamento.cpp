@@ -18,6 +18,7 @@
 #include "components/tabela.h"
 #include "dialogs/dialogos.h"
 #include "dialogs/editar_sugestao.h"
+#include "dialogs/previa_csv.h"
 #include "main_window/corvela_lab_app.h"
 #include "services/corpus/corpus.h"
 #include "services/corpus/limpeza.h"
@@ -155,16 +156,19 @@ void Tratamento::selecionar_corpus() {
   const QString caminho = dialogos().abrir_arquivo(window(), QString::fromUtf8("Selecionar corpus"),
                                                    QString::fromUtf8("Dados (*.csv *.xlsx *.json *.jsonl)"));
   if (caminho.isEmpty()) return;
+  const std::optional<OpcoesLeituraCsv> leitura = leitura_confirmada(window(), caminho);
+  if (!leitura) return;
   rotulo_fonte->setText(caminho);
   OpcoesEtapa o = opcoes("Arquivo inválido");
   o.resumo_falha = QString::fromUtf8("Não foi possível ler o arquivo.");
   executar_etapa(
       std::move(o),
-      [arquivo = std::filesystem::path(texto_std(caminho))](const ContextoEtapa& contexto) {
+      [arquivo = std::filesystem::path(texto_std(caminho)), leitura = *leitura](const ContextoEtapa& contexto) {
         try {
-          RecordTable lido = ler_corpus(arquivo);
-          std::optional<std::string> id = importar_externo(contexto.projeto.get(), lido, arquivo);
-          return DatasetAtivo{std::make_shared<const RecordTable>(std::move(lido)), std::move(id)};
+          CorpusLido lido = ler_corpus_com_leitura(arquivo, leitura);
+          std::optional<std::string> id =
+              importar_externo(contexto.projeto.get(), lido.tabela, arquivo, "importação externa", lido.leitura);
+          return DatasetAtivo{std::make_shared<const RecordTable>(std::move(lido.tabela)), std::move(id)};
         } catch (...) {
           throw ValueError("Não foi possível ler o arquivo.\n\n" +
                            texto_std(mensagem_da_falha(std::current_exception())));

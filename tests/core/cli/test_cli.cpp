@@ -493,3 +493,31 @@ TEST_F(CliComYoutube, ListaDeVideosColetaECobertura) {
             std::string::npos)
       << secao;
 }
+
+// A spreadsheet saved in a Brazilian locale imports as its columns, and the
+// source records how it was read so that a re-import reads it the same way.
+TEST(Cli, ImportaCsvDePlanilhaBrasileiraEGuardaALeitura) {
+  fs::path base = teste::nova_pasta("cli");
+  escrever_arquivo(base / "planilha.csv", "Texto;autor\nOpini\xE3o sobre a ciclovia;Jo\xE3o\nSem tema;Ana\n");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "Planilha"}).out);
+  Execucao r = cli({"importar", projeto, (base / "planilha.csv").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Separador: ponto e vírgula (detectado) · codificação: Windows-1252 (detectada) · 2 colunas"),
+            std::string::npos)
+      << r.err;
+  {
+    auto store = ProjectStore::open(projeto);
+    RecordTable t = store->carregar_dataset();
+    EXPECT_EQ(t.at(0, "Texto"), Value("Opinião sobre a ciclovia"));
+    EXPECT_EQ(t.at(0, "autor"), Value("João"));
+    Database db(store->database_path());
+    Value mapping = ler_json(db.scalar("SELECT mapping_json FROM sources").as_text());
+    EXPECT_EQ(mapping["leitura"]["separador"], Value(";"));
+    EXPECT_EQ(mapping["leitura"]["codificacao"], Value("Windows-1252"));
+  }
+  r = cli({"importar", projeto, (base / "planilha.csv").string(), "--separador", ",", "--codificacao", "utf-8"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("O CSV não está em UTF-8 (linha 2)."), std::string::npos) << r.err;
+  r = cli({"importar", projeto, (base / "planilha.csv").string(), "--separador", ":"});
+  EXPECT_EQ(r.status, 2);
+}

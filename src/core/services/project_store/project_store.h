@@ -84,6 +84,8 @@ struct OpcoesImportacao {
   Object parameters{};
   std::string origin{};
   std::optional<Value> mapping{};
+  // How the file was read (a CSV's separator and encoding), kept in the source's mapping.
+  Object leitura{};
 };
 
 struct ConsultaPagina {

@@ -182,6 +182,7 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
   Value mapeamento =
       opcoes.mapping && !opcoes.mapping->is_null() ? _sanitizar_evento(*opcoes.mapping) : Value(Object{});
   Object mapping{{"colunas_originais", std::move(colunas)}, {"mapeamento_semantico", std::move(mapeamento)}};
+  if (!opcoes.leitura.empty()) mapping.set("leitura", opcoes.leitura);
   std::string dataset_id;
   try {
     Statement s = db_.prepare(
