@@ -1,7 +1,8 @@
 // Every stage action end to end, as the screens and corvela-cli run it, on a
 // generated project of the collection's shape: import, whole load with hash
 // validation, cleaning, classification with 1,000 terms, opening with the first
-// page and the summary, a search page, the exploratory analysis, both exports,
+// page and the summary, a search page, the exploratory analysis, the exports
+// (CSV, Iramuteq, and the classified study for qualitative analysis programs),
 // sampling and the full verification. Each action runs in a process of its own
 // (this program, called back with the action's name), so its wall time, CPU
 // time and peak memory are its own. Two wall times are given: until the action
@@ -84,7 +85,7 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
     ParametrosExploratorio p;
     DatasetConferido d = conferir_dataset_ativo(store.get());
     explorar_e_registrar(store.get(), ler_coluna(store.get(), d.dataset_id, p.coluna_texto), ativo, p);
-  } else if (acao == "exportar-csv" || acao == "exportar-iramuteq") {
+  } else if (acao == "exportar-csv" || acao == "exportar-iramuteq" || acao == "exportar-qdpx") {
     std::string curto = acao.substr(acao.find('-') + 1);
     exportar_e_registrar(store.get(), corpus_ativo(*store), ativo, formato_por_nome_curto(curto),
                          pasta / ("saida" + extensao_do_formato(formato_por_nome_curto(curto))));
@@ -118,8 +119,8 @@ double tamanho_mb(const fs::path& pasta) {
 }
 
 constexpr const char* ACOES[] = {"importar", "carregar", "limpar",       "classificar",       "abrir",
-                                 "busca",    "explorar", "exportar-csv", "exportar-iramuteq", "amostrar",
-                                 "verificar"};
+                                 "busca",    "explorar", "exportar-csv", "exportar-iramuteq", "exportar-qdpx",
+                                 "amostrar", "verificar"};
 
 int conduzir(const char* programa) {
   std::string modelo = (fs::temp_directory_path() / "corvela-etapas-XXXXXX").string();

@@ -130,7 +130,8 @@ RecordTable dicionario_mil() {
 
 void BM_Limpeza(benchmark::State& state) {
   const RecordTable& c = corpus();
-  for (auto _ : state) benchmark::DoNotOptimize(limpar_anonimizar(c, true, true, "texto", false));
+  const SegredoPseudonimo segredo = novo_segredo_pseudonimo();
+  for (auto _ : state) benchmark::DoNotOptimize(limpar_anonimizar(c, true, true, segredo, "texto", false));
   state.counters["pico_MB"] = pico_memoria_mb();
 }
 

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev
   libgl-dev
   libsqlite3-dev sqlite3 libcurl4-openssl-dev libyaml-cpp-dev
-  libxlsxwriter-dev libarchive-dev libpugixml-dev libfreexl-dev libsecret-1-dev
+  libxlsxwriter-dev libarchive-dev libpugixml-dev libxml2-utils libfreexl-dev libsecret-1-dev
   libpcre2-dev libicu-dev libssl-dev libcpp-httplib-dev libjemalloc-dev libigraph-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev

@@ -9,8 +9,10 @@
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_amostragem.h"
 #include "services/stage_actions/acao_classificacao.h"
+#include "services/stage_actions/acao_dicionario.h"
 #include "services/stage_actions/acao_exploratoria.h"
 #include "services/stage_actions/acao_exportacao.h"
+#include "services/stage_actions/acao_exportacao_qdpx.h"
 #include "services/stage_actions/acao_limpeza.h"
 #include "services/stage_actions/acao_relatorio.h"
 #include "services/stage_actions/importacao.h"
@@ -51,10 +53,25 @@ int64_t inteiro_obrigatorio(const Argumentos& a, const std::string& nome) {
   return *v;
 }
 
+// "Separador: ponto e vírgula (detectado) · codificação: Windows-1252 (detectada) · 3 colunas".
+std::string relato_da_leitura(const Object& leitura) {
+  const Value& detectado = leitura.get("detectado");
+  auto como = [](bool d, const char* sufixo) { return std::string(d ? " (detectad" : " (informad") + sufixo + ")"; };
+  return "Separador: " + _texto(leitura.get("separador_nome")) + como(detectado["separador"].truthy(), "o") +
+         " · codificação: " + _texto(leitura.get("codificacao")) + como(detectado["codificacao"].truthy(), "a") +
+         " · " + _texto(leitura.get("colunas")) + " colunas";
+}
+
 int importar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  RecordTable frame = ler_corpus(a.posicional(1));
-  auto id = importar_externo(store.get(), frame, a.posicional(1), a.valor_ou("etapa", "importação externa"));
+  OpcoesLeituraCsv leitura;
+  if (auto sep = a.valor("separador")) leitura.separador = separador_por_nome(*sep);
+  if (auto cod = a.valor("codificacao")) leitura.codificacao = codificacao_por_nome(*cod);
+  CorpusLido lido = ler_corpus_com_leitura(a.posicional(1), leitura);
+  RecordTable& frame = lido.tabela;
+  auto id =
+      importar_externo(store.get(), frame, a.posicional(1), a.valor_ou("etapa", "importação externa"), lido.leitura);
+  if (!lido.leitura.empty()) s.err << relato_da_leitura(lido.leitura) << "\n";
   imprimir_dataset(a, s, *id, Object{{"registros", static_cast<int64_t>(frame.rows())}});
   return 0;
 }
@@ -69,12 +86,17 @@ int limpar(const Argumentos& a, Saida& s) {
 
 int dicionario(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  RecordTable tabela = ler_dicionario_externo(a.posicional(1));
-  std::string id = store->salvar_dicionario(tabela, a.valor_ou("nome", "Dicionário temático"));
-  if (a.json())
-    imprimir_json(s, Value(Object{{"dictionary_id", id}, {"termos", static_cast<int64_t>(tabela.rows())}}));
-  else
-    s.out << para_terminal(id) << "\n";
+  DicionarioCarregado carregado = carregar_dicionario_descrito(a.posicional(1));
+  std::string id =
+      salvar_dicionario_com_fonte(*store, carregado.termos, a.valor_ou("nome", "Dicionário temático"), &carregado);
+  if (a.json()) {
+    Object saida{{"dictionary_id", id}, {"termos", static_cast<int64_t>(carregado.termos.rows())}};
+    if (carregado.leitura) saida.set("leitura", *carregado.leitura);
+    imprimir_json(s, Value(std::move(saida)));
+    return 0;
+  }
+  s.out << para_terminal(id) << "\n";
+  if (!carregado.descricao.empty()) s.out << mensagem_para_terminal(carregado.descricao) << "\n";
   return 0;
 }
 
@@ -127,6 +149,22 @@ OpcoesExportacao opcoes_de_exportacao(const Argumentos& a, const std::string& fo
   return {.proteger_formulas = !desligar};
 }
 
+int imprimir_exportacao_qda(const Argumentos& a, Saida& s, const std::filesystem::path& arquivo, const QdaEscrito& q) {
+  if (a.json()) {
+    auto n = [](size_t v) { return Value(static_cast<int64_t>(v)); };
+    imprimir_json(s, Value(Object{{"arquivo", arquivo.string()},
+                                  {"fontes", n(q.fontes)},
+                                  {"codigos", n(q.codigos)},
+                                  {"selecoes", n(q.selecoes)},
+                                  {"codificacoes", n(q.codificacoes)},
+                                  {"usuarios", n(q.usuarios)},
+                                  {"caracteres_descartados", n(q.caracteres_descartados)}}));
+    return 0;
+  }
+  s.out << para_terminal(arquivo.string()) << "\n" << resumo_qda(q) << "\n";
+  return 0;
+}
+
 int exportar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
   std::string formato = formato_por_nome_curto(obrigatorio(a, "formato"));
@@ -135,6 +173,7 @@ int exportar(const Argumentos& a, Saida& s) {
   auto r = exportar_e_registrar(store.get(), c.tabela, c.dataset_id, formato, obrigatorio(a, "saida"), opcoes);
   auto vazios = static_cast<int64_t>(r.textos_vazios_omitidos);
   auto sem_letras = static_cast<int64_t>(r.textos_sem_letras_omitidos);
+  if (r.qda) return imprimir_exportacao_qda(a, s, r.arquivo, *r.qda);
   if (a.json()) {
     Object saida{{"arquivo", r.arquivo.string()},
                  {"registros", static_cast<int64_t>(c.tabela.rows())},
@@ -168,13 +207,16 @@ int relatorio(const Argumentos& a, Saida& s) {
 }  // namespace
 
 void registrar_comandos_etapas(std::vector<DefinicaoComando>& l) {
-  l.push_back({{"importar",
-                "PROJETO ARQUIVO",
-                "Importa um corpus CSV, XLSX, XLS, JSON ou JSONL como novo dataset ativo.",
-                {"PROJETO", "ARQUIVO"},
-                2,
-                {{"etapa", "TEXTO", "etapa registrada (padrão: importação externa)"}}},
-               importar});
+  l.push_back(
+      {{"importar",
+        "PROJETO ARQUIVO",
+        "Importa um corpus CSV, XLSX, XLS, JSON ou JSONL como novo dataset ativo.",
+        {"PROJETO", "ARQUIVO"},
+        2,
+        {{"etapa", "TEXTO", "etapa registrada (padrão: importação externa)"},
+         {"separador", "SEP", "separador de um CSV: , ; tab ou | (padrão: detectado)"},
+         {"codificacao", "COD", "codificação de um CSV: utf-8, utf-8-bom ou windows-1252 (padrão: detectada)"}}},
+       importar});
   l.push_back({{"limpar",
                 "PROJETO",
                 "Limpa e anonimiza o dataset ativo numa nova versão, registrando a decisão.",
@@ -184,7 +226,8 @@ void registrar_comandos_etapas(std::vector<DefinicaoComando>& l) {
                limpar});
   l.push_back({{"dicionario",
                 "PROJETO ARQUIVO",
-                "Salva uma nova versão do dicionário temático (colunas categoria, termo).",
+                "Salva uma nova versão do dicionário temático: tabela com as colunas categoria e termo, ou "
+                "dicionário .dic, YAML ou livro de códigos .qdc.",
                 {"PROJETO", "ARQUIVO"},
                 2,
                 {{"nome", "TEXTO", "nome da versão (padrão: Dicionário temático)"}}},
@@ -220,7 +263,7 @@ void registrar_comandos_etapas(std::vector<DefinicaoComando>& l) {
                 "Exporta o dataset ativo e registra a exportação.",
                 {"PROJETO"},
                 1,
-                {{"formato", "F", "iramuteq, qda, csv, excel ou json"},
+                {{"formato", "F", "iramuteq, qda, csv, excel, json, qdpx ou qdc"},
                  {"saida", "ARQUIVO", "arquivo a escrever"},
                  {"dataset", "ID", "dataset a exportar (padrão: o ativo)"},
                  {"proteger-formulas", "",

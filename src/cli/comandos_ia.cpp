@@ -76,10 +76,13 @@ int ia(const Argumentos& a, Saida& s) {
     return 1;
   }
   auto id = armazenar_resultado_ia(store.get(), fonte, r, pedido);
-  imprimir_dataset(
-      a, s, *id,
-      Object{
-          {"sucessos", r.sucessos}, {"falhas", r.falhas}, {"requisicoes", r.requisicoes}, {"tokens", Value(r.tokens)}});
+  if (r.falhas > 0) s.err << r.falhas << " texto(s) sem análise válida (" << descrever_falhas(r) << ").\n";
+  imprimir_dataset(a, s, *id,
+                   Object{{"sucessos", r.sucessos},
+                          {"falhas", r.falhas},
+                          {"falhas_por_codigo", Value(r.falhas_por_codigo)},
+                          {"requisicoes", r.requisicoes},
+                          {"tokens", Value(r.tokens)}});
   return 0;
 }
 

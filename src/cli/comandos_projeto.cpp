@@ -1,6 +1,7 @@
 // Commands about a project as a whole: creation, identity, datasets, pages,
 // integrity, journal, backups.
 #include <exception>
+#include <filesystem>
 #include <future>
 #include <ostream>
 #include <vector>
@@ -116,9 +117,11 @@ std::vector<SituacaoDataset> verificar_datasets(ProjectStore& store) {
 
 int verificar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  // The whole file is checked on a connection of its own while the datasets
-  // are checked; a damaged file is reported as such, and before anything else.
+  // The whole file is checked on a connection of its own, and the files kept
+  // beside the database on another thread, while the datasets are checked; a
+  // damaged file is reported as such, and before anything else.
   auto integridade = std::async(std::launch::async, [&] { store->verificar_integridade(); });
+  auto arquivos = std::async(std::launch::async, [&] { return store->conferir_arquivos(); });
   std::vector<SituacaoDataset> situacoes;
   std::exception_ptr falha;
   try {
@@ -126,10 +129,18 @@ int verificar(const Argumentos& a, Saida& s) {
   } catch (...) {
     falha = std::current_exception();
   }
+  std::vector<ArquivoDivergente> divergentes;
+  try {
+    divergentes = arquivos.get();
+  } catch (...) {
+    if (!falha) falha = std::current_exception();
+  }
   integridade.get();
   if (falha) std::rethrow_exception(falha);
+  std::vector<std::filesystem::path> parciais;
   try {
     store->remover_copias_orfas();
+    parciais = store->remover_arquivos_parciais();
   } catch (const Error&) {
     // A project that cannot be written (a read-only folder) is still verified.
   }
@@ -142,9 +153,18 @@ int verificar(const Argumentos& a, Saida& s) {
     else
       s.out << para_terminal(r.id) << " | " << para_terminal(r.nome) << " | " << para_terminal(r.situacao) << "\n";
   }
+  auto arquivo = [&](const std::string& caminho, const std::string& situacao) {
+    if (a.json())
+      resultado.emplace_back(Object{{"arquivo", caminho}, {"situacao", situacao}});
+    else
+      s.out << "arquivo | " << caminho << " | " << situacao << "\n";
+  };
+  for (const auto& d : divergentes) arquivo(d.caminho, d.situacao);
+  for (const auto& p : parciais) arquivo(p.string(), "arquivo parcial de uma gravação interrompida, removido");
   if (a.json()) imprimir_json(s, Value(std::move(resultado)));
   if (falhou) s.err << "Há datasets cujo conteúdo armazenado não confere com o registrado.\n";
-  return falhou ? 2 : 0;
+  if (!divergentes.empty()) s.err << "Há arquivos do projeto que não conferem com o registrado.\n";
+  return falhou || !divergentes.empty() ? 2 : 0;
 }
 
 int diario_do_projeto(const Argumentos& a, Saida& s) {
@@ -206,7 +226,9 @@ void registrar_comandos_projeto(std::vector<DefinicaoComando>& l) {
                pagina});
   l.push_back({{"verificar",
                 "PROJETO",
-                "Abre o projeto e confere cada dataset: hash de conteúdo, número de registros e colunas de busca.",
+                "Abre o projeto e confere cada dataset (hash de conteúdo, número de registros, colunas de busca) e "
+                "cada cópia de fonte e exportação pelo hash registrado; remove arquivos parciais de gravações "
+                "interrompidas.",
                 {"PROJETO"},
                 1,
                 {}},

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   try {
     fs::path pasta = fs::path(argv[1]) / "redes";
     OpcoesRede opcoes{.identificar = false,
-                      .pseudonimo = [](std::string_view nome) { return pseudonimo_do_autor(nullptr, nome); }};
+                      .pseudonimo = pseudonimo_do_autor(SegredoPseudonimo("chave-do-teste-de-interoperabilidade"))};
     Object todas;
     for (TipoRede tipo : {TipoRede::Respostas, TipoRede::Mencoes, TipoRede::AutorVideo}) {
       Rede rede = construir_rede(teste::corpus_de_conversas(), tipo, opcoes);

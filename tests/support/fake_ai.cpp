@@ -21,6 +21,10 @@ std::string resposta_analise_json(const std::string& categoria) {
          R"("possiveis_referencias_culturais": [], "problemas_de_traducao": "", "requer_validacao_humana": true})";
 }
 
+List categorias_da_resposta() {
+  return List{Object{{"nome", "Elogio"}}, Object{{"nome", "Humor"}}, Object{{"nome", "Crítica"}}};
+}
+
 void ServicoIAFalso::iniciar() {
   local_.iniciar();
   // A server stopped before it started listening would never stop.

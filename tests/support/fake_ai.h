@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/value.h"
 #include "servidor_local.h"
 
 namespace corvela::teste {
@@ -31,6 +32,8 @@ struct PedidoRecebido {
 
 // A valid analysis answer as compact JSON; `categoria` fills categoria_principal.
 std::string resposta_analise_json(const std::string& categoria = "Elogio");
+// The researcher's categories that the default answer keeps to: Elogio, Humor, Crítica.
+List categorias_da_resposta();
 
 class ServicoIAFalso {
  public:

@@ -314,8 +314,11 @@ void TesteJornadaCompleta::analisar_com_ia_e_aceitar() {
   ia->botao_dataset_ativo->click();
   esperar(*ia);
   QCOMPARE(ia->coluna->currentText(), QString("texto"));
-  ia->nome_categoria->setText("Elogio");
-  ia->botao_adicionar_categoria->click();
+  // The fake service's answers keep to these categories; any other answer is a failure of its text.
+  for (const Value& categoria : teste::categorias_da_resposta()) {
+    ia->nome_categoria->setText(QString::fromStdString(categoria["nome"].as_text()));
+    ia->botao_adicionar_categoria->click();
+  }
 
   roteiro->respostas_sim_nao.push_back(true);  // "Confirmação de envio"
   ia->botao_iniciar->click();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string_view>
@@ -24,6 +25,7 @@
 #include "common/paralelo.h"
 #include "common/utf8_valido.h"
 #include "platform/arquivo_saida.h"
+#include "platform/csv_formato.h"
 #include "platform/limites_leitura.h"
 #include "platform/texto_celula.h"
 
@@ -83,7 +85,10 @@ class Conteudo {
 // views into the text; a field that needs unescaping lives in `escapados`.
 class Leitor {
  public:
-  explicit Leitor(std::string_view texto) : t_(texto) {}
+  Leitor(std::string_view texto, char separador) : t_(texto), separador_(separador) {
+    fim_do_campo_[static_cast<unsigned char>(separador)] = true;
+    fim_do_campo_['\n'] = fim_do_campo_['\r'] = true;
+  }
 
   bool fim() const { return p_ >= t_.size(); }
   size_t posicao() const { return p_; }
@@ -95,7 +100,7 @@ class Leitor {
     while (true) {
       campos.push_back(campo());
       if (fim() || fim_de_linha()) return true;
-      ++p_;  // the comma
+      ++p_;  // the separator
     }
   }
 
@@ -114,13 +119,8 @@ class Leitor {
   }
 
   size_t ate_o_fim_do_campo(size_t p) const {
-    static constexpr auto fim = [] {
-      std::array<bool, 256> f{};
-      f[','] = f['\n'] = f['\r'] = true;
-      return f;
-    }();
     const char* d = t_.data();
-    while (p < t_.size() && !fim[static_cast<unsigned char>(d[p])]) ++p;
+    while (p < t_.size() && !fim_do_campo_[static_cast<unsigned char>(d[p])]) ++p;
     return p;
   }
 
@@ -159,6 +159,8 @@ class Leitor {
   }
 
   std::string_view t_;
+  char separador_;
+  std::array<bool, 256> fim_do_campo_{};
   size_t p_ = 0;
   std::deque<std::string> escapados_;
 };
@@ -265,20 +267,32 @@ std::vector<std::vector<Value>> tipar_colunas(const CamposDoCsv& csv, Conteudo& 
 
 }  // namespace
 
-RecordTable ler_csv(const std::filesystem::path& caminho) {
+CsvLido ler_csv_com_formato(const std::filesystem::path& caminho, const OpcoesLeituraCsv& opcoes) {
   Conteudo conteudo(caminho);
   std::string_view texto = conteudo.texto();
+  CsvLido lido;
+  lido.formato.codificacao = opcoes.codificacao ? *opcoes.codificacao : detectar_codificacao(texto);
+  // Detection found the whole text valid UTF-8 already.
+  const bool utf8_conferido = !opcoes.codificacao && lido.formato.codificacao == CODIFICACAO_UTF8;
   if (texto.starts_with(kBom)) texto.remove_prefix(kBom.size());
+  // A Windows-1252 file is read through its UTF-8 form; the stored text is always UTF-8.
+  std::string convertido;
+  if (lido.formato.codificacao == CODIFICACAO_WINDOWS_1252) {
+    convertido = de_windows_1252(texto);
+    texto = convertido;
+  }
+  lido.formato.separador = opcoes.separador.value_or(detectar_separador(texto));
   // The encoding is checked on another thread while the fields are split, as
   // neither needs the other; a file that is not UTF-8 is still refused as such
   // before any other fault in it is reported.
-  std::future<size_t> conferencia = std::async(texto.size() > (1u << 20) ? std::launch::async : std::launch::deferred,
-                                               [texto] { return posicao_utf8_invalido(texto); });
+  std::future<size_t> conferencia = std::async(
+      texto.size() > (1u << 20) && !utf8_conferido ? std::launch::async : std::launch::deferred,
+      [texto, utf8_conferido] { return utf8_conferido ? std::string_view::npos : posicao_utf8_invalido(texto); });
   auto exigir_utf8 = [&] {
     if (size_t ruim = conferencia.get(); ruim != std::string_view::npos)
       throw ValueError("O CSV não está em UTF-8 (linha " + std::to_string(linha_de(texto, ruim)) + ").");
   };
-  Leitor leitor(texto);
+  Leitor leitor(texto, lido.formato.separador);
   CamposDoCsv csv;
   try {
     csv = separar_campos(leitor, texto, caminho);
@@ -288,9 +302,47 @@ RecordTable ler_csv(const std::filesystem::path& caminho) {
   }
   exigir_utf8();
   std::vector<std::vector<Value>> tipadas = tipar_colunas(csv, conteudo);
-  RecordTable tabela;
-  for (size_t i = 0; i < csv.nomes.size(); ++i) tabela.set_column(csv.nomes[i], std::move(tipadas[i]));
-  return tabela;
+  for (size_t i = 0; i < csv.nomes.size(); ++i) lido.tabela.set_column(csv.nomes[i], std::move(tipadas[i]));
+  lido.leitura = registro_da_leitura(lido.formato, opcoes, csv.nomes.size());
+  return lido;
+}
+
+RecordTable ler_csv(const std::filesystem::path& caminho) { return ler_csv_com_formato(caminho).tabela; }
+
+CsvLido previa_do_csv(const std::filesystem::path& caminho, const OpcoesLeituraCsv& opcoes, size_t linhas) {
+  constexpr size_t kInicio = size_t{1} << 20;
+  tamanho_de_arquivo_comum(caminho);
+  std::ifstream in(caminho, std::ios::binary);
+  if (!in) throw FileError("Não foi possível ler " + caminho.string() + ".");
+  std::string inicio(kInicio, '\0');
+  in.read(inicio.data(), static_cast<std::streamsize>(inicio.size()));
+  inicio.resize(static_cast<size_t>(in.gcount()));
+  // A cut file ends at its last whole line, so no character is split.
+  if (inicio.size() == kInicio) inicio.resize(inicio.rfind('\n') == std::string::npos ? 0 : inicio.rfind('\n') + 1);
+  CsvLido lido;
+  std::string_view texto = inicio;
+  lido.formato.codificacao = opcoes.codificacao ? *opcoes.codificacao : detectar_codificacao(texto);
+  if (texto.starts_with(kBom)) texto.remove_prefix(kBom.size());
+  std::string convertido;
+  if (lido.formato.codificacao == CODIFICACAO_WINDOWS_1252) texto = convertido = de_windows_1252(texto);
+  if (size_t ruim = posicao_utf8_invalido(texto); ruim != std::string_view::npos)
+    throw ValueError("O CSV não está em UTF-8 (linha " + std::to_string(linha_de(texto, ruim)) + ").");
+  lido.formato.separador = opcoes.separador.value_or(detectar_separador(texto));
+  Leitor leitor(texto, lido.formato.separador);
+  std::vector<std::string_view> campos;
+  while (!leitor.fim() && !leitor.registro(campos)) {
+  }
+  std::vector<std::string> nomes = nomes_unicos(std::vector<std::string>(campos.begin(), campos.end()));
+  std::vector<std::vector<Value>> colunas(nomes.size());
+  for (size_t n = 0; n < linhas && !leitor.fim();) {
+    if (!leitor.registro(campos)) continue;
+    for (size_t i = 0; i < colunas.size(); ++i)
+      colunas[i].push_back(i < campos.size() ? Value(std::string(campos[i])) : Value());
+    ++n;
+  }
+  for (size_t i = 0; i < nomes.size(); ++i) lido.tabela.set_column(nomes[i], std::move(colunas[i]), "object");
+  lido.leitura = registro_da_leitura(lido.formato, opcoes, nomes.size());
+  return lido;
 }
 
 std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho, OpcoesCsv opcoes) {

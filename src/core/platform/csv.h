@@ -1,19 +1,32 @@
 #pragma once
-// CSV files as RFC 4180 describes them: comma separator, fields with commas,
-// quotes or line breaks enclosed in double quotes (quotes doubled inside).
+// CSV files as RFC 4180 describes them: fields with the separator, quotes or
+// line breaks enclosed in double quotes (quotes doubled inside). Written with
+// commas; read with the separator the file uses.
 #include <filesystem>
 #include <string>
 
 #include "common/record_table.h"
+#include "platform/csv_formato.h"
 
 namespace corvela {
 
-// Reads a UTF-8 CSV file with a header row; a leading byte-order mark is
-// ignored, lines may end in LF or CRLF, blank lines are skipped, empty fields
-// are nulls and columns are typed by `tipo_dos_textos`. A missing header name
-// becomes "Unnamed: {i}" and a repeated one "{name}.{n}". A row with more
-// fields than the header, an unclosed quote or bytes that are not UTF-8 raise
-// a ValueError naming the line.
+// Reads a CSV file with a header row, in the separator and encoding given or
+// detected (csv_formato.h); a leading byte-order mark is ignored, lines may
+// end in LF or CRLF, blank lines are skipped, empty fields are nulls and
+// columns are typed by `tipo_dos_textos`. A missing header name becomes
+// "Unnamed: {i}" and a repeated one "{name}.{n}". A row with more fields than
+// the header, an unclosed quote or bytes of no encoding it reads raise a
+// ValueError naming the line.
+struct CsvLido {
+  RecordTable tabela;
+  FormatoCsv formato;
+  Object leitura;  // what was read and how (registro_da_leitura), kept with the source
+};
+CsvLido ler_csv_com_formato(const std::filesystem::path& caminho, const OpcoesLeituraCsv& opcoes = {});
+// The header and at most `linhas` records of the file's first megabyte, as
+// text, read as the whole file would be: what a screen shows before importing.
+CsvLido previa_do_csv(const std::filesystem::path& caminho, const OpcoesLeituraCsv& opcoes = {}, size_t linhas = 20);
+// The table alone, everything detected.
 RecordTable ler_csv(const std::filesystem::path& caminho);
 
 // Writes UTF-8 with a byte-order mark: the header, then one line per row,

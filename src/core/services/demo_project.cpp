@@ -139,8 +139,8 @@ void executar_etapas(ProjectStore& store) {
   const std::string bruto = store.importar_dataframe(brutos, "Corpus sintético demonstrativo", importacao);
 
   const std::string limpo = store.criar_dataset_derivado(
-      bruto, limpar_anonimizar(brutos, true, true), "Limpeza sintética", "limpeza e anonimização",
-      Object{{"synthetic", true}, {"revisao_humana", "exemplo pré-preparado"}});
+      bruto, limpar_anonimizar(brutos, true, true, SegredoPseudonimo(store.segredo_pseudonimos())), "Limpeza sintética",
+      "limpeza e anonimização", Object{{"synthetic", true}, {"revisao_humana", "exemplo pré-preparado"}});
 
   const RecordTable dicionario = dicionario_demonstrativo();
   store.salvar_dicionario(dicionario, NOME_DICIONARIO);

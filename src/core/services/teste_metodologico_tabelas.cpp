@@ -72,7 +72,7 @@ DicionarioTematico ler_dicionario_tematico(const std::string& caminho) {
 RecordTable tabela_limpa(const RecordTable& brutos) {
   RecordTable copia = brutos;
   copia.set_column("texto_original", brutos.column("texto").cells, brutos.column("texto").dtype);
-  RecordTable limpa = limpar_anonimizar(copia, true, false, "texto");
+  RecordTable limpa = limpar_anonimizar(copia, true, false, SegredoPseudonimo(), "texto");
   limpa.rename_column("texto", "texto_limpo");
   return limpa.select({"comment_id", "video_id", "texto_limpo", "texto_original", "data_publicacao", "data_atualizacao",
                        "autor", "autor_channel_id", "curtidas", "respostas", "tipo"});

@@ -4,6 +4,9 @@
 // the Qt dialogs (DialogosQt).
 #include <QString>
 #include <memory>
+#include <optional>
+
+#include "platform/csv_formato.h"
 
 class QWidget;
 
@@ -27,6 +30,9 @@ class Dialogos {
   virtual QString salvar_arquivo(QWidget* pai, const QString& titulo, const QString& sugestao,
                                  const QString& filtro) = 0;
   virtual QString escolher_pasta(QWidget* pai, const QString& titulo, const QString& inicial = {}) = 0;
+  // The preview of a CSV or TXT file before it is imported (PreviaCsv): the
+  // reading the researcher confirmed, or nullopt when cancelled.
+  virtual std::optional<OpcoesLeituraCsv> previa_csv(QWidget* pai, const QString& arquivo) = 0;
 };
 
 // The dialogs in use (the Qt ones unless another set was installed).

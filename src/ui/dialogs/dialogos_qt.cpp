@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "dialogs/previa_csv.h"
+
 namespace corvela {
 
 namespace {
@@ -74,6 +76,12 @@ QString DialogosQt::salvar_arquivo(QWidget* pai, const QString& titulo, const QS
 
 QString DialogosQt::escolher_pasta(QWidget* pai, const QString& titulo, const QString& inicial) {
   return QFileDialog::getExistingDirectory(pai, titulo, inicial);
+}
+
+std::optional<OpcoesLeituraCsv> DialogosQt::previa_csv(QWidget* pai, const QString& arquivo) {
+  PreviaCsv previa(pai, std::filesystem::path(arquivo.toStdString()));
+  if (previa.exec() != QDialog::Accepted) return std::nullopt;
+  return previa.escolha();
 }
 
 }  // namespace corvela

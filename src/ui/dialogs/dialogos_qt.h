@@ -15,6 +15,7 @@ class DialogosQt : public Dialogos {
   QString abrir_arquivo(QWidget* pai, const QString& titulo, const QString& filtro) override;
   QString salvar_arquivo(QWidget* pai, const QString& titulo, const QString& sugestao, const QString& filtro) override;
   QString escolher_pasta(QWidget* pai, const QString& titulo, const QString& inicial) override;
+  std::optional<OpcoesLeituraCsv> previa_csv(QWidget* pai, const QString& arquivo) override;
 };
 
 }  // namespace corvela

@@ -22,6 +22,7 @@
 #include "components/estilo.h"
 #include "components/grafico_frequencias.h"
 #include "dialogs/dialogos.h"
+#include "dialogs/previa_csv.h"
 #include "main_window/corvela_lab_app.h"
 #include "services/corpus/corpus.h"
 #include "services/project_store/project_store.h"
@@ -201,14 +202,17 @@ void AnaliseExploratoria::selecionar_corpus() {
   const QString caminho = dialogos().abrir_arquivo(window(), QString::fromUtf8("Selecionar corpus"),
                                                    QString::fromUtf8("Dados (*.csv *.xlsx *.json *.jsonl)"));
   if (caminho.isEmpty()) return;
+  const std::optional<OpcoesLeituraCsv> leitura = leitura_confirmada(window(), caminho);
+  if (!leitura) return;
   OpcoesEtapa opcoes;
   opcoes.titulo = QString::fromUtf8("Corpus inválido");
   opcoes.gatilhos = gatilhos();
   executar_etapa(
       std::move(opcoes),
-      [arquivo = std::filesystem::path(texto_std(caminho))](const ContextoEtapa& contexto) {
-        RecordTable tabela = ler_corpus(arquivo);
-        auto id = importar_externo(contexto.projeto.get(), tabela, arquivo, "análise exploratória");
+      [arquivo = std::filesystem::path(texto_std(caminho)), leitura = *leitura](const ContextoEtapa& contexto) {
+        CorpusLido lido = ler_corpus_com_leitura(arquivo, leitura);
+        RecordTable& tabela = lido.tabela;
+        auto id = importar_externo(contexto.projeto.get(), tabela, arquivo, "análise exploratória", lido.leitura);
         return DatasetAtivo{std::make_shared<const RecordTable>(std::move(tabela)), std::move(id)};
       },
       [this, nome = QFileInfo(caminho).fileName()](DatasetAtivo carregado) {

@@ -226,8 +226,16 @@ void AnaliseIA::montar_decisoes() {
 }
 
 QList<QWidget*> AnaliseIA::gatilhos() const {
-  return {botao_dataset_ativo, botao_importar,     botao_iniciar,       botao_aceitar,       botao_rejeitar,
-          botao_editar,        botao_exportar_csv, botao_exportar_json, botao_exportar_excel};
+  QList<QWidget*> lista{botao_dataset_ativo, botao_importar,      botao_iniciar,
+                        botao_exportar_csv,  botao_exportar_json, botao_exportar_excel};
+  // Blocked decisions stay disabled when a stage ends and gives its triggers back.
+  if (decisoes_liberadas_) lista << botao_aceitar << botao_rejeitar << botao_editar;
+  return lista;
+}
+
+void AnaliseIA::liberar_decisoes(bool liberar) {
+  decisoes_liberadas_ = liberar;
+  for (QPushButton* b : {botao_aceitar, botao_rejeitar, botao_editar}) b->setEnabled(liberar);
 }
 
 }  // namespace corvela

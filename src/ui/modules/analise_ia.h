@@ -55,6 +55,9 @@ class AnaliseIA : public ModuloBase {
   const std::optional<std::string>& dataset_origem_id() const { return dataset_origem_id_; }
   const std::optional<std::string>& dataset_ia_id() const { return dataset_ia_id_; }
   const std::optional<BatchResult>& resultado_lote() const { return resultado_lote_; }
+  // Whether the decisions may be recorded: a run cancelled, failed or not
+  // stored leaves no result they could belong to.
+  bool decisoes_liberadas() const { return decisoes_liberadas_; }
 
   QLabel* aviso = nullptr;
   QPushButton* botao_dataset_ativo = nullptr;
@@ -121,6 +124,9 @@ class AnaliseIA : public ModuloBase {
   bool confirmar_envio(const PedidoAnaliseIA& pedido);
   void iniciar_execucao(PedidoAnaliseIA pedido, std::unique_ptr<AIProvider> provedor_execucao);
   void concluir_execucao(BatchResult resultado);
+  // The run failed as a whole: nothing it shows may receive decisions.
+  void falhar_execucao();
+  void liberar_decisoes(bool liberar);
   void mostrar_resultados();
   // Runs a decision over a copy of the result on a worker; the copy and the
   // new version replace the screen's on success.
@@ -140,6 +146,7 @@ class AnaliseIA : public ModuloBase {
   std::vector<Object> modelos_openrouter_;
   std::shared_ptr<std::set<std::string>> favoritos_ = std::make_shared<std::set<std::string>>();
   bool provedor_salvo_indisponivel_ = false;
+  bool decisoes_liberadas_ = true;
 };
 
 }  // namespace corvela

@@ -12,6 +12,7 @@
 #include "common/errors.h"
 #include "components/estilo.h"
 #include "dialogs/dialogos.h"
+#include "dialogs/previa_csv.h"
 #include "modules/analise_ia.h"
 #include "services/corpus/corpus.h"
 #include "services/project_store/project_store.h"
@@ -56,19 +57,22 @@ void AnaliseIA::importar_corpus() {
   const QString caminho = dialogos().abrir_arquivo(window(), QString::fromUtf8("Selecionar corpus para análise"),
                                                    QString::fromUtf8("Dados (*.csv *.xlsx *.json *.jsonl)"));
   if (caminho.isEmpty()) return;
+  const std::optional<OpcoesLeituraCsv> leitura = leitura_confirmada(window(), caminho);
+  if (!leitura) return;
   OpcoesEtapa opcoes;
   opcoes.titulo = QString::fromUtf8("Arquivo inválido");
   opcoes.gatilhos = gatilhos();
   executar_etapa(
       std::move(opcoes),
-      [arquivo = std::filesystem::path(texto_std(caminho))](const ContextoEtapa& contexto) {
-        RecordTable tabela;
+      [arquivo = std::filesystem::path(texto_std(caminho)), leitura = *leitura](const ContextoEtapa& contexto) {
+        CorpusLido lido;
         try {
-          tabela = ler_corpus(arquivo);
+          lido = ler_corpus_com_leitura(arquivo, leitura);
         } catch (const std::exception& e) {
           throw ValueError(std::string("Não foi possível ler o corpus.\n\n") + e.what());
         }
-        auto id = importar_externo(contexto.projeto.get(), tabela, arquivo, "análise por IA");
+        RecordTable& tabela = lido.tabela;
+        auto id = importar_externo(contexto.projeto.get(), tabela, arquivo, "análise por IA", lido.leitura);
         return DatasetAtivo{std::make_shared<const RecordTable>(std::move(tabela)), std::move(id)};
       },
       [this, caminho](DatasetAtivo carregado) {

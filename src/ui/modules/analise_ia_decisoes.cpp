@@ -14,6 +14,7 @@
 #include "modules/analise_ia.h"
 #include "modules/analise_ia_edicao.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_exportacao.h"
 
 namespace corvela {
 
@@ -38,6 +39,19 @@ bool aceita(QWidget* pai, const ProjectStore* store, const std::string& pesquisa
   return false;
 }
 
+// The AI result carries the corpus it came from, the original text and the
+// authors' columns included: its export asks as the corpus export does.
+bool confirmar_campos_identificaveis(QWidget* pai, const RecordTable& resultado) {
+  const std::vector<std::string> colunas = colunas_identificaveis(resultado);
+  if (colunas.empty()) return true;
+  QStringList nomes;
+  for (const std::string& c : colunas) nomes << qtexto(c);
+  return dialogos().sim_nao(
+      pai, QString::fromUtf8("Campos potencialmente identificáveis"),
+      QString::fromUtf8("A exportação contém campos que podem identificar pessoas ou fontes (") + nomes.join(", ") +
+          QString::fromUtf8(").\n\nRevise e anonimize antes de compartilhar. Deseja continuar mesmo assim?"));
+}
+
 }  // namespace
 
 AutoriaDecisaoIA AnaliseIA::autoria() const {
@@ -46,7 +60,7 @@ AutoriaDecisaoIA AnaliseIA::autoria() const {
 }
 
 void AnaliseIA::registrar_decisao(const char* decisao) {
-  if (!resultado_lote_) return;
+  if (!resultado_lote_ || !decisoes_liberadas_) return;
   const AutoriaDecisaoIA quem = autoria();
   if (!aceita(window(), projeto().get(), quem.pesquisador, "registrar decisões humanas",
               "Informe o nome, as iniciais ou o código do pesquisador responsável."))
@@ -71,6 +85,7 @@ void AnaliseIA::editar_sugestao() {
                      QString::fromUtf8("Execute uma análise antes de editar uma sugestão."));
     return;
   }
+  if (!decisoes_liberadas_) return;
   const QList<QTableWidgetItem*> selecionados = tabela_resultados->selectedItems();
   if (selecionados.isEmpty()) {
     dialogos().info(window(), QString::fromUtf8("Editar sugestão"),
@@ -102,6 +117,8 @@ void AnaliseIA::editar_sugestao() {
 void AnaliseIA::guardar_decisao(const QString& titulo,
                                 std::function<std::optional<std::string>(ProjectStore*, RecordTable&)> acao,
                                 const QString& mensagem) {
+  // An editor left open across a run would otherwise change the new, undecidable result.
+  if (!resultado_lote_ || !decisoes_liberadas_) return;
   OpcoesEtapa opcoes;
   opcoes.titulo = titulo;
   opcoes.gatilhos = gatilhos();
@@ -126,6 +143,7 @@ void AnaliseIA::exportar(const QString& formato) {
                      QString::fromUtf8("Execute uma análise antes de exportar."));
     return;
   }
+  if (!confirmar_campos_identificaveis(window(), resultado_lote_->dataframe)) return;
   const QString extensao = formato == "excel" ? ".xlsx" : "." + formato;
   const QString sugestao = "analise_ia" + extensao;
   QString caminho = dialogos().salvar_arquivo(
@@ -141,12 +159,18 @@ void AnaliseIA::exportar(const QString& formato) {
       std::move(opcoes),
       [tabela = resultado_lote_->dataframe, destino = std::filesystem::path(texto_std(caminho)),
        formato = texto_std(formato), fonte = dataset_origem_id_](const ContextoEtapa& contexto) {
-        exportar_resultado_da_etapa_ia(contexto.projeto.get(), tabela, destino, formato, fonte);
+        return exportar_resultado_da_etapa_ia(contexto.projeto.get(), tabela, destino, formato, fonte);
       },
-      [this, caminho] {
+      [this, caminho](const ExportacaoIA& feita) {
         const QString mensagem = QString::fromUtf8("Resultado exportado para %1.").arg(caminho);
         caixa->appendPlainText(mensagem);
         sucesso(mensagem);
+        if (feita.motivo_sem_registro.empty()) return;
+        const QString nota =
+            QString::fromUtf8("A exportação não foi registrada no projeto: %1").arg(qtexto(feita.motivo_sem_registro));
+        caixa->appendPlainText(nota);
+        dialogos().info(window(), QString::fromUtf8("Exportação não registrada"),
+                        QString::fromUtf8("O arquivo foi gravado em %1.\n\n").arg(caminho) + nota);
       });
 }
 

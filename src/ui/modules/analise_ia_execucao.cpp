@@ -170,6 +170,8 @@ bool AnaliseIA::confirmar_envio(const PedidoAnaliseIA& pedido) {
 
 void AnaliseIA::iniciar_execucao(PedidoAnaliseIA pedido, std::unique_ptr<AIProvider> provedor_execucao) {
   pedido_ = pedido;
+  // Until this run shows its result, no decision may land on the previous one.
+  liberar_decisoes(false);
   OpcoesLote opcoes;
   opcoes.contexto = Value(contexto_preenchido());
   caixa->clear();
@@ -186,7 +188,10 @@ void AnaliseIA::iniciar_execucao(PedidoAnaliseIA pedido, std::unique_ptr<AIProvi
     caixa->appendPlainText(mensagem);
     caixa->verticalScrollBar()->setValue(caixa->verticalScrollBar()->maximum());
   };
-  etapa.ao_falhar = [this](const QString&) { botao_cancelar->setEnabled(false); };
+  etapa.ao_falhar = [this](const QString&) {
+    botao_cancelar->setEnabled(false);
+    falhar_execucao();
+  };
   botao_cancelar->setEnabled(true);
   std::shared_ptr<AIProvider> provedor_lote(std::move(provedor_execucao));
   executar_etapa(
@@ -202,6 +207,7 @@ void AnaliseIA::iniciar_execucao(PedidoAnaliseIA pedido, std::unique_ptr<AIProvi
         ExecucaoConcluida fim;
         fim.resultado =
             analisar_lote(*corpus, provedor_lote.get(), pedido.modo, pedido.categorias, pedido.coluna, opcoes);
+        if (!fim.resultado.cancelado) exigir_texto_analisado(fim.resultado);
         try {
           fim.dataset_id = armazenar_resultado_ia(contexto.projeto.get(), origem, fim.resultado, pedido);
         } catch (const Error& e) {
@@ -210,11 +216,15 @@ void AnaliseIA::iniciar_execucao(PedidoAnaliseIA pedido, std::unique_ptr<AIProvi
         return fim;
       },
       [this](ExecucaoConcluida fim) {
-        if (fim.dataset_id) dataset_ia_id_ = fim.dataset_id;
+        // A run not stored must not leave the decisions on an earlier version.
+        dataset_ia_id_ = fim.dataset_id;
+        const bool guardado = fim.erro_armazenamento.empty() && (fim.dataset_id || !projeto());
+        const bool cancelado = fim.resultado.cancelado;
         concluir_execucao(std::move(fim.resultado));
         if (!fim.erro_armazenamento.empty())
           caixa->appendPlainText(
               QString::fromUtf8("Resultado mantido apenas na sessão: %1").arg(qtexto(fim.erro_armazenamento)));
+        liberar_decisoes(guardado && !cancelado);
       });
 }
 
@@ -238,12 +248,20 @@ void AnaliseIA::concluir_execucao(BatchResult resultado) {
                              .arg(r.falhas)
                              .arg(r.requisicoes)
                              .arg(tokens_em_texto(r.tokens)));
+  if (r.falhas > 0)
+    caixa->appendPlainText(QString::fromUtf8("Falhas por motivo: %1.").arg(qtexto(descrever_falhas(r))));
   for (const auto& [nome, contagem] : r.contadores) {
     const Object& c = contagem.as_object();
     caixa->appendPlainText(
         QString::fromUtf8("%1: %2 requisições; %3 textos analisados.")
             .arg(qtexto(nome), qtexto(_texto(c.get("requisicoes"))), qtexto(_texto(c.get("textos")))));
   }
+  mostrar_resultados();
+}
+
+void AnaliseIA::falhar_execucao() {
+  resultado_lote_.reset();
+  dataset_ia_id_.reset();
   mostrar_resultados();
 }
 

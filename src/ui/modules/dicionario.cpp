@@ -156,17 +156,22 @@ OpcoesEtapa Dicionario::opcoes_etapa(const char* titulo) const {
 
 void Dicionario::carregar_arquivo() {
   if (operacao_ativa()) return;
-  const QString caminho = dialogos().abrir_arquivo(window(), QString::fromUtf8("Carregar dicionário"),
-                                                   QString::fromUtf8("Dados (*.csv *.xlsx *.json *.jsonl)"));
+  const QString caminho = dialogos().abrir_arquivo(
+      window(), QString::fromUtf8("Carregar dicionário"),
+      QString::fromUtf8("Dados (*.csv *.xlsx *.json *.jsonl);;Dicionários de outros programas (*.dic *.yaml *.yml "
+                        "*.qdc)"));
   if (caminho.isEmpty()) return;
   executar_etapa(
       opcoes_etapa("Não foi possível carregar"),
       [arquivo = std::filesystem::path(texto_std(caminho))](const ContextoEtapa&) {
-        return carregar_dicionario(arquivo);
+        return carregar_dicionario_descrito(arquivo);
       },
-      [this](const RecordTable& termos) {
-        preencher(termos);
-        sucesso(QString::fromUtf8("Dicionário carregado: %1 termos").arg(termos.rows()));
+      [this](const DicionarioCarregado& carregado) {
+        preencher(carregado.termos);
+        // What was read is shown before anything is saved.
+        if (!carregado.descricao.empty()) caixa->setPlainText(qtexto(carregado.descricao));
+        carregado_ = carregado;
+        sucesso(QString::fromUtf8("Dicionário carregado: %1 termos").arg(carregado.termos.rows()));
       });
 }
 
@@ -186,9 +191,11 @@ void Dicionario::salvar_no_projeto() {
   };
   executar_etapa(
       opcoes_etapa("Dicionário não salvo"),
-      [termos = tabela_dicionario()](const ContextoEtapa& contexto) {
+      [termos = tabela_dicionario(), origem = carregado_](const ContextoEtapa& contexto) {
         try {
-          return Gravacao{contexto.projeto->salvar_dicionario(termos), {}};
+          return Gravacao{salvar_dicionario_com_fonte(*contexto.projeto, termos, "Dicionário temático",
+                                                      origem ? &*origem : nullptr),
+                          {}};
         } catch (const PermissionError& e) {
           return Gravacao{{}, e.what()};
         }
@@ -198,6 +205,7 @@ void Dicionario::salvar_no_projeto() {
           dialogos().erro(window(), QString::fromUtf8("Projeto protegido"), qtexto(gravacao.protegido));
           return;
         }
+        carregado_.reset();
         caixa->setPlainText(
             QString::fromUtf8("Versão do dicionário salva no projeto.\nID da versão: %1").arg(qtexto(gravacao.id)));
         sucesso(QString::fromUtf8("Dicionário salvo no projeto"));

@@ -5,10 +5,12 @@
 #include <QPointer>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/record_table.h"
 #include "modules/modulo_base.h"
+#include "services/stage_actions/acao_dicionario.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -58,6 +60,9 @@ class Dicionario : public ModuloBase {
   // The failure in the status line and in an error box titled `titulo`.
   OpcoesEtapa opcoes_etapa(const char* titulo) const;
   void continuar();
+
+  // The file last loaded, recorded as the source of the next version saved.
+  std::optional<DicionarioCarregado> carregado_;
 };
 
 }  // namespace corvela

@@ -15,6 +15,7 @@
 #include "modules/destino_do_arquivo.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_exportacao.h"
+#include "services/stage_actions/acao_exportacao_qdpx.h"
 #include "tarefas/em_segundo_plano.h"
 
 namespace corvela {
@@ -134,6 +135,7 @@ void Exportacao::exportar() {
                        "\n%1 comentário(s) sem letras nem números (só pontuação, símbolos ou emoji) ficaram fora "
                        "do corpus Iramuteq.")
                        .arg(e.resultado.textos_sem_letras_omitidos);
+        if (e.resultado.qda) texto += "\n" + qtexto(resumo_qda(*e.resultado.qda));
         caixa->setPlainText(texto);
         sucesso(QString::fromUtf8("Exportação concluída"));
       });

@@ -9,6 +9,7 @@
 #include "common/errors.h"
 #include "components/estilo.h"
 #include "dialogs/dialogos.h"
+#include "dialogs/previa_csv.h"
 #include "main_window/corvela_lab_app.h"
 #include "services/corpus/corpus.h"
 #include "services/project_store/project_store.h"
@@ -89,17 +90,19 @@ bool ModuloComCorpus::aplicar_carga(DatasetAtivo carga) {
 void ModuloComCorpus::selecionar_corpus() {
   const QString caminho = dialogos().abrir_arquivo(window(), textos_.botao_importar, QString::fromUtf8(FILTRO_DADOS));
   if (caminho.isEmpty()) return;
+  const std::optional<OpcoesLeituraCsv> leitura = leitura_confirmada(window(), caminho);
+  if (!leitura) return;
   if (rotulo_fonte) rotulo_fonte->setText(caminho);
   OpcoesEtapa opcoes = opcoes_etapa(textos_.titulo_falha_importacao);
   opcoes.resumo_falha = textos_.falha_importacao;
   executar_etapa(
       std::move(opcoes),
-      [arquivo = std::filesystem::path(texto_std(caminho)),
-       falha = texto_std(textos_.falha_importacao)](const ContextoEtapa& contexto) {
+      [arquivo = std::filesystem::path(texto_std(caminho)), falha = texto_std(textos_.falha_importacao),
+       leitura = *leitura](const ContextoEtapa& contexto) {
         try {
-          RecordTable tabela = ler_corpus(arquivo);
-          auto id = importar_externo(contexto.projeto.get(), tabela, arquivo);
-          return DatasetAtivo{std::make_shared<const RecordTable>(std::move(tabela)), std::move(id)};
+          CorpusLido lido = ler_corpus_com_leitura(arquivo, leitura);
+          auto id = importar_externo(contexto.projeto.get(), lido.tabela, arquivo, "importação externa", lido.leitura);
+          return DatasetAtivo{std::make_shared<const RecordTable>(std::move(lido.tabela)), std::move(id)};
         } catch (...) {
           throw ValueError(falha + "\n\n" + texto_std(mensagem_da_falha(std::current_exception())));
         }

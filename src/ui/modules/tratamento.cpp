@@ -18,6 +18,7 @@
 #include "components/tabela.h"
 #include "dialogs/dialogos.h"
 #include "dialogs/editar_sugestao.h"
+#include "dialogs/previa_csv.h"
 #include "main_window/corvela_lab_app.h"
 #include "services/corpus/corpus.h"
 #include "services/corpus/limpeza.h"
@@ -52,7 +53,7 @@ struct Processamento {
   std::optional<RevisaoLimpeza> revisao;  // the suggestions after the bulk acceptance
 };
 
-QString texto_da_celula(const RecordTable& t, size_t linha, const char* coluna) {
+QString texto_da_celula(const RecordTable& t, size_t linha, const std::string& coluna) {
   return t.has_column(coluna) ? qtexto(_texto(t.at(linha, coluna))) : QString();
 }
 
@@ -155,16 +156,19 @@ void Tratamento::selecionar_corpus() {
   const QString caminho = dialogos().abrir_arquivo(window(), QString::fromUtf8("Selecionar corpus"),
                                                    QString::fromUtf8("Dados (*.csv *.xlsx *.json *.jsonl)"));
   if (caminho.isEmpty()) return;
+  const std::optional<OpcoesLeituraCsv> leitura = leitura_confirmada(window(), caminho);
+  if (!leitura) return;
   rotulo_fonte->setText(caminho);
   OpcoesEtapa o = opcoes("Arquivo inválido");
   o.resumo_falha = QString::fromUtf8("Não foi possível ler o arquivo.");
   executar_etapa(
       std::move(o),
-      [arquivo = std::filesystem::path(texto_std(caminho))](const ContextoEtapa& contexto) {
+      [arquivo = std::filesystem::path(texto_std(caminho)), leitura = *leitura](const ContextoEtapa& contexto) {
         try {
-          RecordTable lido = ler_corpus(arquivo);
-          std::optional<std::string> id = importar_externo(contexto.projeto.get(), lido, arquivo);
-          return DatasetAtivo{std::make_shared<const RecordTable>(std::move(lido)), std::move(id)};
+          CorpusLido lido = ler_corpus_com_leitura(arquivo, leitura);
+          std::optional<std::string> id =
+              importar_externo(contexto.projeto.get(), lido.tabela, arquivo, "importação externa", lido.leitura);
+          return DatasetAtivo{std::make_shared<const RecordTable>(std::move(lido.tabela)), std::move(id)};
         } catch (...) {
           throw ValueError("Não foi possível ler o arquivo.\n\n" +
                            texto_std(mensagem_da_falha(std::current_exception())));
@@ -184,26 +188,37 @@ void Tratamento::trocar_corpus(std::shared_ptr<const RecordTable> corpus, std::o
   // Suggestions of another corpus would be consolidated into this one's lineage.
   soltar_no_trabalhador(std::exchange(revisao_, {}).sugestoes);
   painel->mostrar_resumo(resumo_revisao(nullptr));
-  tabela->setRowCount(0);
+  preencher_tabela();
 }
 
 void Tratamento::gerar_previa() {
   executar_etapa(
       opcoes("Prévia não criada"),
-      [corpus = corpus_, urls = remover_urls->isChecked(), anon = anonimizar->isChecked()](const ContextoEtapa&) {
+      [corpus = corpus_, urls = remover_urls->isChecked(),
+       anon = anonimizar->isChecked()](const ContextoEtapa& contexto) {
         if (corpus->empty()) throw ValueError("Selecione ou carregue um corpus antes de gerar sugestões.");
-        RecordTable sugestoes = sugerir_limpeza(*corpus, urls, anon);
+        RecordTable sugestoes = gerar_previa_limpeza(contexto.projeto.get(), *corpus, urls, anon);
         const size_t alteradas = contar_sugestoes_com_mudanca(sugestoes);
         return Previa{avaliar(std::move(sugestoes)), alteradas};
       },
       [this](Previa previa) {
         const size_t linhas = previa.revisao.sugestoes->rows();
+        const std::vector<std::string> identidades = identidades_sugeridas(*previa.revisao.sugestoes);
         mostrar_revisao(std::move(previa.revisao));
-        caixa->setPlainText(
-            QString::fromUtf8("Prévia criada: %1 de %2 linhas têm sugestões.\nClique em Processar corpus para aceitar "
-                              "todas e criar uma nova versão; o original permanece preservado.")
-                .arg(previa.alteradas)
-                .arg(linhas));
+        QString texto = QString::fromUtf8(
+                            "Prévia criada: %1 de %2 linhas têm sugestões.\nClique em Processar corpus para aceitar "
+                            "todas e criar uma nova versão; o original permanece preservado.")
+                            .arg(previa.alteradas)
+                            .arg(linhas);
+        if (!identidades.empty()) {
+          QStringList nomes;
+          for (const std::string& nome : identidades) nomes << qtexto(nome);
+          texto += QString::fromUtf8(
+                       "\nOs identificadores de autor (%1) serão substituídos por pseudônimos em todas as linhas, "
+                       "inclusive naquelas cuja sugestão de texto for rejeitada.")
+                       .arg(nomes.join(", "));
+        }
+        caixa->setPlainText(texto);
         status()->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
         status()->setText(QString::fromUtf8("Sugestões pendentes de aceitação"));
       });
@@ -217,14 +232,25 @@ void Tratamento::mostrar_revisao(RevisaoLimpeza revisao) {
 
 void Tratamento::preencher_tabela() {
   tabela->setRowCount(0);
+  std::vector<std::string> colunas(std::begin(COLUNAS_REVISAO), std::end(COLUNAS_REVISAO));
+  // Each author and the pseudonym that replaces it, so the preview shows every replacement it will make.
+  if (revisao_.sugestoes)
+    for (const std::string& nome : identidades_sugeridas(*revisao_.sugestoes)) {
+      colunas.push_back(nome);
+      colunas.push_back(nome + "_sugerido");
+    }
+  QStringList cabecalhos;
+  for (const std::string& coluna : colunas) cabecalhos << qtexto(coluna);
+  tabela->setColumnCount(static_cast<int>(colunas.size()));
+  tabela->setHorizontalHeaderLabels(cabecalhos);
   if (!revisao_.sugestoes) return;
   const RecordTable& t = *revisao_.sugestoes;
   const int linhas = static_cast<int>(std::min<size_t>(t.rows(), LINHAS_NA_TABELA));
   tabela->setRowCount(linhas);
   for (int i = 0; i < linhas; ++i) {
     const auto linha = static_cast<size_t>(i);
-    for (int c = 0; c < static_cast<int>(std::size(COLUNAS_REVISAO)); ++c) {
-      QString valor = texto_da_celula(t, linha, COLUNAS_REVISAO[c]);
+    for (int c = 0; c < static_cast<int>(colunas.size()); ++c) {
+      QString valor = texto_da_celula(t, linha, colunas[static_cast<size_t>(c)]);
       if (c == 0 && !t.has_column("record_id")) valor = QString::number(i);
       tabela->setItem(i, c, new QTableWidgetItem(valor));
     }

@@ -109,11 +109,11 @@ TEST(LoteDeIA, RespostasFalhasRegistrosETokens) {
   opcoes.callback = [&](size_t pos, size_t total, const std::string& status) {
     chamadas.push_back(std::to_string(pos) + "/" + std::to_string(total) + " " + status);
   };
-  List categorias{Object{{"nome", "Elogio"}}};
+  const List categorias = teste::categorias_da_resposta();
   BatchResult r = analisar_lote(corpus(3, "record_id"), &p, "Assistido", categorias, "texto", opcoes);
 
   EXPECT_EQ(chamadas, (std::vector<std::string>{"1/3 sugestão gerada", "2/3 falha: esquema_invalido",
-                                                "3/3 falha: erro inesperado"}));
+                                                "3/3 falha: esquema_invalido"}));
   const RecordTable& t = r.dataframe;
   EXPECT_EQ(t.at(0, "provedor_ia"), Value("Roteiro"));
   EXPECT_EQ(t.at(0, "tipo_acesso_ia"), Value("API"));
@@ -133,7 +133,8 @@ TEST(LoteDeIA, RespostasFalhasRegistrosETokens) {
   EXPECT_EQ(json_armazenado(r.tokens), R"({"input_tokens": 3, "output_tokens": 2, "total_tokens": 5})");
   EXPECT_EQ(r.contadores, (Object{{"Roteiro", Object{{"requisicoes", 3}, {"textos", 1}}}}));
 
-  EXPECT_EQ(jornal.nomes(), (std::vector<std::string>{"análise por IA", "análise por IA", "lote de IA concluído"}));
+  EXPECT_EQ(jornal.nomes(),
+            (std::vector<std::string>{"análise por IA", "análise por IA", "análise por IA", "lote de IA concluído"}));
   const Object& registro = jornal.eventos[0].second;
   std::vector<std::string> membros;
   for (const auto& m : registro) membros.push_back(m.first);
@@ -155,7 +156,7 @@ TEST(LoteDeIA, RespostasFalhasRegistrosETokens) {
                                               {"status", "falha"},
                                               {"codigo_erro", "esquema_invalido"},
                                               {"decisao_posterior_pesquisador", "pendente"}}));
-  EXPECT_EQ(jornal.eventos[2].second, (Object{{"modo", "assistido"},
+  EXPECT_EQ(jornal.eventos[3].second, (Object{{"modo", "assistido"},
                                               {"quantidade_textos", 3},
                                               {"sucessos", 1},
                                               {"falhas", 2},
@@ -163,6 +164,48 @@ TEST(LoteDeIA, RespostasFalhasRegistrosETokens) {
                                               {"requisicoes", 3},
                                               {"tokens", r.tokens},
                                               {"contadores_provedores", r.contadores}}));
+}
+
+TEST(LoteDeIA, RespostaForaDoEsquemaOuDasCategoriasEFalhaDoTexto) {
+  auto com = [](const std::string& de, const std::string& para) {
+    std::string r = teste::resposta_analise_json();
+    return r.replace(r.find(de), de.size(), para);
+  };
+  ProvedorRoteirizado p("Roteiro", "m",
+                        {{},
+                         {"", false, teste::resposta_analise_json("Inventada")},
+                         {"", false, com(R"(["Humor", "Crítica"])", R"(["Humor", "Outra"])")},
+                         {"", false, com(R"("Tom positivo.")", R"("Tom\u0000positivo.")")},
+                         {"", false, com(R"("ironia_provavel": false)", R"("ironia_provavel": "talvez")")}});
+  Jornal jornal;
+  OpcoesLote opcoes;
+  opcoes.jornal = jornal.registro();
+  BatchResult r = analisar_lote(corpus(5), &p, "Automático", teste::categorias_da_resposta(), "texto", opcoes);
+  EXPECT_EQ(
+      coluna(r.dataframe, "status_ia"),
+      (std::vector<std::string>{"classificado automaticamente", "falha: categoria_invalida",
+                                "falha: categoria_invalida", "falha: esquema_invalido", "falha: esquema_invalido"}));
+  // Nothing of a rejected answer reaches the result columns.
+  EXPECT_EQ(coluna(r.dataframe, "categoria_principal_ia"), (std::vector<std::string>{"Elogio", "", "", "", ""}));
+  EXPECT_EQ(r.sucessos, 1);
+  EXPECT_EQ(r.falhas, 4);
+  EXPECT_EQ(r.falhas_por_codigo, (Object{{"categoria_invalida", 2}, {"esquema_invalido", 2}}));
+  ASSERT_EQ(jornal.eventos.size(), 6u);
+  for (size_t i = 1; i < 5; ++i) EXPECT_EQ(jornal.eventos[i].second.get("status"), Value("falha")) << i;
+
+  // Through the manager, a refused answer is no text analysed in the providers' counts.
+  AIProviderManager gerente(
+      std::make_unique<ProvedorRoteirizado>("Roteiro", "m",
+                                            std::deque<Passo>{{"", false, teste::resposta_analise_json("Inventada")}}),
+      std::make_unique<ProvedorRoteirizado>("Reserva", "m2"), "Perguntar antes de usar o provedor reserva",
+      [](const PedidoReserva&) { return true; });
+  BatchResult g = analisar_lote(corpus(1), &gerente, "Automático", teste::categorias_da_resposta(), "texto", opcoes);
+  EXPECT_EQ(g.falhas_por_codigo, (Object{{"categoria_invalida", 1}}));
+  EXPECT_EQ(g.contadores, (Object{{"Roteiro", Object{{"requisicoes", 1}, {"textos", 0}}}}));
+
+  // Without a category list only the schema is checked.
+  ProvedorRoteirizado livre("Roteiro", "m", {{"", false, teste::resposta_analise_json("Inventada")}});
+  EXPECT_EQ(analisar_lote(corpus(1), &livre, "Automático", {}, "texto", opcoes).sucessos, 1);
 }
 
 TEST(LoteDeIA, RetentativasComEsperasInjetadas) {

@@ -123,9 +123,21 @@ TEST(ValidacaoDaResposta, RegrasNaOrdem) {
       {resposta_com(R"({"grau_confianca": "x", "categorias_secundarias": "y"})"), "esquema_invalido", CONFIANCA},
       {resposta_com(R"({"categorias_secundarias": "Humor"})"), "esquema_invalido", ESQUEMA},
       {resposta_com(R"({"possiveis_referencias_culturais": {}})"), "esquema_invalido", ESQUEMA},
+      // Every field of its type: a number where a text belongs, a text where
+      // a boolean belongs, a list item that is not a text, a NUL in any text.
+      {resposta_com(R"({"categoria_principal": 7})"), "esquema_invalido", ESQUEMA},
+      {resposta_com(R"({"ironia_provavel": "sim"})"), "esquema_invalido", ESQUEMA},
+      {resposta_com(R"({"sarcasmo_provavel": null})"), "esquema_invalido", ESQUEMA},
+      {resposta_com(R"({"requer_validacao_humana": 1})"), "esquema_invalido", ESQUEMA},
+      {resposta_com(R"({"evidencias_textuais": ["a", 2]})"), "esquema_invalido", ESQUEMA},
+      {resposta_com(R"({"problemas_de_traducao": ["x"]})"), "esquema_invalido", ESQUEMA},
+      {resposta_com(R"({"justificativa": "antes\u0000depois"})"), "esquema_invalido",
+       "A resposta contém um caractere nulo."},
+      {resposta_com(R"({"girias_expressoes_idiomaticas": ["\u0000"]})"), "esquema_invalido",
+       "A resposta contém um caractere nulo."},
       {resposta_com(R"({"grau_confianca": 0})"), "", ""},
       {resposta_com(R"({"grau_confianca": 1})"), "", ""},
-      {"  " + resposta_com(R"({"categoria_principal": 7})") + "\n", "", ""},
+      {"  " + resposta_com(R"({"justificativa": "linha\ncom tabulação\t"})") + "\n", "", ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.texto);

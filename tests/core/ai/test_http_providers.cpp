@@ -72,7 +72,7 @@ class OpenRouter : public ::testing::Test {
 
 TEST_F(OpenRouter, AnaliseEnviaCabecalhosECorpoNaOrdem) {
   OpenRouterProvider p(std::string("  ") + CHAVE + " ", " modelo/a ", 5);
-  AIResponse r = p.analyze_text("Muito bom!", List{Object{{"nome", "Elogio"}}}, Value());
+  AIResponse r = p.analyze_text("Muito bom!", teste::categorias_da_resposta(), Value());
   ASSERT_EQ(servidor.pedidos().size(), 1u);
   const auto pedido = servidor.pedidos()[0];
   EXPECT_EQ(pedido.caminho, "/api/v1/chat/completions");
@@ -85,7 +85,7 @@ TEST_F(OpenRouter, AnaliseEnviaCabecalhosECorpoNaOrdem) {
   EXPECT_EQ(membros, (std::vector<std::string>{"model", "messages", "temperature", "response_format"}));
   EXPECT_EQ(corpo["model"].as_text(), "modelo/a");
   EXPECT_EQ(corpo["temperature"], Value(0));
-  std::string prompt = construir_prompt_contextual("Muito bom!", List{Object{{"nome", "Elogio"}}});
+  std::string prompt = construir_prompt_contextual("Muito bom!", teste::categorias_da_resposta());
   EXPECT_EQ(corpo["messages"].as_list()[0]["content"].as_text(), prompt);
   EXPECT_EQ(
       json_armazenado(corpo["response_format"]),

@@ -11,6 +11,8 @@
 #include "common/arquivos.h"
 #include "common/json_text.h"
 #include "common/sqlite.h"
+#include "fake_ai.h"
+#include "leitura_qda.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_relatorio.h"
 #include "test_env.h"
@@ -130,6 +132,84 @@ TEST(Cli, PipelineCompletoDeixaLinhagemDiarioEArquivos) {
   r = cli({"verificar", projeto});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find(importado), std::string::npos);
+}
+
+TEST(Cli, LimpezaPseudonimizaAutorECanalAntesDaExportacao) {
+  fs::path base = teste::nova_pasta("cli");
+  escrever_arquivo(base / "c.csv",
+                   "comment_id,texto,autor,autor_channel_id\nc1,oi @ana,Ana Souza,UCana\nc2,tudo bem,Bia,UCbia\n"
+                   "c3,de novo,Ana Souza,UCana\n");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "Anonimo"}).out);
+  ASSERT_EQ(cli({"importar", projeto, (base / "c.csv").string()}).status, 0);
+  Execucao r = cli({"limpar", projeto});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = cli({"exportar", projeto, "--formato", "csv", "--saida", (base / "saida.csv").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string exportado = ler_arquivo(base / "saida.csv");
+  for (const char* real : {"Ana Souza", "Bia", "UCana", "UCbia"})
+    EXPECT_EQ(exportado.find(real), std::string::npos) << real << "\n" << exportado;
+  EXPECT_NE(exportado.find("anon_"), std::string::npos);
+}
+
+// An AI run whose every answer breaks the researcher's category list is a
+// failure with its exit code, and stores no version.
+TEST(Cli, IaSemRespostaValidaFalhaSemNovaVersao) {
+  fs::path base = teste::nova_pasta("cli");
+  escrever_arquivo(base / "c.csv", kCorpus);
+  escrever_arquivo(base / "categorias.json", R"([{"nome": "Elogio"}])");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "IA"}).out);
+  ASSERT_EQ(cli({"importar", projeto, (base / "c.csv").string()}).status, 0);
+  const fs::path resposta = base / "resposta.json";
+  teste::escrever_executavel(base, "codex",
+                             "if [ \"$1\" = --version ]; then echo 'codex 1.0'; exit 0; fi\ncat > /dev/null\ncat '" +
+                                 resposta.string() + "'\n");
+  const std::string caminho_anterior = std::getenv("PATH");
+  setenv("PATH", (base.string() + ":" + caminho_anterior).c_str(), 1);
+  const std::vector<std::string> ia = {"ia",         projeto, "--modo",       "Automático",
+                                       "--provedor", "Codex", "--categorias", (base / "categorias.json").string()};
+  escrever_arquivo(resposta, teste::resposta_analise_json("Inventada"));
+  Execucao r = cli(ia);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.err,
+            "Nenhum texto foi analisado com sucesso (5 falha(s): categoria_invalida: 5). Nada foi armazenado.\n");
+  auto datasets = [&] {
+    return Database(fs::path(projeto) / "project.sqlite").scalar("SELECT COUNT(*) FROM datasets");
+  };
+  EXPECT_EQ(datasets(), Value(1));
+
+  std::string valida = teste::resposta_analise_json();
+  valida.replace(valida.find(R"(["Humor", "Crítica"])"), std::string(R"(["Humor", "Crítica"])").size(), "[]");
+  escrever_arquivo(resposta, valida);
+  r = cli(ia);
+  setenv("PATH", caminho_anterior.c_str(), 1);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(datasets(), Value(2));
+}
+
+TEST(Cli, DicionarioDeOutroProgramaEEstudoParaProgramasQualitativos) {
+  fs::path base = teste::nova_pasta("cli_qda");
+  escrever_arquivo(base / "corpus.csv", kCorpus);
+  escrever_arquivo(base / "temas.dic", "%\n1\tmobilidade\n2\tluz\n%\nciclov*\t1\nônibus\t1\niluminação\t2\n");
+  Execucao r = cli({"criar-projeto", base.string(), "Estudo QDA"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string projeto = linha(r.out);
+  ASSERT_EQ(cli({"importar", projeto, (base / "corpus.csv").string()}).status, 0);
+
+  r = cli({"dicionario", projeto, (base / "temas.dic").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nFormato: LIWC (.dic); 2 categorias, 3 termos, 1 com curinga"), std::string::npos) << r.out;
+  ASSERT_EQ(cli({"classificar", projeto}).status, 0);
+
+  r = cli({"exportar", projeto, "--formato", "qdpx", "--saida", (base / "estudo.qdpx").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // ciclovia twice, ônibus twice, iluminação once.
+  EXPECT_NE(r.out.find("5 fontes, 3 códigos, 5 trechos, 5 codificações, 1 usuário."), std::string::npos) << r.out;
+  EXPECT_EQ(teste::erros_do_esquema(teste::documento_do_pacote(base / "estudo.qdpx")), "");
+
+  r = cli({"exportar", projeto, "--formato", "QDC", "--saida", (base / "codigos.qdc").string(), "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ler_json(r.out).as_object().get("codigos").as_int(), 3);
+  EXPECT_NE(ler_arquivo(base / "codigos.qdc").find("name=\"Dicionário: Dicionário temático v1\""), std::string::npos);
 }
 
 // The datasets are checked while the whole file is: a damaged file is still
@@ -412,4 +492,32 @@ TEST_F(CliComYoutube, ListaDeVideosColetaECobertura) {
   EXPECT_NE(secao.find("Total: 5 comentários e 6 respostas de 13 esperados em 3 vídeo(s); coleta parcial."),
             std::string::npos)
       << secao;
+}
+
+// A spreadsheet saved in a Brazilian locale imports as its columns, and the
+// source records how it was read so that a re-import reads it the same way.
+TEST(Cli, ImportaCsvDePlanilhaBrasileiraEGuardaALeitura) {
+  fs::path base = teste::nova_pasta("cli");
+  escrever_arquivo(base / "planilha.csv", "Texto;autor\nOpini\xE3o sobre a ciclovia;Jo\xE3o\nSem tema;Ana\n");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "Planilha"}).out);
+  Execucao r = cli({"importar", projeto, (base / "planilha.csv").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Separador: ponto e vírgula (detectado) · codificação: Windows-1252 (detectada) · 2 colunas"),
+            std::string::npos)
+      << r.err;
+  {
+    auto store = ProjectStore::open(projeto);
+    RecordTable t = store->carregar_dataset();
+    EXPECT_EQ(t.at(0, "Texto"), Value("Opinião sobre a ciclovia"));
+    EXPECT_EQ(t.at(0, "autor"), Value("João"));
+    Database db(store->database_path());
+    Value mapping = ler_json(db.scalar("SELECT mapping_json FROM sources").as_text());
+    EXPECT_EQ(mapping["leitura"]["separador"], Value(";"));
+    EXPECT_EQ(mapping["leitura"]["codificacao"], Value("Windows-1252"));
+  }
+  r = cli({"importar", projeto, (base / "planilha.csv").string(), "--separador", ",", "--codificacao", "utf-8"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("O CSV não está em UTF-8 (linha 2)."), std::string::npos) << r.err;
+  r = cli({"importar", projeto, (base / "planilha.csv").string(), "--separador", ":"});
+  EXPECT_EQ(r.status, 2);
 }

@@ -11,6 +11,7 @@
 #include "common/celula.h"
 #include "common/json_text.h"
 #include "common/record_table.h"
+#include "services/corpus/limpeza_pseudonimo.h"
 #include "test_env.h"
 
 namespace corvela::teste {
@@ -21,6 +22,12 @@ inline std::vector<Object> ler_jsonl(const std::string& relativo) {
   for (std::string linha; std::getline(in, linha);)
     if (!linha.empty()) linhas.push_back(ler_json(linha).as_object());
   return linhas;
+}
+
+// The project secret of the expectations (SEGREDO_TESTE of gerar_esperados.py).
+inline const SegredoPseudonimo& segredo_teste() {
+  static const SegredoPseudonimo segredo("segredo-de-teste-da-limpeza");
+  return segredo;
 }
 
 inline RecordTable tabela_jsonl(const std::string& relativo) { return RecordTable::from_records(ler_jsonl(relativo)); }

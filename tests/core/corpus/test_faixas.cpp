@@ -76,8 +76,10 @@ TEST(Faixas, LimpezaSugestoesEClassificacaoIguaisAsDeFatias) {
   const RecordTable original = corpus.take(todas);
   const RecordTable dic = teste::tabela_jsonl("corpus/dicionario.jsonl");
 
-  auto limpar = [](const RecordTable& t) { return limpar_anonimizar(t, true, true, "texto", false); };
-  auto sugerir = [](const RecordTable& t) { return sugerir_limpeza(t, true, true); };
+  auto limpar = [](const RecordTable& t) {
+    return limpar_anonimizar(t, true, true, teste::segredo_teste(), "texto", false);
+  };
+  auto sugerir = [](const RecordTable& t) { return sugerir_limpeza(t, true, true, teste::segredo_teste()); };
   auto classificar = [&](const RecordTable& t) { return classificar_lexical(t, dic); };
 
   RecordTable limpa = limpar(corpus);
@@ -95,7 +97,7 @@ TEST(Faixas, ResultadoPartilhaAsColunasQueNaoMuda) {
   auto partilhada = [&](const RecordTable& saida, const char* nome) {
     return &saida.column(nome).cells.vetor() == &corpus.column(nome).cells.vetor();
   };
-  const RecordTable limpa = limpar_anonimizar(corpus, true, true, "texto", false);
+  const RecordTable limpa = limpar_anonimizar(corpus, true, true, teste::segredo_teste(), "texto", false);
   EXPECT_TRUE(partilhada(limpa, "comment_id"));
   EXPECT_FALSE(partilhada(limpa, "texto"));
   EXPECT_FALSE(partilhada(limpa, "autor"));

@@ -115,8 +115,7 @@ TEST(LerCsv, RaggedRowsAreBoundedByCellsNotLines) {
 }
 
 TEST(LerCsv, MalformedFilesAreRefusedWithTheLine) {
-  // Over a megabyte, the encoding is checked beside the splitting of the fields;
-  // a file that is not UTF-8 is still refused as such first.
+  // A file in no encoding the reader knows is refused as such before any other fault.
   std::string grande;
   for (int i = 0; i < 300000; ++i) grande += "1,2\n";
   struct Caso {
@@ -125,9 +124,9 @@ TEST(LerCsv, MalformedFilesAreRefusedWithTheLine) {
   } casos[] = {
       {"a,b\n1,2\n1,2,3\n", "A linha 3 do CSV tem 3 campos; o cabeçalho tem 2."},
       {"a,b\n1,2\n3,\"aberta\n", "Aspas não fechadas no CSV a partir da linha 3."},
-      {"a\n\xE7\xE3o\n", "O CSV não está em UTF-8 (linha 2)."},
+      {"a\n\xE7\x81o\n", "O CSV não está em UTF-8 nem em Windows-1252 (byte 0x81 na linha 2)."},
       {"x" + std::string(19999, ',') + "\n1\n", "O arquivo ruim.csv tem 20000 colunas; o limite é 16384."},
-      {"a,b\n1,2,3\n" + grande + "\xE7\n", "O CSV não está em UTF-8 (linha 300003)."},
+      {"a,b\n1,2,3\n" + grande + "\x9D\n", "O CSV não está em UTF-8 nem em Windows-1252 (byte 0x9D na linha 300003)."},
       {"a,b\n" + grande + "1,2,3\n", "A linha 300002 do CSV tem 3 campos; o cabeçalho tem 2."},
   };
   for (const auto& c : casos) {
@@ -165,7 +164,7 @@ TEST(LerCorpus, RefusedFiles) {
     const char* conteudo;
     const char* mensagem;
   } casos[] = {
-      {"notas.txt", "texto", "Formato não suportado. Use CSV, XLSX, JSON ou JSONL."},
+      {"notas.odt", "texto", "Formato não suportado. Use CSV, XLSX, JSON ou JSONL."},
       {"sem_extensao", "a,b", "Formato não suportado. Use CSV, XLSX, JSON ou JSONL."},
       {"objeto.json", "{\"a\": 1}", "O arquivo JSON precisa conter uma lista de objetos, um por registro."},
       {"lista.json", "[1, 2]", "O arquivo JSON precisa conter uma lista de objetos, um por registro."},

@@ -7,6 +7,7 @@
 
 using namespace corvela;
 using teste::coluna_unica;
+using teste::segredo_teste;
 
 namespace {
 
@@ -49,30 +50,53 @@ TEST(Limpeza, TabelaIdentidadesERegistro) {
       Object{{"texto", true}, {"autor", "abc"}, {"author_channel_id", ""}, {"autor_channel_id", "UCz"}},
   });
   const RecordTable original = corpus;
-  RecordTable r = limpar_anonimizar(corpus, true, true);
+  RecordTable r = limpar_anonimizar(corpus, true, true, segredo_teste());
   EXPECT_EQ(corpus.records(), original.records());
   EXPECT_EQ(r.column_names(), corpus.column_names());
   EXPECT_EQ(r.at(0, "texto"), Value("oi [USUARIO_REMOVIDO]"));
   EXPECT_EQ(r.at(1, "texto"), Value(""));
   EXPECT_EQ(r.at(2, "texto"), Value("3.5"));
   EXPECT_EQ(r.at(3, "texto"), Value("True"));
-  EXPECT_EQ(r.at(0, "autor"), Value("anon_ba7816bf8f01"));
+  // HMAC-SHA-256 of "abc" under the test secret, computed outside the program.
+  EXPECT_EQ(r.at(0, "autor"), Value("anon_dc6a226c4615"));
   EXPECT_EQ(r.at(3, "autor"), r.at(0, "autor"));
   EXPECT_NE(r.at(2, "autor"), r.at(0, "autor"));
   EXPECT_EQ(r.at(1, "autor"), Value(""));
   EXPECT_EQ(r.at(1, "author_channel_id"), Value(""));
-  EXPECT_EQ(r.at(2, "author_channel_id"), Value(_anonimizar_valor(Value("17"))));
+  EXPECT_EQ(r.at(2, "author_channel_id"), Value("anon_792b975b916f"));
   EXPECT_EQ(r.at(3, "author_channel_id"), Value(""));
-  EXPECT_EQ(r.column("autor_channel_id").cells, corpus.column("autor_channel_id").cells);
+  // The collected channel id gets the same pseudonym as the same value elsewhere.
+  EXPECT_EQ(r.at(0, "autor_channel_id"), r.at(0, "author_channel_id"));
+  EXPECT_EQ(r.at(1, "autor_channel_id"), Value(_anonimizar_valor(Value("UCy"), segredo_teste())));
+  EXPECT_EQ(r.at(2, "autor_channel_id"), Value(""));
   EXPECT_EQ(teste::fim_da_linha(teste::ultima_linha_do_log()), "limpeza | linhas=4, urls=True, anonimização=True");
 
-  RecordTable sem_anon = limpar_anonimizar(corpus, false, false, "texto", false);
+  RecordTable sem_anon = limpar_anonimizar(corpus, false, false, SegredoPseudonimo(), "texto", false);
   EXPECT_EQ(sem_anon.column("autor").cells, corpus.column("autor").cells);
+  EXPECT_EQ(sem_anon.column("autor_channel_id").cells, corpus.column("autor_channel_id").cells);
   EXPECT_EQ(teste::fim_da_linha(teste::ultima_linha_do_log()), "limpeza | linhas=4, urls=True, anonimização=True");
 
-  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { limpar_anonimizar(corpus, true, true, "comentario"); }),
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>(
+                [&] { limpar_anonimizar(corpus, true, true, segredo_teste(), "comentario"); }),
             "A coluna de texto 'comentario' não foi encontrada.");
-  EXPECT_THROW(sugerir_limpeza(corpus, true, true, "comentario"), ValueError);
+  EXPECT_THROW(sugerir_limpeza(corpus, true, true, segredo_teste(), "comentario"), ValueError);
+}
+
+TEST(Limpeza, PseudonimoDependeDoSegredo) {
+  const RecordTable corpus = RecordTable::from_records({Object{{"texto", "t"}, {"autor", "abc"}}});
+  auto autor = [&](const SegredoPseudonimo& s) {
+    return _texto(limpar_anonimizar(corpus, false, true, s).at(0, "autor"));
+  };
+  // Whoever hashes the public display name without the secret finds nothing.
+  EXPECT_NE(autor(segredo_teste()), "anon_ba7816bf8f01");
+  EXPECT_EQ(autor(SegredoPseudonimo("outra-chave")), "anon_1e3ec5151c3a");
+  const SegredoPseudonimo novo = novo_segredo_pseudonimo();
+  EXPECT_EQ(novo.chave().size(), 64u);
+  EXPECT_NE(novo.chave(), novo_segredo_pseudonimo().chave());
+  EXPECT_EQ(autor(novo), autor(novo));
+  EXPECT_EQ(teste::mensagem_de_erro<ValueError>([&] { limpar_anonimizar(corpus, false, true, SegredoPseudonimo()); }),
+            "A pseudonimização de autores precisa do segredo do projeto.");
+  EXPECT_THROW(sugerir_limpeza(corpus, false, true, SegredoPseudonimo()), ValueError);
 }
 
 TEST(Limpeza, SugestoesMotivosEPrioridade) {
@@ -82,7 +106,7 @@ TEST(Limpeza, SugestoesMotivosEPrioridade) {
       Object{{"texto", "veja https://a.b/c e a@b.com"}, {"autor", nullptr}, {"status_revisao", nullptr}, {"x", 3}},
       Object{{"texto", "oi  @ana"}, {"autor", "z"}, {"status_revisao", nullptr}, {"x", 4}},
   });
-  RecordTable s = sugerir_limpeza(corpus, true, true);
+  RecordTable s = sugerir_limpeza(corpus, true, true, segredo_teste());
   const std::vector<std::string> esperadas = {
       "texto",           "autor",          "status_revisao",  "x",
       "texto_sugerido",  "autor_sugerido", "limpeza_status",  "estado_decisao",
@@ -96,7 +120,8 @@ TEST(Limpeza, SugestoesMotivosEPrioridade) {
   EXPECT_EQ(s.at(1, "prioridade_revisao"), Value("normal"));
   EXPECT_EQ(s.at(2, "motivos_limpeza"), Value("URL; e-mail; usuário"));
   EXPECT_EQ(s.at(3, "motivos_limpeza"), Value("usuário"));
-  EXPECT_EQ(s.at(0, "autor_sugerido"), Value("anon_ba7816bf8f01"));
+  EXPECT_EQ(s.at(0, "autor_sugerido"), Value("anon_dc6a226c4615"));
+  EXPECT_EQ(identidades_sugeridas(s), std::vector<std::string>{"autor"});
   for (size_t i = 0; i < s.rows(); ++i) {
     EXPECT_EQ(s.at(i, "status_revisao"), Value("Sugerido"));
     EXPECT_EQ(s.at(i, "limpeza_status"), Value("pendente"));
@@ -105,7 +130,9 @@ TEST(Limpeza, SugestoesMotivosEPrioridade) {
     EXPECT_EQ(s.at(i, "data_sugestao"), s.at(0, "data_sugestao"));
   }
   // Without anonymising, the mention is no reason and the at sign stays.
-  RecordTable sem = sugerir_limpeza(corpus, false, false);
+  RecordTable sem = sugerir_limpeza(corpus, false, false, SegredoPseudonimo());
+  EXPECT_FALSE(sem.has_column("autor_sugerido"));
+  EXPECT_TRUE(identidades_sugeridas(sem).empty());
   EXPECT_EQ(sem.at(2, "motivos_limpeza"), Value("e-mail"));
   EXPECT_EQ(sem.at(3, "motivos_limpeza"), Value("normalização de espaços"));
 }
@@ -153,7 +180,8 @@ TEST(Limpeza, ConsolidacaoDasSugestoes) {
   EXPECT_EQ(r.column_names(),
             (std::vector<std::string>{"texto", "autor", "status_revisao", "estado_decisao", "valor_sugerido"}));
   EXPECT_EQ(r.column("texto").cells, (std::vector<Value>{"a", "B", "C", "D"}));
-  EXPECT_EQ(r.column("autor").cells, (std::vector<Value>{"x", "anon_y", "anon_z", "anon_w"}));
+  // A rejected text keeps its text, never its author's name.
+  EXPECT_EQ(r.column("autor").cells, (std::vector<Value>{"anon_x", "anon_y", "anon_z", "anon_w"}));
   EXPECT_EQ(r.column("status_revisao").cells,
             (std::vector<Value>{"Rejeitado", "Confirmado", "Confirmado", "Confirmado"}));
   EXPECT_EQ(r.column("estado_decisao").cells,
@@ -182,8 +210,8 @@ TEST(Limpeza, CorpusDeReferencia) {
     bool urls, anon;
   };
   for (const Opcao& o : {Opcao{"tudo", true, true}, Opcao{"nada", false, false}, Opcao{"so_anon", false, true}}) {
-    RecordTable s = sugerir_limpeza(corpus, o.urls, o.anon);
-    RecordTable l = limpar_anonimizar(corpus, o.urls, o.anon, "texto", false);
+    RecordTable s = sugerir_limpeza(corpus, o.urls, o.anon, segredo_teste());
+    RecordTable l = limpar_anonimizar(corpus, o.urls, o.anon, segredo_teste(), "texto", false);
     for (size_t i = 0; i < corpus.rows(); ++i) {
       EXPECT_EQ(l.at(i, "texto"), esperado[i].get("texto_" + o.nome)) << o.nome << " linha " << i;
       EXPECT_EQ(s.at(i, "texto_sugerido"), esperado[i].get("texto_" + o.nome)) << o.nome << " linha " << i;
@@ -191,6 +219,7 @@ TEST(Limpeza, CorpusDeReferencia) {
       if (o.anon) {
         EXPECT_EQ(l.at(i, "autor"), esperado[i].get("autor_anon")) << i;
         EXPECT_EQ(l.at(i, "author_channel_id"), esperado[i].get("author_channel_id_anon")) << i;
+        EXPECT_EQ(l.at(i, "autor_channel_id"), esperado[i].get("autor_channel_id_anon")) << i;
       }
     }
   }

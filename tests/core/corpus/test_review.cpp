@@ -58,7 +58,7 @@ TEST(Revisao, PreparacaoEResumo) {
 }
 
 TEST(Revisao, CasosPrioritarios) {
-  RecordTable limpeza = sugerir_limpeza(coluna_unica("texto", {"ok", "a  b", "c"}), true, true);
+  RecordTable limpeza = sugerir_limpeza(coluna_unica("texto", {"ok", "a  b", "c"}), true, true, teste::segredo_teste());
   RecordTable p = casos_prioritarios(&limpeza);
   ASSERT_EQ(p.rows(), 1u);
   EXPECT_EQ(p.at(0, "texto"), Value("a  b"));

@@ -54,7 +54,9 @@ TEST(Schema, ProjetoNovo) {
   std::map<std::string, std::string> meta;
   Statement m = db.prepare("SELECT key, value FROM project_meta");
   while (m.step()) meta[m.column_text(0)] = m.column_text(1);
-  EXPECT_EQ(meta.size(), 11u);
+  EXPECT_EQ(meta.size(), 12u);
+  // The key of the authors' pseudonyms is made with the project.
+  EXPECT_EQ(meta["segredo_pseudonimos"].size(), 64u);
   EXPECT_EQ(meta["schema_version"], "2");
   EXPECT_EQ(meta["last_screen"], "Visão geral");
   EXPECT_EQ(meta["filters"], "{}");

@@ -62,7 +62,9 @@ TEST(AcaoRedes, CadaFormatoRegistradoSemNomesNemTextos) {
     EXPECT_EQ(parametros["tipo"], Value("mencoes"));
     EXPECT_EQ(parametros["metricas"]["arestas"], Value(7));
   }
-  EXPECT_NE(conteudo(p.pasta / "mencoes.gexf").find(pseudonimo_do_autor(p.store.get(), "Bia")), std::string::npos);
+  EXPECT_NE(conteudo(p.pasta / "mencoes.gexf")
+                .find(_anonimizar_valor(Value("Bia"), SegredoPseudonimo(p.store->segredo_pseudonimos()))),
+            std::string::npos);
   RecordTable nos = ler_csv(p.pasta / "mencoes_nos.csv");
   RecordTable arestas = ler_csv(p.pasta / "mencoes.csv");
   EXPECT_EQ(nos.column_names(),

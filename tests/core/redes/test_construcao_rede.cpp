@@ -19,10 +19,9 @@ namespace {
 
 using Arestas = std::map<std::pair<std::string, std::string>, int64_t>;
 
-OpcoesRede opcoes(bool identificar) {
-  return {.identificar = identificar,
-          .pseudonimo = [](std::string_view nome) { return pseudonimo_do_autor(nullptr, nome); }};
-}
+const SegredoPseudonimo SEGREDO("chave-dos-testes-de-redes");
+
+OpcoesRede opcoes(bool identificar) { return {.identificar = identificar, .pseudonimo = pseudonimo_do_autor(SEGREDO)}; }
 
 Arestas arestas(const Rede& r) {
   Arestas a;
@@ -93,7 +92,7 @@ TEST(ConstrucaoRede, RotulosSaoOsPseudonimosDaLimpeza) {
     ASSERT_EQ(pseud.nos.size(), nomes.nos.size());
     for (size_t i = 0; i < nomes.nos.size(); ++i) {
       const std::string esperado =
-          nomes.nos[i].tipo == "video" ? nomes.nos[i].rotulo : _anonimizar_valor(Value(nomes.nos[i].rotulo));
+          nomes.nos[i].tipo == "video" ? nomes.nos[i].rotulo : _anonimizar_valor(Value(nomes.nos[i].rotulo), SEGREDO);
       EXPECT_EQ(pseud.nos[i].rotulo, esperado);
     }
   }
@@ -103,7 +102,7 @@ TEST(ConstrucaoRede, RotulosSaoOsPseudonimosDaLimpeza) {
 // networks read `texto_original` and name the same people the same way.
 TEST(ConstrucaoRede, DatasetLimpoDaAMesmaRedeQueSeuPai) {
   RecordTable corpus = teste::corpus_de_conversas();
-  RecordTable limpo = limpar_anonimizar(corpus, true, true, "texto", false);
+  RecordTable limpo = limpar_anonimizar(corpus, true, true, SEGREDO, "texto", false);
   ASSERT_TRUE(e_pseudonimo(limpo.at(0, "autor").as_text()));
   ASSERT_EQ(limpo.at(2, "texto").as_text().find("@Bia"), std::string::npos);
   for (TipoRede tipo : {TipoRede::Respostas, TipoRede::Mencoes, TipoRede::AutorVideo})

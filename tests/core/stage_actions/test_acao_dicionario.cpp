@@ -5,6 +5,8 @@
 #include "common/arquivos.h"
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/json_text.h"
+#include "common/sqlite.h"
 #include "platform/xlsx_reader.h"
 #include "services/corpus/corpus.h"
 #include "services/project_store/project_store.h"
@@ -72,4 +74,42 @@ TEST(DicionarioDaTela, CopiaEmCsvOuXlsxPeloNomeENuncaSobreOProjeto) {
 
   auto store = ProjectStore::create(teste::nova_pasta("proj"), "Estudo", "", "Ana");
   EXPECT_THROW(escrever_dicionario(store.get(), t, store->root() / "project.json"), ValueError);
+}
+
+TEST(DicionarioDaTela, OutroFormatoViraVersaoComSuaFonte) {
+  auto store = ProjectStore::create(teste::nova_pasta("proj"), "Dicionários", "", "Ana");
+  DicionarioCarregado dic = carregar_dicionario_descrito(teste::caminho_dado_teste("dicionarios/temas.dic"));
+  ASSERT_TRUE(dic.leitura);
+  EXPECT_EQ(dic.termos.column_names(), (std::vector<std::string>{"categoria", "termo", "observação"}));
+  EXPECT_NE(dic.descricao.find("1 com curinga"), std::string::npos);
+  const std::string id = salvar_dicionario_com_fonte(*store, dic.termos, "Importado", &dic);
+  EXPECT_EQ(store->dicionario_ativo_info().get("dictionary_id").as_text(), id);
+
+  Database db(store->database_path());
+  Statement s = db.prepare("SELECT kind, metadata_json, path FROM sources");
+  ASSERT_TRUE(s.step());
+  EXPECT_EQ(s.column_text(0), "dicionário temático");
+  const Object meta = ler_json(s.column_text(1)).as_object();
+  EXPECT_EQ(meta.get("formato").as_text(), "LIWC (.dic)");
+  EXPECT_EQ(meta.get("curingas").as_int(), 1);
+  EXPECT_EQ(meta.get("dictionary_id").as_text(), id);
+  EXPECT_EQ(ler_arquivo(store->root() / s.column_text(2)), teste::dado_teste("dicionarios/temas.dic"));
+  EXPECT_FALSE(s.step());
+
+  // A file gone before the save leaves neither the version nor the source.
+  const fs::path copia = teste::nova_pasta("some") / "temas.dic";
+  fs::copy_file(teste::caminho_dado_teste("dicionarios/temas.dic"), copia);
+  DicionarioCarregado sumido = carregar_dicionario_descrito(copia);
+  fs::remove(copia);
+  EXPECT_THROW(salvar_dicionario_com_fonte(*store, sumido.termos, "Sumido", &sumido), FileNotFoundError);
+  EXPECT_EQ(store->dicionario_ativo_info().get("dictionary_id").as_text(), id);
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM dictionary_versions").as_int(), 1);
+
+  // A table read the usual way records no source of its own.
+  const fs::path csv = teste::nova_pasta("csv") / "d.csv";
+  escrever_arquivo(csv, "categoria,termo\nsaúde,vacina\n");
+  DicionarioCarregado tabela = carregar_dicionario_descrito(csv);
+  EXPECT_FALSE(tabela.leitura);
+  salvar_dicionario_com_fonte(*store, tabela.termos, "Tabela", &tabela);
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM sources").as_int(), 1);
 }

@@ -157,8 +157,48 @@ TEST(DecisoesIA, ExportacaoRecusaArquivosDoProjetoERegistraOFormato) {
   EXPECT_EQ(contar(*c.store, "SELECT COUNT(*) FROM exports"), 0);
 
   const fs::path destino = teste::nova_pasta("fora") / "ia.xlsx";
-  exportar_resultado_da_etapa_ia(c.store.get(), c.resultado, destino, "excel", c.fonte);
+  EXPECT_TRUE(exportar_resultado_da_etapa_ia(c.store.get(), c.resultado, destino, "excel", c.fonte).registrada);
   EXPECT_TRUE(fs::is_regular_file(destino));
   EXPECT_EQ(
       contar(*c.store, "SELECT COUNT(*) FROM exports WHERE format = 'IA/excel' AND dataset_id = '" + c.fonte + "'"), 1);
+
+  // The read-only demonstration gets its file and is told that only the record was refused.
+  c.store->marcar_demonstracao(true);
+  const fs::path na_demo = teste::nova_pasta("fora") / "ia.csv";
+  const ExportacaoIA feita = exportar_resultado_da_etapa_ia(c.store.get(), c.resultado, na_demo, "csv", c.fonte);
+  EXPECT_TRUE(fs::is_regular_file(na_demo));
+  EXPECT_FALSE(feita.registrada);
+  EXPECT_EQ(feita.motivo_sem_registro,
+            "A demonstração original é somente leitura. Crie uma cópia editável para alterar os dados.");
+  EXPECT_EQ(contar(*c.store, "SELECT COUNT(*) FROM exports"), 1);
+}
+
+TEST(ResultadoDaIA, LoteEmQueTodoTextoFalhouNaoViraVersao) {
+  Cenario c = cenario();
+  const int64_t antes = contar(*c.store, "SELECT COUNT(*) FROM datasets");
+  const std::string ativo = c.store->active_dataset_id();
+  BatchResult falho;
+  falho.dataframe = c.resultado;
+  falho.falhas = 4;
+  falho.falhas_por_codigo = Object{{"categoria_invalida", 3}, {"esquema_invalido", 1}};
+  try {
+    armazenar_resultado_ia(c.store.get(), c.fonte, falho, PedidoAnaliseIA{});
+    ADD_FAILURE() << "lote sem sucesso armazenado";
+  } catch (const RuntimeError& e) {
+    EXPECT_STREQ(e.what(),
+                 "Nenhum texto foi analisado com sucesso (4 falha(s): categoria_invalida: 3; esquema_invalido: 1). "
+                 "Nada foi armazenado.");
+  }
+  EXPECT_THROW(armazenar_resultado_ia(nullptr, std::nullopt, falho, PedidoAnaliseIA{}), RuntimeError);
+  EXPECT_EQ(contar(*c.store, "SELECT COUNT(*) FROM datasets"), antes);
+  EXPECT_EQ(c.store->active_dataset_id(), ativo);
+
+  // One success is a result; a cancelled run and an empty corpus are no failure.
+  BatchResult parcial = falho;
+  parcial.sucessos = 1;
+  EXPECT_TRUE(armazenar_resultado_ia(c.store.get(), c.fonte, parcial, PedidoAnaliseIA{}).has_value());
+  BatchResult cancelado = falho;
+  cancelado.cancelado = true;
+  EXPECT_FALSE(armazenar_resultado_ia(c.store.get(), c.fonte, cancelado, PedidoAnaliseIA{}).has_value());
+  EXPECT_NO_THROW(exigir_texto_analisado(BatchResult{}));
 }

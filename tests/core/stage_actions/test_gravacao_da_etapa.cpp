@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                          [](Projeto& p) { processar_limpeza(p.store.get(), corpus(), p.origem, true, true); }},
                     Caso{"limpeza_com_sugestoes", "human_decisions",
                          [](Projeto& p) {
-                           RecordTable sugestoes = sugerir_limpeza(corpus(), true, true);
+                           RecordTable sugestoes = gerar_previa_limpeza(p.store.get(), corpus(), true, true);
                            RecordTable aceitas = aceitar_pendentes_limpeza(sugestoes);
                            processar_limpeza(p.store.get(), corpus(), p.origem, true, true, &aceitas);
                          }},

@@ -66,10 +66,13 @@ TEST(SaidaDaEtapa, RecusaEscreverSobreArquivosDoProjeto) {
 // The hash recorded for an export is the written file's, in every format.
 TEST(SaidaDaEtapa, RegistraOHashDoArquivoEscrito) {
   auto store = ProjectStore::create(teste::nova_pasta("proj"), "Estudo", "", "Ana");
-  std::string origem = store->importar_dataframe(corpus(), "corpus");
+  // A suggested category gives the codebook alone something to hold.
+  RecordTable t = corpus();
+  t.set_column("categoria_principal_ia", {Value("mobilidade")});
+  std::string origem = store->importar_dataframe(t, "corpus");
   for (const std::string& formato : FORMATOS_EXPORTACAO()) {
     fs::path destino = store->root() / "exports" / ("corpus" + extensao_do_formato(formato));
-    exportar_e_registrar(store.get(), corpus(), origem, formato, destino);
+    exportar_e_registrar(store.get(), t, origem, formato, destino);
     Database db(store->root() / "project.sqlite");
     Statement s = db.prepare("SELECT file_hash FROM exports WHERE format = ?");
     s.bind(1, formato);

@@ -8,6 +8,7 @@ tests never call Python.
     python3 tests/data/corpus/gerar_esperados.py
 """
 import hashlib
+import hmac
 import json
 import math
 import random
@@ -210,11 +211,14 @@ LINK = re.compile(r"https?://\S+|www\.\S+")
 EMAIL = re.compile(r"[\w.+-]+@[\w.-]+\.[A-Za-z]{2,}")
 MENCAO = re.compile(r"@[A-Za-z0-9_]+")
 TELEFONE = re.compile(r"\b(?:\+?\d[\d ()-]{7,}\d)\b")
-IDENTIDADES = ["autor", "author", "author_name", "user_id", "author_channel_id"]
+IDENTIDADES = ["autor", "author", "author_name", "user_id", "author_channel_id", "autor_channel_id"]
+# The project secret the tests pseudonymise with (tests/core/corpus/apoio_texto.h).
+SEGREDO_TESTE = "segredo-de-teste-da-limpeza"
 
 
 def anon(v):
-    return "anon_" + hashlib.sha256(texto(v).encode("utf-8")).hexdigest()[:12]
+    codigo = hmac.new(SEGREDO_TESTE.encode("utf-8"), texto(v).encode("utf-8"), hashlib.sha256)
+    return "anon_" + codigo.hexdigest()[:12]
 
 
 def limpar(v, urls, anonimizar):
@@ -250,7 +254,7 @@ def esperado_limpeza(corpus):
             limpo = limpar(linha["texto"], urls, an)
             r[f"texto_{nome}"] = limpo
             r[f"motivos_{nome}"] = motivos(linha["texto"], limpo, urls, an)
-        for col in ("autor", "author_channel_id"):
+        for col in ("autor", "author_channel_id", "autor_channel_id"):
             v = linha[col]
             r[f"{col}_anon"] = anon(v) if texto(v).strip() else ""
         saida.append(r)

@@ -53,6 +53,15 @@ void adicionar_categoria(AnaliseIA& tela, const char* nome) {
   tela.botao_adicionar_categoria->click();
 }
 
+// The categories the fake services' answers keep to.
+void adicionar_categorias_da_resposta(AnaliseIA& tela) {
+  for (const Value& c : teste::categorias_da_resposta()) adicionar_categoria(tela, c["nome"].as_text().c_str());
+}
+
+bool decisoes_habilitadas(const AnaliseIA& tela) {
+  return tela.botao_aceitar->isEnabled() && tela.botao_rejeitar->isEnabled() && tela.botao_editar->isEnabled();
+}
+
 std::string pai_de(const ProjectStore& projeto, const std::string& filho) {
   Database db(projeto.database_path());
   Statement s = db.prepare("SELECT parent_dataset_id FROM dataset_lineage WHERE child_dataset_id = ?");
@@ -93,6 +102,7 @@ class TesteAnaliseIA : public QObject {
   void checagens_antes_do_envio();
   void reserva_perguntada_enquanto_o_trabalhador_espera();
   void cancelar_nao_guarda_nada();
+  void lote_sem_nenhum_texto_valido_falha_sem_nova_versao();
   void conjunto_externo_incorporado_ao_projeto();
   void lista_de_modelos_so_vale_para_o_mesmo_provedor();
   void explorar_openrouter_escolhe_pelo_navegador();
@@ -139,7 +149,16 @@ void TesteAnaliseIA::manual_guarda_tudo_mostra_cem_e_exporta() {
     QApplication::setPalette(anterior);
   }
 
+  // The result carries the corpus's identifying columns: declining the warning writes nothing.
+  const int salvamentos = roteiro->quantas("salvar_arquivo");
+  tela.botao_exportar_json->click();
+  QCOMPARE(roteiro->ultima("sim_nao").titulo, QString::fromUtf8("Campos potencialmente identificáveis"));
+  QVERIFY(roteiro->ultima("sim_nao").texto.startsWith(
+      QString::fromUtf8("A exportação contém campos que podem identificar pessoas ou fontes (")));
+  QCOMPARE(roteiro->quantas("salvar_arquivo"), salvamentos);
+
   // Every row reaches the file; the project records the format, and its own files are refused.
+  roteiro->respostas_sim_nao = {true, true};
   roteiro->caminhos.push_back(qtexto(projeto->database_path().string()));
   tela.botao_exportar_csv->click();
   esperar(tela);
@@ -200,7 +219,7 @@ void TesteAnaliseIA::checagens_antes_do_envio() {
   tela.usar_dataset_ativo();
   esperar(tela);
   tela.coluna->setEditText(coluna);
-  if (categoria) adicionar_categoria(tela, "Ironia");
+  if (categoria) adicionar_categorias_da_resposta(tela);
   const auto datasets = contar(*projeto, "SELECT COUNT(*) FROM datasets");
   tela.botao_iniciar->click();
 
@@ -224,7 +243,7 @@ void TesteAnaliseIA::reserva_perguntada_enquanto_o_trabalhador_espera() {
   AnaliseIA tela(nullptr, projeto);
   configurar(tela, "OpenRouter", "Google Gemini");
   tela.modelo->setEditText("modelo/falso");
-  adicionar_categoria(tela, "Ironia");
+  adicionar_categorias_da_resposta(tela);
   tela.botao_iniciar->click();
   esperar(tela);
 
@@ -267,7 +286,7 @@ void TesteAnaliseIA::assistente_local() {
   configurar(tela, "Codex");
   QCOMPARE(tela.provedor->currentText(), QString("Codex"));
   QCOMPARE(tela.modelo->currentText(), QString::fromUtf8("Usar modelo padrão"));
-  adicionar_categoria(tela, "Ironia");
+  adicionar_categorias_da_resposta(tela);
   roteiro->respostas_sim_nao.push_back(true);
   tela.botao_iniciar->click();
   esperar(tela);
@@ -379,9 +398,14 @@ void TesteAnaliseIA::cancelar_nao_guarda_nada() {
   roteiro->respostas_sim_nao = {true};
   auto projeto = projeto_com_registros("Cancelar", 6);
   AnaliseIA tela(nullptr, projeto);
+  // A stored result first, on which decisions may land.
+  tela.modo->setCurrentText("Manual");
+  tela.botao_iniciar->click();
+  esperar(tela);
+  QVERIFY(tela.dataset_ia_id() && decisoes_habilitadas(tela));
   configurar(tela, "OpenRouter");
   tela.modelo->setEditText("modelo/falso");
-  adicionar_categoria(tela, "Ironia");
+  adicionar_categorias_da_resposta(tela);
   const auto datasets = contar(*projeto, "SELECT COUNT(*) FROM datasets");
   tela.botao_iniciar->click();
   QTRY_VERIFY_WITH_TIMEOUT(tela.botao_cancelar->isEnabled() && status_de(tela).startsWith("1/6"), 20000);
@@ -394,6 +418,53 @@ void TesteAnaliseIA::cancelar_nao_guarda_nada() {
   QCOMPARE(contar(*projeto, "SELECT COUNT(*) FROM datasets"), datasets);
   QVERIFY(servicos.openrouter.pedidos().size() < 6);
   QVERIFY(tela.botao_iniciar->isEnabled() && !tela.botao_cancelar->isEnabled());
+
+  // The earlier result is no longer the one shown: its decisions stay off,
+  // also after another stage gives the screen's buttons back.
+  QVERIFY(!tela.botao_aceitar->isEnabled() && !tela.botao_rejeitar->isEnabled() && !tela.botao_editar->isEnabled());
+  tela.botao_dataset_ativo->click();
+  esperar(tela);
+  QVERIFY(!decisoes_habilitadas(tela));
+  tela.pesquisador->setText("AB");
+  tela.registrar_decisao(DECISAO_ACEITA);
+  QVERIFY(!tela.operacao_ativa());
+  QCOMPARE(contar(*projeto, "SELECT COUNT(*) FROM human_decisions"), int64_t{0});
+
+  tela.modo->setCurrentText("Manual");
+  tela.botao_iniciar->click();
+  esperar(tela);
+  QVERIFY(tela.dataset_ia_id() && decisoes_habilitadas(tela));
+}
+
+void TesteAnaliseIA::lote_sem_nenhum_texto_valido_falha_sem_nova_versao() {
+  ServicosFalsos servicos;
+  const std::string fora_da_lista = teste::resposta_analise_json("Inventada");
+  std::string sem_booleano = teste::resposta_analise_json();
+  const std::string ironia = "\"ironia_provavel\": false";
+  sem_booleano.replace(sem_booleano.find(ironia), ironia.size(), "\"ironia_provavel\": \"sim\"");
+  for (const std::string& resposta : {fora_da_lista, sem_booleano, fora_da_lista})
+    servicos.openrouter.enfileirar("chat", {200, teste::OpenRouterFalso::corpo_chat(resposta)});
+  auto roteiro = DialogosRoteiro::instalar();
+  roteiro->respostas_sim_nao = {true};
+  auto projeto = projeto_com_registros("Falhas", 3);
+  const std::string ativo = projeto->active_dataset_id();
+  AnaliseIA tela(nullptr, projeto);
+  configurar(tela, "OpenRouter");
+  tela.modelo->setEditText("modelo/falso");
+  adicionar_categorias_da_resposta(tela);
+  const auto datasets = contar(*projeto, "SELECT COUNT(*) FROM datasets");
+  tela.botao_iniciar->click();
+  esperar(tela);
+  QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("Análise por IA"));
+  QCOMPARE(roteiro->ultima("erro").texto,
+           QString::fromUtf8("Nenhum texto foi analisado com sucesso (3 falha(s): categoria_invalida: 2; "
+                             "esquema_invalido: 1). Nada foi armazenado."));
+  QCOMPARE(status_de(tela), QString::fromUtf8("⚠ Análise não concluída"));
+  QCOMPARE(contar(*projeto, "SELECT COUNT(*) FROM datasets"), datasets);
+  QCOMPARE(projeto->active_dataset_id(), ativo);
+  QVERIFY(!tela.resultado_lote() && !tela.dataset_ia_id());
+  QCOMPARE(tela.tabela_resultados->rowCount(), 0);
+  QVERIFY(!decisoes_habilitadas(tela));
 }
 
 void TesteAnaliseIA::decisoes_e_edicao_em_versoes_encadeadas() {
@@ -462,16 +533,29 @@ void TesteAnaliseIA::demonstracao_protegida_mantem_o_resultado_na_sessao() {
   QVERIFY(!tela.dataset_ia_id());
   QCOMPARE(tela.tabela_resultados->rowCount(), 3);
 
+  // A result kept only in the session takes no decision.
+  QVERIFY(!decisoes_habilitadas(tela));
   tela.pesquisador->setText("AB");
-  tela.botao_aceitar->click();
-  QCOMPARE(roteiro->ultima("info").texto,
-           QString::fromUtf8("Crie uma cópia editável da demonstração para registrar decisões humanas."));
   tela.tabela_resultados->selectRow(0);
-  tela.botao_editar->click();
+  tela.editar_sugestao();
   QCOMPARE(roteiro->ultima("info").texto,
            QString::fromUtf8("Crie uma cópia editável da demonstração para editar sugestões."));
   QVERIFY(!tela.dialogo_edicao);
   QCOMPARE(tela.tabela_resultados->item(0, 6)->text(), QString());
+
+  // The export is written; only its record in the project is refused, and the screen says just that.
+  const fs::path destino = nova_pasta("saida") / "ia.csv";
+  roteiro->respostas_sim_nao = {true};
+  roteiro->caminhos.push_back(qtexto(destino.string()));
+  tela.botao_exportar_csv->click();
+  esperar(tela);
+  QVERIFY(fs::is_regular_file(destino));
+  QCOMPARE(roteiro->quantas("erro"), 0);
+  QCOMPARE(status_de(tela), QString::fromUtf8("✓ Resultado exportado para %1.").arg(qtexto(destino.string())));
+  QCOMPARE(roteiro->ultima("info").titulo, QString::fromUtf8("Exportação não registrada"));
+  QVERIFY(tela.caixa->toPlainText().contains(
+      QString::fromUtf8("A exportação não foi registrada no projeto: A demonstração original é somente leitura.")));
+  QCOMPARE(contar(*projeto, "SELECT COUNT(*) FROM exports"), int64_t{0});
 }
 
 CORVELA_UI_TEST_MAIN(TesteAnaliseIA)

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include "ambiente_ui.h"
@@ -173,6 +174,43 @@ class TesteDicionario : public QObject {
              QString::fromUtf8("O arquivo precisa conter as colunas categoria e termo."));
     QCOMPARE(tela.tabela->rowCount(), 3);
     QVERIFY(projeto->dicionario_ativo_info().empty());  // loading never saves
+  }
+
+  void dicionario_de_outro_programa_mostra_o_lido_e_fica_como_fonte() {
+    auto projeto = criar_projeto("Outro programa");
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.mostrar("Dicionario");
+    auto* tela = static_cast<Dicionario*>(janela.instancia("Dicionario"));
+    const fs::path dic = nova_pasta("dic") / "temas.dic";
+    escrever_arquivo(dic, "%\n1\tsaúde\n2\ttransporte\n%\nvacin*\t1\nônibus\t2\nposto de saúde\t1 2\n");
+    roteiro->caminhos = {QString::fromStdString(dic.string())};
+    tela->botao_carregar->click();
+    QTRY_VERIFY(!tela->operacao_ativa());
+    QVERIFY(roteiro->ultima("abrir_arquivo").texto.contains("*.dic *.yaml *.yml *.qdc"));
+    QCOMPARE(tela->tabela->rowCount(), 4);
+    QCOMPARE(linha(tela->tabela, 3), QStringList({"transporte", QString::fromUtf8("posto de saúde"), ""}));
+    QCOMPARE(tela->caixa->toPlainText(),
+             QString::fromUtf8("Formato: LIWC (.dic); 2 categorias, 4 termos, 1 com curinga (*), mantidos como "
+                               "termos com * (a classificação os aplica como prefixo de palavra)."));
+    QVERIFY(projeto->dicionario_ativo_info().empty());
+    QScrollBar* barra = tela->findChild<QScrollArea*>()->verticalScrollBar();
+    barra->setValue(barra->maximum());
+    QTest::qWait(50);
+    conferir_imagem(capturar(&janela, "dicionario_outro_programa"), {1280, 800});
+
+    tela->botao_salvar->click();
+    QTRY_VERIFY(!tela->operacao_ativa());
+    const std::string id = projeto->dicionario_ativo_info().get("dictionary_id").as_text();
+    QCOMPARE(consultar(*projeto,
+                       "SELECT kind || '|' || json_extract(metadata_json, '$.formato') || '|' || "
+                       "json_extract(metadata_json, '$.dictionary_id') FROM sources"),
+             std::string("dicionário temático|LIWC (.dic)|") + id);
+    // The file was recorded once; a second save is a version of the table alone.
+    tela->botao_salvar->click();
+    QTRY_VERIFY(!tela->operacao_ativa());
+    QCOMPARE(consultar(*projeto, "SELECT COUNT(*) FROM sources"), std::string("1"));
   }
 
   void sem_projeto_salva_e_exporta_em_arquivo() {

@@ -38,7 +38,8 @@ class TesteExportacao : public QObject {
     Exportacao tela(nullptr, nullptr);
     QStringList formatos;
     for (int i = 0; i < tela.formato->count(); ++i) formatos << tela.formato->itemText(i);
-    QCOMPARE(formatos, QStringList({"Iramuteq", "QDA Miner Lite", "CSV", "Excel", "JSON"}));
+    QCOMPARE(formatos, QStringList({"Iramuteq", "QDA Miner Lite", "CSV", "Excel", "JSON", "REFI-QDA (.qdpx)",
+                                    "REFI-QDA codebook (.qdc)"}));
     QCOMPARE(tela.formato->currentText(), QString("Iramuteq"));
     QVERIFY(!tela.rotulo_fonte);
     tela.botao_exportar->click();
@@ -184,6 +185,34 @@ class TesteExportacao : public QObject {
     QVERIFY(status_de(tela).startsWith(QString::fromUtf8("⚠ O arquivo escolhido pertence ao próprio projeto")));
     QCOMPARE(fs::file_size(projeto->database_path()), antes);
     QCOMPARE(consultar(*projeto, "SELECT COUNT(*) FROM exports"), std::string("0"));
+  }
+
+  void projeto_para_programas_qualitativos() {
+    auto roteiro = DialogosRoteiro::instalar();
+    auto projeto = projeto_com_registros("QDA", 6);
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.mostrar("Exportacao");
+    auto* tela = qobject_cast<Exportacao*>(janela.instancia("Exportacao"));
+    QVERIFY(tela);
+    const fs::path destino = projeto->root() / "exports" / "estudo";
+    roteiro->respostas_sim_nao = {true, true};
+    roteiro->caminhos = {q(destino)};
+    tela->formato->setCurrentText("REFI-QDA (.qdpx)");
+    tela->botao_exportar->click();
+    esperar(*tela);
+    QCOMPARE(roteiro->quantas("erro"), 0);
+    QCOMPARE(roteiro->ultimo_filtro_salvar, QString("Arquivo (*.qdpx);;Todos (*.*)"));
+    const fs::path escrito = fs::path(destino).concat(".qdpx");
+    QVERIFY(fs::is_regular_file(escrito));
+    QVERIFY(tela->caixa->toPlainText().startsWith(QString::fromUtf8("6 registros exportados para:\n") + q(escrito) +
+                                                  QString::fromUtf8("\n6 fontes, 0 códigos, 0 trechos")));
+    QCOMPARE(consultar(*projeto, "SELECT format FROM exports"), std::string("REFI-QDA (.qdpx)"));
+    QScrollBar* barra = tela->findChild<QScrollArea*>()->verticalScrollBar();
+    barra->setValue(barra->maximum());
+    QTest::qWait(50);
+    conferir_imagem(capturar(&janela, "exportacao_qdpx"), {1280, 800});
   }
 
   void capturas_depois_de_exportar() {

@@ -132,7 +132,14 @@ class TesteTratamento : public QObject {
     // Rows 0, 3, 5, 6, 9, 10, … change: 267 with a link, 160 with an address, 54 with both.
     QCOMPARE(tela.caixa->toPlainText(),
              QString::fromUtf8("Prévia criada: 373 de 800 linhas têm sugestões.\nClique em Processar corpus para "
-                               "aceitar todas e criar uma nova versão; o original permanece preservado."));
+                               "aceitar todas e criar uma nova versão; o original permanece preservado.\nOs "
+                               "identificadores de autor (autor) serão substituídos por pseudônimos em todas as "
+                               "linhas, inclusive naquelas cuja sugestão de texto for rejeitada."));
+    // The preview shows each author beside the pseudonym that will replace it.
+    QCOMPARE(tela.tabela->columnCount(), 7);
+    QCOMPARE(tela.tabela->horizontalHeaderItem(6)->text(), QString("autor_sugerido"));
+    QCOMPARE(tela.tabela->item(0, 5)->text(), QString("Fulana"));
+    QVERIFY(tela.tabela->item(0, 6)->text().startsWith("anon_"));
     QCOMPARE(status_de(tela), QString::fromUtf8("Sugestões pendentes de aceitação"));
     QVERIFY(tela.painel->resumo->text().contains(QString::fromUtf8("Sugerido: 800")));
 
@@ -173,6 +180,8 @@ class TesteTratamento : public QObject {
     const auto celula = [&guardado](size_t linha, const char* coluna) { return _texto(guardado.at(linha, coluna)); };
     QCOMPARE(celula(0, "texto"), std::string("comentário 0 veja https://exemplo.org/0 escreva para a0@exemplo.org"));
     QCOMPARE(celula(0, "status_revisao"), std::string("Rejeitado"));
+    // A rejected text suggestion keeps the text, not the author's name.
+    QCOMPARE(celula(0, "autor"), _texto(tela.sugestoes()->at(0, "autor_sugerido")));
     QCOMPARE(celula(3, "texto"), std::string("comentário 3 com link retirado à mão"));
     QCOMPARE(celula(3, "status_revisao"), std::string("Confirmado"));
     QCOMPARE(celula(3, "valor_sugerido"), std::string("comentário 3 veja [URL_REMOVIDA]"));
@@ -188,7 +197,8 @@ class TesteTratamento : public QObject {
              Value("limpeza e anonimização"));
     QCOMPARE(consultar(*projeto, "SELECT parameters_json FROM dataset_lineage WHERE " + filho),
              Value("{\"remover_urls\": true, \"remover_emails\": true, \"anonimizar\": true, "
-                   "\"revisao_sugestoes\": true}"));
+                   "\"revisao_sugestoes\": true, \"pseudonimizacao\": \"HMAC-SHA-256 com o segredo do projeto "
+                   "(anon_ + 12 hexadecimais)\"}"));
     QCOMPARE(contar(*projeto, "human_decisions", "dataset_id = '" + derivado + "' AND decision = 'aceita'"),
              int64_t(800));
     QCOMPARE(consultar(*projeto, "SELECT DISTINCT rationale || ' / ' || researcher FROM human_decisions"),
@@ -232,7 +242,8 @@ class TesteTratamento : public QObject {
              Value("Confirmação explícita do processamento determinístico pelo botão Processar corpus."));
     QCOMPARE(consultar(*projeto, "SELECT parameters_json FROM processing_runs"),
              Value("{\"remover_urls\": false, \"remover_emails\": true, \"anonimizar\": true, "
-                   "\"revisao_sugestoes\": false}"));
+                   "\"revisao_sugestoes\": false, \"pseudonimizacao\": \"HMAC-SHA-256 com o segredo do projeto "
+                   "(anon_ + 12 hexadecimais)\"}"));
   }
 
   void arquivo_escolhido_vira_a_origem_e_arquivo_ruim_e_recusado() {

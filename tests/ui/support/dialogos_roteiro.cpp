@@ -68,4 +68,9 @@ QString DialogosRoteiro::escolher_pasta(QWidget*, const QString& titulo, const Q
   return proximo_caminho();
 }
 
+std::optional<OpcoesLeituraCsv> DialogosRoteiro::previa_csv(QWidget*, const QString& arquivo) {
+  caixas.push_back({"previa_csv", QString::fromUtf8("Prévia da importação"), arquivo});
+  return retirar(respostas_previa_csv, std::optional<OpcoesLeituraCsv>(OpcoesLeituraCsv{}));
+}
+
 }  // namespace corvela::teste_ui

@@ -28,6 +28,9 @@ class DialogosRoteiro : public Dialogos {
   std::deque<bool> respostas_ok_cancelar;
   std::deque<QString> caminhos;  // answers of the file and folder choosers, in order
   QString ultimo_filtro_salvar;  // the file types the last save chooser offered
+  // Answers of the CSV preview; an empty queue imports as detected (the one
+  // dialog an empty queue does not cancel, so that imports work unscripted).
+  std::deque<std::optional<OpcoesLeituraCsv>> respostas_previa_csv;
 
   // The last box of a kind, or an empty record.
   Caixa ultima(const QString& tipo = {}) const;
@@ -42,6 +45,7 @@ class DialogosRoteiro : public Dialogos {
   QString abrir_arquivo(QWidget*, const QString& titulo, const QString& filtro) override;
   QString salvar_arquivo(QWidget*, const QString& titulo, const QString& sugestao, const QString& filtro) override;
   QString escolher_pasta(QWidget*, const QString& titulo, const QString& inicial) override;
+  std::optional<OpcoesLeituraCsv> previa_csv(QWidget*, const QString& arquivo) override;
 
  private:
   QString proximo_caminho();

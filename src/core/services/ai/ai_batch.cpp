@@ -79,6 +79,11 @@ class Lote {
   std::string analisar_linha(size_t linha, bool& parar);
   void registrar_resposta(size_t linha, const std::string& id, const AIResponse& r);
   void registrar_falha(size_t linha, const std::string& id, const AIProviderError& erro);
+  void contar_falha(const std::string& codigo) {
+    ++resultado_.falhas;
+    const Value& antes = resultado_.falhas_por_codigo.get(codigo);
+    resultado_.falhas_por_codigo.set(codigo, (antes.is_int() ? antes.as_int() : 0) + 1);
+  }
   void esperar(double segundos) const {
     if (opcoes_.esperar)
       opcoes_.esperar(segundos);
@@ -168,7 +173,7 @@ std::string Lote::analisar_linha(size_t linha, bool& parar) {
         esperar(std::pow(2.0, retentativas));
         continue;
       }
-      ++resultado_.falhas;
+      contar_falha(erro.codigo);
       parar = erro.codigo == "fallback_cancelado" || erro.codigo == "fallback_interrompido";
       try {
         registrar_falha(linha, id, erro);
@@ -176,7 +181,7 @@ std::string Lote::analisar_linha(size_t linha, bool& parar) {
       }
     } catch (const std::exception&) {
       tabela_.set(linha, "status_ia", "falha: erro inesperado");
-      ++resultado_.falhas;
+      contar_falha("erro inesperado");
     }
     return _texto(tabela_.at(linha, "status_ia"));
   }

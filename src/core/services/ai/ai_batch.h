@@ -46,6 +46,7 @@ struct BatchResult {
   RecordTable dataframe;
   int64_t sucessos = 0;
   int64_t falhas = 0;
+  Object falhas_por_codigo;  // {failure code: texts}, in order of first appearance
   bool cancelado = false;
   int64_t requisicoes = 0;
   Object tokens;      // "input_tokens", "output_tokens", "total_tokens" and any other reported count
@@ -64,7 +65,8 @@ struct OpcoesLote {
   std::function<void(double)> esperar;
 };
 
-// `provider` may be null in Manual mode only.
+// `provider` may be null in Manual mode only. An answer that `analyze_text`
+// refuses (outside the schema or the category list) is a failure of its text.
 BatchResult analisar_lote(const RecordTable& corpus, AIProvider* provider, std::string_view modo,
                           const List& categorias, std::string_view coluna_texto, const OpcoesLote& opcoes = {});
 

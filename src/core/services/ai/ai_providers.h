@@ -66,6 +66,7 @@ class AIProvider {
   virtual ResultadoConexao test_connection() = 0;
   virtual std::vector<Object> list_models() = 0;
   virtual AIResponse generate(const std::string& prompt, const Value& schema) = 0;
+  // The answer of `generate`, refused unless it keeps to the schema and the categories.
   virtual AIResponse analyze_text(std::string_view texto, const List& categorias, const Value& contexto);
 
   std::string api_key;
@@ -76,6 +77,14 @@ class AIProvider {
 
 // Checks one raw answer against the analysis schema; returns the parsed object.
 Object validar_resposta_estruturada(std::string_view texto);
+// The parsed answer against the whole schema: the twelve fields and no other,
+// each of its JSON type (texts, booleans, a confidence from 0 to 1, lists of
+// texts), and no text holding a NUL. AIProviderError `esquema_invalido`.
+void validar_analise(const Value& valor);
+// The answer's main and secondary categories must be names ("nome") of the
+// researcher's categories; an empty list checks nothing. AIProviderError
+// `categoria_invalida`.
+void validar_categorias_da_resposta(const Object& resposta, const List& categorias);
 
 struct MensagemHttp {
   std::string mensagem;

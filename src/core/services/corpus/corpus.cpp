@@ -115,9 +115,18 @@ const std::array<Papel, 5>& papeis() {
 
 }  // namespace
 
+CorpusLido ler_corpus_com_leitura(const fs::path& caminho, const OpcoesLeituraCsv& opcoes) {
+  std::string extensao = casefold(caminho.extension().string());
+  if (extensao == ".csv" || extensao == ".txt") {
+    CsvLido lido = ler_csv_com_formato(caminho, opcoes);
+    return {std::move(lido.tabela), std::move(lido.leitura)};
+  }
+  return {ler_corpus(caminho), Object{}};
+}
+
 RecordTable ler_corpus(const fs::path& caminho) {
   std::string extensao = casefold(caminho.extension().string());
-  if (extensao == ".csv") return ler_csv(caminho);
+  if (extensao == ".csv" || extensao == ".txt") return ler_csv(caminho);
   if (extensao == ".xlsx") return ler_xlsx(caminho);
   if (extensao == ".xls") return ler_xls(caminho);
   if (extensao == ".json") return ler_json_corpus(caminho);

@@ -1,6 +1,7 @@
 #pragma once
 // Lexical classification: every category of the thematic dictionary whose term
-// occurs in a text as a whole word or phrase is suggested for that text.
+// occurs in a text as a whole word or phrase (or, for a term ending in "*", as
+// the start of a word) is suggested for that text.
 #include <string>
 
 #include "common/record_table.h"

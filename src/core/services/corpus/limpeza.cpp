@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -12,7 +13,6 @@
 #include "common/errors.h"
 #include "common/espacos.h"
 #include "common/hash_texto.h"
-#include "common/hashing.h"
 #include "common/paralelo.h"
 #include "common/regex.h"
 #include "common/tempo.h"
@@ -118,10 +118,9 @@ void exigir_coluna(const RecordTable& corpus, const std::string& coluna_texto) {
     throw ValueError("A coluna de texto '" + coluna_texto + "' não foi encontrada.");
 }
 
-std::string codigo_anonimo(std::string_view texto) { return "anon_" + sha256_hex(texto).substr(0, 12); }
-
 // Authors repeat across a corpus: each distinct value of the range is hashed once.
-void anonimizar_identidades(const Column& coluna, size_t inicio, size_t fim, std::vector<Value>& out) {
+void anonimizar_identidades(const Column& coluna, const Pseudonimizador& codigo_anonimo, size_t inicio, size_t fim,
+                            std::vector<Value>& out) {
   std::unordered_map<std::string, std::string, HashTexto, std::equal_to<>> codigos;
   std::string reserva;
   for (size_t i = inicio; i < fim; ++i) {
@@ -158,11 +157,6 @@ std::string motivos(std::string_view original, bool remover_urls, bool anonimiza
 
 }  // namespace
 
-std::string _anonimizar_valor(const Value& valor) {
-  std::string reserva;
-  return codigo_anonimo(texto_celula(valor, reserva));
-}
-
 std::string limpar_texto(const Value& valor, bool remover_urls, bool anonimizar) {
   // Buffers that keep their capacity from text to text, so that a cleaned
   // text costs one allocation: its own.
@@ -194,8 +188,9 @@ std::string limpar_texto(const Value& valor, bool remover_urls, bool anonimizar)
 }
 
 RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool anonimizar,
-                              const std::string& coluna_texto, bool registrar) {
+                              const SegredoPseudonimo& segredo, const std::string& coluna_texto, bool registrar) {
   exigir_coluna(corpus, coluna_texto);
+  if (anonimizar) exigir_segredo(segredo);
   const std::vector<Column>& colunas = corpus.columns();
   const size_t n = corpus.rows();
   auto trocada = [&](const Column& c) { return c.name == coluna_texto || (anonimizar && eh_identidade(c.name)); };
@@ -206,12 +201,14 @@ RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool
   // are shared with the input.
   std::vector<std::vector<Value>> saida = colunas_nulas(trocadas.size(), n);
   em_paralelo(n, [&](size_t inicio, size_t fim) {
+    std::optional<Pseudonimizador> pseudonimo;
     for (size_t j = 0; j < trocadas.size(); ++j) {
       const Column& c = colunas[trocadas[j]];
       if (c.name == coluna_texto) {
         for (size_t i = inicio; i < fim; ++i) saida[j][i] = limpar_texto(c.cells[i], remover_urls, anonimizar);
       } else {
-        anonimizar_identidades(c, inicio, fim, saida[j]);
+        if (!pseudonimo) pseudonimo.emplace(segredo);
+        anonimizar_identidades(c, *pseudonimo, inicio, fim, saida[j]);
       }
     }
   });
@@ -230,9 +227,9 @@ RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool
 }
 
 RecordTable sugerir_limpeza(const RecordTable& corpus, bool remover_urls, bool anonimizar,
-                            const std::string& coluna_texto) {
+                            const SegredoPseudonimo& segredo, const std::string& coluna_texto) {
   exigir_coluna(corpus, coluna_texto);
-  RecordTable limpo = limpar_anonimizar(corpus, remover_urls, anonimizar, coluna_texto, false);
+  RecordTable limpo = limpar_anonimizar(corpus, remover_urls, anonimizar, segredo, coluna_texto, false);
   const size_t n = corpus.rows();
   const Column& textos = corpus.column(coluna_texto);
   const Column& sugeridos = limpo.column(coluna_texto);
@@ -249,8 +246,9 @@ RecordTable sugerir_limpeza(const RecordTable& corpus, bool remover_urls, bool a
   RecordTable t = corpus;
   // The cleaned columns are shared with the suggestion columns, not copied.
   t.set_column("texto_sugerido", limpo.column(coluna_texto).cells, dtype::OBJECT);
-  for (const auto& nome : COLUNAS_IDENTIDADE)
-    if (t.has_column(nome)) t.set_column(nome + "_sugerido", limpo.column(nome).cells, dtype::OBJECT);
+  if (anonimizar)
+    for (const auto& nome : COLUNAS_IDENTIDADE)
+      if (t.has_column(nome)) t.set_column(nome + "_sugerido", limpo.column(nome).cells, dtype::OBJECT);
   t.set_column("limpeza_status", std::vector<Value>(n, Value("pendente")), dtype::OBJECT);
   t.set_column("status_revisao", std::vector<Value>(n, Value("Sugerido")), dtype::OBJECT);
   t.set_column("estado_decisao", std::vector<Value>(n, Value("em revisão")), dtype::OBJECT);
@@ -259,6 +257,13 @@ RecordTable sugerir_limpeza(const RecordTable& corpus, bool remover_urls, bool a
   t.set_column("motivos_limpeza", std::move(razoes), dtype::OBJECT);
   t.set_column("prioridade_revisao", std::move(prioridades), dtype::OBJECT);
   return t;
+}
+
+std::vector<std::string> identidades_sugeridas(const RecordTable& sugestoes) {
+  std::vector<std::string> nomes;
+  for (const auto& nome : COLUNAS_IDENTIDADE)
+    if (sugestoes.has_column(nome) && sugestoes.has_column(nome + "_sugerido")) nomes.push_back(nome);
+  return nomes;
 }
 
 RecordTable aplicar_sugestoes_limpeza(const RecordTable& sugestoes, const std::string& coluna_texto,
@@ -278,17 +283,14 @@ RecordTable aplicar_sugestoes_limpeza(const RecordTable& sugestoes, const std::s
                 (tem_status && aceitos.count(casefold(_texto(sugestoes.at(i, "status_revisao")))));
 
   RecordTable t = sugestoes;
-  auto adotar = [&](const std::string& destino, const std::string& fonte) {
-    Column& d = t.column(destino);
-    const Column& f = sugestoes.column(fonte);
-    std::vector<Value>& celulas = d.cells.mutavel();
-    for (size_t i = 0; i < n; ++i)
-      if (aceita[i]) celulas[i] = f.cells[i];
-    d.dtype = inferir_dtype(celulas);
-  };
-  adotar(coluna_texto, "texto_sugerido");
-  for (const auto& nome : COLUNAS_IDENTIDADE)
-    if (t.has_column(nome) && t.has_column(nome + "_sugerido")) adotar(nome, nome + "_sugerido");
+  Column& texto = t.column(coluna_texto);
+  const Column& sugerido = sugestoes.column("texto_sugerido");
+  std::vector<Value>& textos = texto.cells.mutavel();
+  for (size_t i = 0; i < n; ++i)
+    if (aceita[i]) textos[i] = sugerido.cells[i];
+  texto.dtype = inferir_dtype(textos);
+  for (const auto& nome : identidades_sugeridas(sugestoes))
+    t.set_column(nome, sugestoes.column(nome + "_sugerido").cells, dtype::OBJECT);
 
   auto decidir = [&](const char* coluna, const char* sim, const char* nao) {
     if (!t.has_column(coluna)) return;

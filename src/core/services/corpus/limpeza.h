@@ -7,25 +7,33 @@
 
 #include "common/record_table.h"
 #include "common/value.h"
+#include "services/corpus/limpeza_pseudonimo.h"
 
 namespace corvela {
 
-// Author-identifying columns, matched by exact name.
-inline const std::array<std::string, 5> COLUNAS_IDENTIDADE = {"autor", "author", "author_name", "user_id",
-                                                              "author_channel_id"};
-
-// "anon_" and the first 12 hex digits of the SHA-256 of the value's text form.
-std::string _anonimizar_valor(const Value& valor);
+// Author-identifying columns, matched by exact name. The collected channel id
+// leads to the person as directly as the display name does.
+inline const std::array<std::string, 6> COLUNAS_IDENTIDADE = {
+    "autor", "author", "author_name", "user_id", "author_channel_id", "autor_channel_id"};
 
 // The cleaned text of one cell (white space normalised, links, e-mail
 // addresses, mentions and possible telephones replaced as the options say).
 std::string limpar_texto(const Value& valor, bool remover_urls, bool anonimizar);
 
+// `segredo` keys the authors' pseudonyms; it is only read when anonymising.
 RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool anonimizar,
-                              const std::string& coluna_texto = "texto", bool registrar = true);
+                              const SegredoPseudonimo& segredo, const std::string& coluna_texto = "texto",
+                              bool registrar = true);
 
+// The `{coluna}_sugerido` pseudonyms are added only when anonymising.
 RecordTable sugerir_limpeza(const RecordTable& corpus, bool remover_urls, bool anonimizar,
-                            const std::string& coluna_texto = "texto");
+                            const SegredoPseudonimo& segredo, const std::string& coluna_texto = "texto");
+
+// The identity columns of the table that carry a suggested pseudonym.
+std::vector<std::string> identidades_sugeridas(const RecordTable& sugestoes);
+
+// The accepted rows take their suggested text; every row takes its suggested
+// pseudonyms, since a rejected text suggestion is no reason to keep a name.
 
 RecordTable aplicar_sugestoes_limpeza(const RecordTable& sugestoes, const std::string& coluna_texto = "texto",
                                       const std::vector<std::string>& status_aceitos = {"aceito", "aceita", "aceitar"});

@@ -4,6 +4,7 @@
 // The operations live in several files of this folder, one concern each.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,15 @@ Value _sanitizar_evento(const Value& valor, std::string_view chave = "");
 class ProjectStore;
 class DescargaAntecipada;
 
+// One stored human decision, as read back for an export.
+struct DecisaoHumanaLida {
+  std::string dataset_id;
+  std::string record_id;
+  std::string decision;
+  std::string researcher;
+  std::string created_at;
+};
+
 // A scoped write transaction: holds the store's lock for its whole length.
 // Rolls back unless committed; nested use becomes a savepoint. While the
 // outermost one lasts, the log it fills is sent to the disk as it grows.
@@ -74,6 +84,8 @@ struct OpcoesImportacao {
   Object parameters{};
   std::string origin{};
   std::optional<Value> mapping{};
+  // How the file was read (a CSV's separator and encoding), kept in the source's mapping.
+  Object leitura{};
 };
 
 struct ConsultaPagina {
@@ -92,6 +104,12 @@ struct ClausulaPaginada {
   std::vector<Value> valores;
   std::string ordem;
   std::vector<Value> valores_ordem;
+};
+
+// A file of the project that is not what the project recorded of it.
+struct ArquivoDivergente {
+  std::string caminho;  // as recorded, relative to the project folder
+  std::string situacao;
 };
 
 // The result of an exploratory analysis (services/corpus/exploratory.h).
@@ -136,7 +154,9 @@ class ProjectStore {
 
   // Datasets.
   std::string importar_dataframe(const RecordTable& frame, std::string_view name, const OpcoesImportacao& opcoes = {});
-  Object registrar_fonte_auxiliar(const std::filesystem::path& caminho, std::string_view kind = "arquivo auxiliar");
+  // `metadados` joins the source's metadata (what was read from it, for instance).
+  Object registrar_fonte_auxiliar(const std::filesystem::path& caminho, std::string_view kind = "arquivo auxiliar",
+                                  const Object& metadados = {});
   std::string _criar_dataset(const RecordTable& frame, std::string_view name, std::string_view stage,
                              const std::optional<std::string>& source_id, const Object& parameters,
                              std::string_view origin, bool commit = true);
@@ -173,6 +193,11 @@ class ProjectStore {
   // reads through a connection of its own, without the store's lock, so it
   // may run on another thread while the datasets are checked.
   void verificar_integridade() const;
+  // Every source copy against its source_hash, and every recorded export
+  // still in the project against the hash of its latest record.
+  std::vector<ArquivoDivergente> conferir_arquivos() const;
+  // Removes the temporaries of stopped writes from the project's folders; returns their paths.
+  std::vector<std::filesystem::path> remover_arquivos_parciais();
   static RecordTable _restaurar_tipos(RecordTable resultado, const List& contrato);
   int64_t anexar_dataframe_dataset(std::string_view dataset_id, const RecordTable& frame);
 
@@ -193,6 +218,8 @@ class ProjectStore {
   // Most recent first; only those in `estados` when it is not empty.
   std::vector<Object> listar_checkpoints_coleta(const std::set<std::string>& estados = {}) const;
   std::optional<Object> obter_checkpoint_coleta(std::string_view checkpoint_id) const;
+  // The key of the authors' pseudonyms, created on first use and kept in the database.
+  std::string segredo_pseudonimos();
 
   // Backups.
   std::filesystem::path criar_backup(std::string_view motivo = "manual", int retencao = 10);
@@ -220,6 +247,15 @@ class ProjectStore {
   // dataset, or else for the nearest dataset it derives from.
   void registrar_cobertura(std::string_view dataset_id, const Object& cobertura);
   std::optional<Object> cobertura_da_coleta(std::string_view dataset_id) const;
+  // Research records read back for exports.
+  // Every human decision, oldest first, one at a time (a project may hold millions).
+  void percorrer_decisoes_humanas(const std::function<void(const DecisaoHumanaLida&)>& decisao) const;
+  // The dataset, then its parent, its parent's parent, … up to an import.
+  std::vector<std::string> ascendencia(std::string_view dataset_id) const;
+  // `dictionary_id`, `name`, `version`, `dictionary_hash` of a saved version, or {}.
+  Object dicionario_info(std::string_view dictionary_id) const;
+  // The terms of a saved version in term order (`categoria`, `termo`, `observação`).
+  RecordTable dicionario_termos(std::string_view dictionary_id) const;
   std::filesystem::path salvar_analise_exploratoria(const ResultadoExploratorio& resultado,
                                                     const std::optional<std::string>& dataset_id = std::nullopt);
 

@@ -9,6 +9,7 @@
 #include "common/errors.h"
 #include "common/escrita_atomica.h"
 #include "common/json_text.h"
+#include "services/project_store/portao_projeto.h"
 #include "services/project_store/store_interno.h"
 
 namespace fs = std::filesystem;
@@ -28,9 +29,11 @@ void escrever_json_legivel(const fs::path& arquivo, const Value& valor) {
   escrever_arquivo_atomico(arquivo, json_legivel(valor));
 }
 
-Object ler_objeto_json(const fs::path& arquivo) {
+Object ler_identidade(const fs::path& raiz) {
   try {
-    Value v = ler_json(ler_arquivo(arquivo));
+    std::optional<ProjectJsonLido> lido = ler_project_json(raiz);
+    if (!lido) return {};
+    Value v = ler_json(lido->conteudo);
     if (v.is_object()) return v.as_object();
   } catch (const std::exception&) {
   }

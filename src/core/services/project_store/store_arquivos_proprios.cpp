@@ -6,6 +6,7 @@
 #include <set>
 
 #include "common/arquivos.h"
+#include "services/project_store/portao_projeto.h"
 #include "services/project_store/project_store.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +47,8 @@ bool nome_de_copia(const fs::path& arquivo) {
 }  // namespace
 
 size_t ProjectStore::remover_copias_orfas() {
-  if (demo_read_only() || !fs::is_directory(root_ / "sources")) return 0;
+  std::error_code ec;
+  if (demo_read_only() || fs::symlink_status(root_ / "sources", ec).type() != fs::file_type::directory) return 0;
   // Copies are made inside the write transaction that records them: holding
   // it, a copy without its record was left by an import that never finished.
   TransacaoProjeto t = transaction();
@@ -55,11 +57,12 @@ size_t ProjectStore::remover_copias_orfas() {
   Statement s = db_.prepare("SELECT path FROM sources");
   while (s.step()) registrados.insert(fs::path(s.column_text(0)).filename().string());
   List removidas;
-  for (const auto& e : fs::directory_iterator(root_ / "sources")) {
+  for (const auto& e : fs::directory_iterator(root_ / "sources", ec)) {
     fs::path relativo = fs::path("sources") / e.path().filename();
-    if (!e.is_regular_file() || !nome_de_copia(relativo) || registrados.count(relativo.filename().string())) continue;
-    std::error_code ec;
-    if (fs::remove(e.path(), ec)) removidas.push_back(relativo.string());
+    if (e.symlink_status(ec).type() != fs::file_type::regular || !nome_de_copia(relativo) ||
+        registrados.count(relativo.filename().string()))
+      continue;
+    if (remover_arquivo_do_projeto(root_, relativo)) removidas.push_back(relativo.string());
   }
   if (!removidas.empty()) _inserir_evento("cópias órfãs removidas", Object{{"arquivos", removidas}}, std::nullopt);
   t.commit();

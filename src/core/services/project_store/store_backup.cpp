@@ -2,15 +2,21 @@
 // project.json and a tar.gz package with the manifest; older ones retired.
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "common/arquivos.h"
 #include "common/errors.h"
+#include "common/escrita_atomica.h"
+#include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/unicode.h"
+#include "services/project_store/portao_projeto.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
 
@@ -58,6 +64,20 @@ class PacoteTarGz {
     for (const auto& f : filhos) adicionar(f, nome + "/" + f.filename().string());
   }
 
+  // A file made from memory, such as the manifest: nothing of it is left on disk.
+  void adicionar_texto(const std::string& nome, std::string_view conteudo) {
+    archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname_utf8(e, nome.c_str());
+    archive_entry_set_filetype(e, AE_IFREG);
+    archive_entry_set_perm(e, 0644);
+    archive_entry_set_size(e, static_cast<la_int64_t>(conteudo.size()));
+    archive_entry_set_mtime(e, ::time(nullptr), 0);
+    int rc = archive_write_header(a_, e);
+    archive_entry_free(e);
+    verificar(rc);
+    if (!conteudo.empty() && archive_write_data(a_, conteudo.data(), conteudo.size()) < 0) verificar(ARCHIVE_FATAL);
+  }
+
   void fechar() { verificar(archive_write_close(a_)); }
 
  private:
@@ -93,22 +113,24 @@ bool backup_completo(const fs::path& copia) {
   return fs::is_regular_file(pacote, ec);
 }
 
-// Retires the oldest complete backups beyond `retencao`, counted in .sqlite copies.
-void aplicar_retencao(const fs::path& pasta, int retencao) {
+// Retires the oldest complete backups beyond `retencao`, counted in .sqlite
+// copies; only regular files of the project's own backups folder are deleted.
+void aplicar_retencao(const fs::path& raiz, int retencao) {
   std::vector<std::pair<fs::file_time_type, fs::path>> copias;
-  for (const auto& e : fs::directory_iterator(pasta)) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(raiz / "backups", ec)) {
     std::string nome = e.path().filename().string();
-    if (e.is_regular_file() && nome.starts_with("backup_") && nome.ends_with(".sqlite") && backup_completo(e.path()))
-      copias.emplace_back(e.last_write_time(), e.path());
+    if (e.symlink_status(ec).type() == fs::file_type::regular && nome.starts_with("backup_") &&
+        nome.ends_with(".sqlite") && backup_completo(e.path()))
+      copias.emplace_back(e.last_write_time(ec), e.path());
   }
   std::sort(copias.begin(), copias.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first > b.first : a.second.filename() > b.second.filename();
   });
   for (size_t i = static_cast<size_t>(std::max(retencao, 1)); i < copias.size(); ++i) {
-    fs::path base = copias[i].second;
-    base.replace_extension();
-    std::error_code ec;
-    for (const char* ext : {".sqlite", ".json", ".tar.gz"}) fs::remove(fs::path(base.string() + ext), ec);
+    std::string stem = copias[i].second.stem().string();
+    for (const char* ext : {".sqlite", ".json", ".tar.gz"})
+      remover_arquivo_do_projeto(raiz, fs::path("backups") / (stem + ext));
   }
 }
 
@@ -119,31 +141,21 @@ std::string motivo_no_nome(std::string_view motivo) {
   return prefixo(slug_do_projeto(motivo), 40);
 }
 
-// Files are written under a temporary name and renamed only when the whole
-// backup is written and its copy verified: a failure (a full disk) leaves
-// nothing that looks like a backup.
-struct ArquivosDoBackup {
-  explicit ArquivosDoBackup(const fs::path& pasta, const std::string& stem)
-      : copia(pasta / (stem + ".sqlite")), json(pasta / (stem + ".json")), pacote(pasta / (stem + ".tar.gz")),
-        manifesto(pasta / ("manifesto_" + stem + ".json")) {}
-
-  static fs::path parcial(const fs::path& final) { return fs::path(final.string() + ".parcial"); }
-
-  void remover_parciais() const {
-    std::error_code ec;
-    for (const fs::path& f : {copia, json, pacote}) fs::remove(parcial(f), ec);
-    fs::remove(manifesto, ec);
+// project.json's copy keeps the times of the original.
+void gravar_identidade(const fs::path& destino, const ProjectJsonLido& lido) {
+  int fd = ::open(destino.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) throw FileError("Não foi possível gravar a cópia de project.json do backup.");
+  size_t feito = 0;
+  while (feito < lido.conteudo.size()) {
+    ssize_t n = ::write(fd, lido.conteudo.data() + feito, lido.conteudo.size() - feito);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    feito += static_cast<size_t>(n);
   }
-
-  // The copy goes last: a .sqlite in `backups` always has its package.
-  void publicar(bool tem_json) const {
-    if (tem_json) fs::rename(parcial(json), json);
-    fs::rename(parcial(pacote), pacote);
-    fs::rename(parcial(copia), copia);
-  }
-
-  fs::path copia, json, pacote, manifesto;
-};
+  struct timespec tempos[2] = {lido.acesso, lido.modificacao};
+  bool ok = feito == lido.conteudo.size() && ::futimens(fd, tempos) == 0;
+  if (::close(fd) != 0 || !ok) throw FileError("Não foi possível gravar a cópia de project.json do backup.");
+}
 
 void verificar_copia(const fs::path& copia) {
   Database banco(copia, 0, false);
@@ -152,45 +164,64 @@ void verificar_copia(const fs::path& copia) {
     throw FileError("A cópia do banco para o backup ficou inconsistente e foi descartada.");
 }
 
+std::string manifesto(const std::string& projeto, std::string_view motivo) {
+  return json_legivel(Object{{"aplicativo", APP_NAME},
+                             {"versao_aplicativo", APP_VERSION},
+                             {"schema_version", SCHEMA_VERSION},
+                             {"criado_em", agora_iso()},
+                             {"projeto", projeto},
+                             {"observacao", "Backup local; confira a anonimização antes de compartilhar."},
+                             {"motivo", std::string(motivo)}});
+}
+
+void escrever_pacote(const fs::path& destino, const fs::path& raiz, const fs::path& copia, const fs::path* json,
+                     const std::string& manifesto) {
+  PacoteTarGz tar(destino);
+  tar.adicionar(copia, "project.sqlite");
+  if (json) tar.adicionar(*json, "project.json");
+  for (const char* sub : {"sources", "exports", "reports"}) {
+    std::error_code ec;
+    if (fs::symlink_status(raiz / sub, ec).type() == fs::file_type::directory) tar.adicionar(raiz / sub, sub);
+  }
+  tar.adicionar_texto("backup_manifest.json", manifesto);
+  tar.fechar();
+}
+
 }  // namespace
 
+// Every file is written under a temporary name and renamed only when the
+// whole backup is written and its copy verified: a failure (a full disk, a
+// kill) leaves nothing that looks like a backup, only temporaries that the
+// next backup, or verificar, removes.
 fs::path ProjectStore::criar_backup(std::string_view motivo, int retencao) {
   _garantir_pasta_gravavel();
   auto trava = travar();
-  fs::path pasta = root_ / "backups";
-  fs::create_directories(pasta);
-  ArquivosDoBackup arquivos(pasta, "backup_" + carimbo_arquivo() + "_" + motivo_no_nome(motivo));
-  bool tem_json = fs::exists(root_ / "project.json");
-  try {
-    db_.backup_to(ArquivosDoBackup::parcial(arquivos.copia));
-    verificar_copia(ArquivosDoBackup::parcial(arquivos.copia));
-    if (tem_json) store_interno::copiar_com_datas(root_ / "project.json", ArquivosDoBackup::parcial(arquivos.json));
-    store_interno::escrever_json_legivel(
-        arquivos.manifesto, Object{{"aplicativo", APP_NAME},
-                                   {"versao_aplicativo", APP_VERSION},
-                                   {"schema_version", SCHEMA_VERSION},
-                                   {"criado_em", agora_iso()},
-                                   {"projeto", info().name},
-                                   {"observacao", "Backup local; confira a anonimização antes de compartilhar."},
-                                   {"motivo", std::string(motivo)}});
-    PacoteTarGz pacote(ArquivosDoBackup::parcial(arquivos.pacote));
-    pacote.adicionar(ArquivosDoBackup::parcial(arquivos.copia), "project.sqlite");
-    if (tem_json) pacote.adicionar(ArquivosDoBackup::parcial(arquivos.json), "project.json");
-    for (const char* sub : {"sources", "exports", "reports"})
-      if (fs::is_directory(root_ / sub)) pacote.adicionar(root_ / sub, sub);
-    pacote.adicionar(arquivos.manifesto, "backup_manifest.json");
-    pacote.fechar();
-    arquivos.publicar(tem_json);
-  } catch (...) {
-    arquivos.remover_parciais();
-    throw;
+  // Looked at again: a folder changed into a link while the project was open
+  // must not take the backup, or its retention, elsewhere.
+  conferir_membros_do_projeto(root_);
+  remover_parciais_do_projeto(root_, "backups");
+  const fs::path pasta = root_ / "backups";
+  const std::string stem = "backup_" + carimbo_arquivo() + "_" + motivo_no_nome(motivo);
+  std::optional<ProjectJsonLido> identidade = ler_project_json(root_);
+  SaidaAtomica copia(pasta / (stem + ".sqlite"));
+  db_.backup_to(copia.temporario());
+  verificar_copia(copia.temporario());
+  std::optional<SaidaAtomica> json;
+  if (identidade) {
+    json.emplace(pasta / (stem + ".json"));
+    gravar_identidade(json->temporario(), *identidade);
   }
-  std::error_code ec;
-  fs::remove(arquivos.manifesto, ec);
-  aplicar_retencao(pasta, retencao);
-  registrar_evento("backup criado",
-                   Object{{"motivo", std::string(motivo)}, {"path", fs::relative(arquivos.copia, root_).string()}});
-  return arquivos.copia;
+  SaidaAtomica pacote(pasta / (stem + ".tar.gz"));
+  escrever_pacote(pacote.temporario(), root_, copia.temporario(), json ? &json->temporario() : nullptr,
+                  manifesto(info().name, motivo));
+  // The copy goes last: a .sqlite in `backups` always has its package.
+  if (json) json->confirmar();
+  pacote.confirmar();
+  copia.confirmar();
+  aplicar_retencao(root_, retencao);
+  registrar_evento("backup criado", Object{{"motivo", std::string(motivo)},
+                                           {"path", (fs::path("backups") / (stem + ".sqlite")).string()}});
+  return copia.destino();
 }
 
 }  // namespace corvela

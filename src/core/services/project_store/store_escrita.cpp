@@ -11,6 +11,7 @@
 #include "common/tempo.h"
 #include "common/uuid.h"
 #include "services/project_store/impressao_identificadores.h"
+#include "services/project_store/portao_projeto.h"
 #include "services/project_store/pragma_temporario.h"
 #include "services/project_store/preparo_registros.h"
 #include "services/project_store/project_store.h"
@@ -47,16 +48,15 @@ CopiaFonte copiar_fonte(const fs::path& root, const fs::path& origem, const std:
   return c;
 }
 
-void remover_copia(const fs::path& copia) {
-  std::error_code ec;
-  if (!copia.empty()) fs::remove(copia, ec);
+void remover_copia(const fs::path& root, const fs::path& copia) {
+  if (!copia.empty()) remover_arquivo_do_projeto(root, fs::path("sources") / copia.filename());
 }
 
 // After a failed import: waits for the copy still running and removes what it made.
-void descartar_copia(std::future<CopiaFonte>& copiando) {
+void descartar_copia(const fs::path& root, std::future<CopiaFonte>& copiando) {
   if (!copiando.valid()) return;
   try {
-    remover_copia(copiando.get().copia);
+    remover_copia(root, copiando.get().copia);
   } catch (...) {
   }
 }
@@ -158,6 +158,8 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
                                              const OpcoesImportacao& opcoes) {
   _garantir_editavel();
   auto trava = travar();
+  // Copies go to sources/ and the clean-up deletes there: it must still be the project's own folder.
+  conferir_membros_do_projeto(root_);
   std::string source_id = uuid4();
   // The copy is made inside the write transaction, so that a copy without its
   // record can only be left by a stopped import, never by one still running.
@@ -180,6 +182,7 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
   Value mapeamento =
       opcoes.mapping && !opcoes.mapping->is_null() ? _sanitizar_evento(*opcoes.mapping) : Value(Object{});
   Object mapping{{"colunas_originais", std::move(colunas)}, {"mapeamento_semantico", std::move(mapeamento)}};
+  if (!opcoes.leitura.empty()) mapping.set("leitura", opcoes.leitura);
   std::string dataset_id;
   try {
     Statement s = db_.prepare(
@@ -207,16 +210,17 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
     t->commit();
   } catch (...) {
     t.reset();
-    descartar_copia(copiando);
+    descartar_copia(root_, copiando);
     throw;
   }
   hashes_validados_[dataset_id] = marcador_mudancas();
   return dataset_id;
 }
 
-Object ProjectStore::registrar_fonte_auxiliar(const fs::path& caminho, std::string_view kind) {
+Object ProjectStore::registrar_fonte_auxiliar(const fs::path& caminho, std::string_view kind, const Object& metadados) {
   _garantir_editavel();
   auto trava = travar();
+  conferir_membros_do_projeto(root_);
   fs::path origem = fs::weakly_canonical(fs::absolute(expandir_usuario(caminho.string())));
   if (!fs::is_regular_file(origem))
     throw FileNotFoundError("Arquivo auxiliar não encontrado: " + origem.filename().string());
@@ -237,7 +241,9 @@ Object ProjectStore::registrar_fonte_auxiliar(const fs::path& caminho, std::stri
         "INSERT INTO sources(source_id, kind, name, path, format, source_hash, imported_at, metadata_json, "
         "mapping_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '[]')");
     s.bind(1, source_id).bind(2, kind).bind(3, nome).bind(4, relativo).bind(5, formato).bind(6, hash);
-    s.bind(7, agora_iso()).bind(8, json_armazenado(Object{{"original_name", nome}}));
+    Object metadata{{"original_name", nome}};
+    for (const auto& [chave, valor] : metadados) metadata.set(chave, valor);
+    s.bind(7, agora_iso()).bind(8, json_armazenado(_sanitizar_evento(Value(std::move(metadata)))));
     s.run();
     _inserir_evento("fonte auxiliar registrada",
                     Object{{"source_id", source_id}, {"kind", std::string(kind)}, {"name", nome}, {"hash", hash}},
@@ -246,7 +252,7 @@ Object ProjectStore::registrar_fonte_auxiliar(const fs::path& caminho, std::stri
     return Object{{"source_id", source_id}, {"name", nome}, {"path", relativo}, {"hash", hash}};
   } catch (...) {
     t.reset();
-    remover_copia(destino);
+    remover_copia(root_, destino);
     throw;
   }
 }

@@ -1,6 +1,9 @@
 // Creating, opening and closing a project; its identity and metadata.
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "common/arquivos.h"
 #include "common/celula.h"
@@ -11,6 +14,7 @@
 #include "common/tempo.h"
 #include "common/unicode.h"
 #include "common/uuid.h"
+#include "services/project_store/portao_projeto.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
 
@@ -25,15 +29,58 @@ namespace {
 constexpr const char* SUBPASTAS[] = {"exports", "reports", "backups", "sources"};
 constexpr const char* MSG_BASE_INVALIDA = "O arquivo project.sqlite não é uma base válida do Corvela Lab.";
 
+// Every file-system call of creating and opening reports in Portuguese, as a
+// file-system error the screens show, instead of escaping as the library's.
+[[noreturn]] void falha(const std::string& acao, const fs::path& caminho, const std::error_code& ec) {
+  throw FileError("Não foi possível " + acao + " " + caminho.string() + ": " + descrever_erro_do_sistema(ec) + ".");
+}
+
 fs::path resolver(const fs::path& caminho) {
-  return fs::weakly_canonical(fs::absolute(expandir_usuario(caminho.string())));
+  std::error_code ec;
+  fs::path absoluto = fs::absolute(expandir_usuario(caminho.string()), ec);
+  fs::path r = ec ? fs::path() : fs::weakly_canonical(absoluto, ec);
+  if (ec) falha("usar o caminho", caminho, ec);
+  return r;
+}
+
+void criar_pasta(const fs::path& pasta) {
+  std::error_code ec;
+  fs::create_directories(pasta, ec);
+  if (ec) falha("criar a pasta", pasta, ec);
+}
+
+// A project may be created in a real, empty folder of that name, or where there is none.
+bool pasta_livre(const fs::path& pasta) {
+  std::error_code ec;
+  fs::file_status st = fs::symlink_status(pasta, ec);
+  if (st.type() == fs::file_type::not_found) return true;
+  if (ec) falha("examinar a pasta", pasta, ec);
+  if (st.type() != fs::file_type::directory) return false;
+  bool vazia = fs::is_empty(pasta, ec);
+  if (ec) falha("examinar a pasta", pasta, ec);
+  return vazia;
+}
+
+// A path to project.json or project.sqlite names the folder that holds it.
+fs::path pasta_indicada(const fs::path& caminho) {
+  fs::path alvo = expandir_usuario(caminho.string());
+  std::error_code ec;
+  if ((alvo.filename() == "project.json" || alvo.filename() == "project.sqlite") && fs::is_regular_file(alvo, ec))
+    alvo = alvo.parent_path();
+  return resolver(alvo);
+}
+
+bool tem_banco(const fs::path& pasta) {
+  struct stat st {};
+  return ::lstat((pasta / "project.sqlite").c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 // The database or its folder cannot be written here, and no write-ahead log
 // holds changes the file lacks: SQLite could not create the journal files it
 // reads such a file through, so it is read as it stands.
 bool somente_leitura(const fs::path& banco) {
-  if (!fs::exists(banco)) return false;
+  struct stat st {};
+  if (::stat(banco.c_str(), &st) != 0) return false;
   if (::access(banco.c_str(), W_OK) == 0 && ::access(banco.parent_path().c_str(), W_OK) == 0) return false;
   std::error_code ec;
   return fs::file_size(banco.string() + "-wal", ec) == 0 || ec;
@@ -61,12 +108,10 @@ std::unique_ptr<ProjectStore> ProjectStore::create(const fs::path& local, std::s
   std::string nome = aparar(name);
   if (nome.empty()) throw ValueError("Informe um nome para o projeto.");
   fs::path base = resolver(local);
-  fs::create_directories(base);
+  criar_pasta(base);
   fs::path pasta = base / slug_do_projeto(nome);
-  if (fs::exists(pasta) && !(fs::is_directory(pasta) && fs::is_empty(pasta)))
-    throw FileExistsError("Já existe conteúdo na pasta escolhida para este projeto.");
-  fs::create_directories(pasta);
-  for (const char* sub : SUBPASTAS) fs::create_directories(pasta / sub);
+  if (!pasta_livre(pasta)) throw FileExistsError("Já existe conteúdo na pasta escolhida para este projeto.");
+  for (const char* sub : SUBPASTAS) criar_pasta(pasta / sub);
 
   Object metadata{{"project_id", uuid4()},
                   {"name", nome},
@@ -82,20 +127,20 @@ std::unique_ptr<ProjectStore> ProjectStore::create(const fs::path& local, std::s
   store->_configurar_journal();
   store->_inicializar_schema(metadata);
   store->_instalar_gatilhos_validacao();
+  store->segredo_pseudonimos();
   store->registrar_evento("Projeto criado", Object{{"project_id", metadata.get("project_id")}, {"name", nome}});
   return store;
 }
 
 std::unique_ptr<ProjectStore> ProjectStore::open(const fs::path& caminho) {
-  fs::path alvo = expandir_usuario(caminho.string());
-  if ((alvo.filename() == "project.json" || alvo.filename() == "project.sqlite") && fs::is_regular_file(alvo))
-    alvo = alvo.parent_path();
-  alvo = resolver(alvo);
-  if (!fs::exists(alvo / "project.sqlite"))
-    throw ValueError("Projeto não encontrado: a pasta não possui project.sqlite.");
+  fs::path alvo = pasta_indicada(caminho);
+  if (!tem_banco(alvo)) throw ValueError("Projeto não encontrado: a pasta não possui project.sqlite.");
+  conferir_membros_do_projeto(alvo);
   std::unique_ptr<ProjectStore> store(new ProjectStore(alvo));
   try {
     store->_abrir_sqlite();
+    // Before anything that could fire a trigger or cost time on a large schema.
+    recusar_objetos_estranhos(store->db_);
     store->_garantir_schema_compativel();
     store->_validar_integridade();
     store->_configurar_journal();
@@ -117,6 +162,7 @@ std::unique_ptr<ProjectStore> ProjectStore::open(const fs::path& caminho) {
 void ProjectStore::_abrir_sqlite() {
   somente_leitura_ = somente_leitura(database_path_);
   db_ = somente_leitura_ ? Database::imutavel(database_path_) : Database(database_path_, 30000);
+  endurecer_conexao(db_);
   db_.exec("PRAGMA foreign_keys = ON");
   db_.exec("PRAGMA busy_timeout = 30000");
   // The largest pages make the record tables of big corpora shallowest and
@@ -141,7 +187,7 @@ void ProjectStore::_configurar_journal() {
 }
 
 ProjetoInfo ProjectStore::info() const {
-  Object arquivo = ler_objeto_json(root_ / "project.json");
+  Object arquivo = ler_identidade(root_);
   auto identidade = [&](std::string_view chave, std::string_view padrao) {
     std::string v = membro(arquivo, chave);
     if (v.empty()) v = _meta(chave);

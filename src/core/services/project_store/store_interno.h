@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/sqlite.h"
 #include "common/value.h"
@@ -16,12 +17,23 @@ inline constexpr const char* MSG_SOMENTE_LEITURA =
 void copiar_com_datas(const std::filesystem::path& origem, const std::filesystem::path& destino);
 // Writes JSON for people (two-space indentation) through a sibling temporary file.
 void escrever_json_legivel(const std::filesystem::path& arquivo, const Value& valor);
-// A JSON object read from a file; an empty object when missing or unreadable.
-Object ler_objeto_json(const std::filesystem::path& arquivo);
+// project.json's object, read through the gate; an empty object when it is
+// missing, refused, or not a JSON object.
+Object ler_identidade(const std::filesystem::path& raiz);
 // A stored JSON text parsed as an object; "" counts as {}. Throws ValueError when it is not one.
 Object objeto_armazenado(std::string_view texto);
 // Extension in lower case, with its dot.
 std::string extensao_minuscula(const std::filesystem::path& arquivo);
+
+// The schema's tables and indexes, as creating a project runs them.
+const char* sql_do_schema();
+struct GatilhoProprio {
+  const char* nome;
+  const char* sql;                      // exactly as sqlite_master keeps it
+  std::vector<const char*> anteriores;  // the texts earlier versions installed
+};
+// The triggers the program installs on dataset_records.
+const std::vector<GatilhoProprio>& gatilhos_proprios();
 
 }  // namespace corvela::store_interno
 

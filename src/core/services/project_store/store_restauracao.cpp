@@ -1,16 +1,27 @@
 // Restoring a backup package into a new folder. A package can come from
 // anyone: every member is examined before anything is written, and the
-// extraction itself refuses to follow links or climb out of the folder.
+// extraction itself refuses to follow links or climb out of the folder. The
+// folder is built under a temporary name and takes its final name only once
+// the project in it has been opened and validated, so a restore stopped at
+// any moment leaves nothing that passes for a restored project.
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 
 #include "common/arquivos.h"
 #include "common/errors.h"
+#include "common/mensagem_de_falha.h"
 #include "common/tempo.h"
+#include "services/project_store/portao_projeto.h"
 #include "services/project_store/project_store.h"
 
 namespace fs = std::filesystem;
@@ -119,26 +130,83 @@ fs::path raiz_do_projeto(const fs::path& pasta) {
   return achados[0];
 }
 
+constexpr std::string_view PREFIXO = "projeto_restaurado_";
+
+[[noreturn]] void falha_de_pasta(const std::string& acao, const fs::path& pasta, int erro) {
+  throw FileError("Não foi possível " + acao + " " + pasta.string() + ": " +
+                  descrever_erro_do_sistema({erro, std::generic_category()}) + ".");
+}
+
+// The folder being built, named as the program's temporaries are
+// ("….<pid>-<n>.parcial"), so that its owner can be told apart from a
+// restore that was killed.
+fs::path criar_pasta_temporaria(const fs::path& pai) {
+  static std::atomic<unsigned> contador{0};
+  fs::path pasta = pai / (std::string(PREFIXO) + carimbo_arquivo() + "." + std::to_string(::getpid()) + "-" +
+                          std::to_string(contador++) + ".parcial");
+  if (::mkdir(pasta.c_str(), 0755) != 0) falha_de_pasta("criar a pasta", pasta, errno);
+  return pasta;
+}
+
+// Folders that killed restores left in the same destination.
+void remover_restauracoes_interrompidas(const fs::path& pai) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(pai, ec)) {
+    std::string nome = e.path().filename().string();
+    if (nome.starts_with(PREFIXO) && e.symlink_status(ec).type() == fs::file_type::directory &&
+        parcial_abandonado(nome))
+      fs::remove_all(e.path(), ec);
+  }
+}
+
+// Renamed to a name no one holds. Where the file system cannot refuse to
+// replace, the name is first taken by an empty folder of our own, which the
+// rename then replaces.
+bool renomear_sem_substituir(const fs::path& de, const fs::path& para) {
+  if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  return ::mkdir(para.c_str(), 0755) == 0 && ::rename(de.c_str(), para.c_str()) == 0;
+}
+
+// The final name, never over an existing folder.
+fs::path publicar(const fs::path& temporaria, const fs::path& pai) {
+  for (;;) {
+    fs::path final = pai / (std::string(PREFIXO) + carimbo_arquivo());
+    if (renomear_sem_substituir(temporaria, final)) return final;
+    if (errno != EEXIST) falha_de_pasta("dar o nome final à pasta", final, errno);
+  }
+}
+
+fs::path resolvido(const fs::path& caminho) {
+  std::error_code ec;
+  fs::path r = fs::weakly_canonical(fs::absolute(expandir_usuario(caminho.string()), ec), ec);
+  if (ec)
+    throw FileError("Não foi possível usar o caminho " + caminho.string() + ": " + descrever_erro_do_sistema(ec) + ".");
+  return r;
+}
+
 }  // namespace
 
 fs::path ProjectStore::restaurar_backup(const fs::path& pacote, const fs::path& destino) {
-  fs::path arquivo = fs::weakly_canonical(fs::absolute(expandir_usuario(pacote.string())));
+  fs::path arquivo = resolvido(pacote);
   std::string nome = arquivo.filename().string();
-  if (!fs::is_regular_file(arquivo) || !nome.ends_with(".tar.gz") || nome.size() <= 7)
+  std::error_code ec;
+  if (!fs::is_regular_file(arquivo, ec) || !nome.ends_with(".tar.gz") || nome.size() <= 7)
     throw ValueError("Selecione um pacote de backup .tar.gz válido.");
-  fs::path pai = fs::weakly_canonical(fs::absolute(expandir_usuario(destino.string())));
-  fs::create_directories(pai);
-  fs::path pasta = pai / ("projeto_restaurado_" + carimbo_arquivo());
-  if (!fs::create_directory(pasta)) throw FileExistsError("A pasta de restauração já existe: " + pasta.string());
+  fs::path pai = resolvido(destino);
+  fs::create_directories(pai, ec);
+  if (ec) falha_de_pasta("criar a pasta", pai, ec.value());
+  remover_restauracoes_interrompidas(pai);
+  fs::path pasta = criar_pasta_temporaria(pai);
   try {
     uint64_t limite = limite_extraido(arquivo);
     examinar(arquivo, limite);
     extrair(arquivo, pasta, limite);
     fs::path raiz = raiz_do_projeto(pasta);
     ProjectStore::open(raiz)->close();
-    return raiz;
+    fs::path final = publicar(pasta, pai);
+    return raiz == pasta ? final : final / raiz.lexically_relative(pasta);
   } catch (...) {
-    std::error_code ec;
     fs::remove_all(pasta, ec);
     throw;
   }

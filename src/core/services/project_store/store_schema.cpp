@@ -5,9 +5,11 @@
 
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/escrita_atomica.h"
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/uuid.h"
+#include "services/project_store/portao_projeto.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
 
@@ -148,6 +150,12 @@ CREATE INDEX IF NOT EXISTS idx_events_created ON methodological_events(created_a
 CREATE INDEX IF NOT EXISTS idx_dictionary_terms_term ON dictionary_terms(term);
 )SQL";
 
+}  // namespace
+
+const char* store_interno::sql_do_schema() { return SCHEMA_SQL; }
+
+namespace {
+
 struct ColunasExigidas {
   const char* tabela;
   std::vector<std::string> colunas;
@@ -266,10 +274,11 @@ void ProjectStore::_garantir_schema_compativel() {
 void ProjectStore::_migrar_schema(int64_t versao) {
   if (versao != 1)
     throw ValueError("Não há migração segura definida para schema_version " + std::to_string(versao) + ".");
-  fs::create_directories(root_ / "backups");
-  fs::path copia =
-      root_ / "backups" / ("pre_migracao_v" + std::to_string(versao) + "_" + carimbo_arquivo() + ".sqlite");
-  db_.backup_to(copia);
+  // Under a temporary name until complete: a copy cut short never passes for the safety copy.
+  SaidaAtomica copia(root_ / "backups" /
+                     ("pre_migracao_v" + std::to_string(versao) + "_" + carimbo_arquivo() + ".sqlite"));
+  db_.backup_to(copia.temporario());
+  copia.confirmar();
 
   TransacaoProjeto t = transaction();
   for (const auto& nova : COLUNAS_V2)
@@ -296,7 +305,9 @@ void ProjectStore::_migrar_schema(int64_t versao) {
   Statement mig =
       db_.prepare("INSERT OR REPLACE INTO schema_migrations(version, applied_at, checksum) VALUES (?, ?, ?)");
   mig.bind(1, SCHEMA_VERSION).bind(2, agora).bind(3, "schema-v2").run();
-  Object detalhes{{"de", versao}, {"para", SCHEMA_VERSION}, {"backup", fs::relative(copia, root_).string()}};
+  Object detalhes{{"de", versao},
+                  {"para", SCHEMA_VERSION},
+                  {"backup", (fs::path("backups") / copia.destino().filename()).string()}};
   Statement ev = db_.prepare(
       "INSERT INTO methodological_events(event_id, event, dataset_id, details_json, created_at) VALUES (?, ?, NULL, ?, "
       "?)");
@@ -306,11 +317,11 @@ void ProjectStore::_migrar_schema(int64_t versao) {
 }
 
 void ProjectStore::_atualizar_metadata_schema() {
-  fs::path arquivo = root_ / "project.json";
-  if (!fs::exists(arquivo)) return;
-  Object dados = ler_objeto_json(arquivo);
+  std::error_code ec;
+  if (fs::symlink_status(root_ / "project.json", ec).type() == fs::file_type::not_found) return;
+  Object dados = ler_identidade(root_);
   dados.set("schema_version", SCHEMA_VERSION);
-  escrever_json_legivel(arquivo, dados);
+  escrever_json_legivel(root_ / "project.json", dados);
 }
 
 namespace {
@@ -361,7 +372,9 @@ void ProjectStore::_validar_integridade() {
 }
 
 Database ProjectStore::outra_conexao() const {
-  return somente_leitura_ ? Database::imutavel(database_path_) : Database(database_path_, 30000, false);
+  Database db = somente_leitura_ ? Database::imutavel(database_path_) : Database(database_path_, 30000, false);
+  endurecer_conexao(db);
+  return db;
 }
 
 void ProjectStore::verificar_integridade() const {

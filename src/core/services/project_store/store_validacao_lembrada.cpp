@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "services/project_store/pragma_temporario.h"
 #include "services/project_store/project_store.h"
+#include "services/project_store/store_interno.h"
 
 namespace corvela {
 
@@ -13,29 +14,40 @@ namespace {
 
 constexpr const char* PREFIXO = "hash_validado:";
 
-struct Gatilho {
-  const char* nome;
-  const char* sql;
-};
+}  // namespace
 
-// The SQL is compared with sqlite_master's text, so it is written exactly as stored.
-constexpr Gatilho GATILHOS[] = {
-    {"validacao_registro_inserido",
-     // Fires for every record written: the look-up alone is far cheaper than a delete.
-     "CREATE TRIGGER validacao_registro_inserido AFTER INSERT ON dataset_records "
-     "WHEN EXISTS (SELECT 1 FROM project_meta WHERE key = 'hash_validado:' || NEW.dataset_id) BEGIN "
-     "DELETE FROM project_meta WHERE key = 'hash_validado:' || NEW.dataset_id; END"},
-    {"validacao_registro_alterado",
-     "CREATE TRIGGER validacao_registro_alterado AFTER UPDATE ON dataset_records BEGIN "
-     "DELETE FROM project_meta WHERE key IN ('hash_validado:' || OLD.dataset_id, 'hash_validado:' || NEW.dataset_id); "
-     "END"},
-    {"validacao_registro_removido",
-     "CREATE TRIGGER validacao_registro_removido AFTER DELETE ON dataset_records BEGIN "
-     "DELETE FROM project_meta WHERE key = 'hash_validado:' || OLD.dataset_id; END"},
-};
+namespace store_interno {
+
+const std::vector<GatilhoProprio>& gatilhos_proprios() {
+  // The SQL is compared with sqlite_master's text, so it is written exactly as stored.
+  static const std::vector<GatilhoProprio> g = {
+      {"validacao_registro_inserido",
+       // Fires for every record written: the look-up alone is far cheaper than a delete.
+       "CREATE TRIGGER validacao_registro_inserido AFTER INSERT ON dataset_records "
+       "WHEN EXISTS (SELECT 1 FROM project_meta WHERE key = 'hash_validado:' || NEW.dataset_id) BEGIN "
+       "DELETE FROM project_meta WHERE key = 'hash_validado:' || NEW.dataset_id; END",
+       {"CREATE TRIGGER validacao_registro_inserido AFTER INSERT ON dataset_records BEGIN "
+        "DELETE FROM project_meta WHERE key = 'hash_validado:' || NEW.dataset_id; END"}},
+      {"validacao_registro_alterado",
+       "CREATE TRIGGER validacao_registro_alterado AFTER UPDATE ON dataset_records BEGIN "
+       "DELETE FROM project_meta WHERE key IN ('hash_validado:' || OLD.dataset_id, 'hash_validado:' || "
+       "NEW.dataset_id); "
+       "END",
+       {}},
+      {"validacao_registro_removido",
+       "CREATE TRIGGER validacao_registro_removido AFTER DELETE ON dataset_records BEGIN "
+       "DELETE FROM project_meta WHERE key = 'hash_validado:' || OLD.dataset_id; END",
+       {}},
+  };
+  return g;
+}
+
+}  // namespace store_interno
+
+namespace {
 
 bool gatilhos_intactos(const Database& db) {
-  for (const auto& g : GATILHOS) {
+  for (const auto& g : store_interno::gatilhos_proprios()) {
     Statement s = db.prepare("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ? AND tbl_name = ?");
     s.bind(1, g.nome).bind(2, "dataset_records");
     if (!s.step() || s.column_view(0) != g.sql) return false;
@@ -48,11 +60,13 @@ bool gatilhos_intactos(const Database& db) {
 void ProjectStore::_instalar_gatilhos_validacao() {
   validacao_lembrada_ = gatilhos_intactos(db_);
   if (validacao_lembrada_) return;
-  // A project written before the triggers existed, or whose triggers were
-  // changed: nothing remembered can be trusted, so all of it is forgotten.
+  // A project written before the triggers existed, or by a version whose
+  // triggers were different: nothing remembered can be trusted, so all of it
+  // is forgotten. (Triggers of any other text never get this far: opening
+  // refuses them.)
   try {
     TransacaoProjeto t = transaction();
-    for (const auto& g : GATILHOS) {
+    for (const auto& g : store_interno::gatilhos_proprios()) {
       db_.exec(std::string("DROP TRIGGER IF EXISTS ") + g.nome);
       db_.exec(g.sql);
     }

@@ -14,7 +14,7 @@ struct OpcoesRede {
   // Stored names as labels; otherwise each name goes through `pseudonimo`
   // (a value already pseudonymised by the cleaning is kept as it is).
   bool identificar = false;
-  std::function<std::string(std::string_view)> pseudonimo;
+  std::function<std::string(std::string_view)> pseudonimo;  // also matches mentions in a cleaned dataset
 };
 
 // Reads comment_id, video_id, autor, texto_original (else texto), curtidas and

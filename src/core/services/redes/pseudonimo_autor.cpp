@@ -1,12 +1,18 @@
 #include "services/redes/pseudonimo_autor.h"
 
-#include "common/value.h"
-#include "services/corpus/limpeza.h"
+#include <memory>
+
+#include "services/project_store/project_store.h"
 
 namespace corvela {
 
-std::string pseudonimo_do_autor(const ProjectStore* /*store*/, std::string_view nome) {
-  return _anonimizar_valor(Value(std::string(nome)));
+PseudonimoDeAutor pseudonimo_do_autor(const SegredoPseudonimo& segredo) {
+  auto pseudonimizador = std::make_shared<Pseudonimizador>(segredo);
+  return [pseudonimizador](std::string_view nome) { return (*pseudonimizador)(nome); };
+}
+
+PseudonimoDeAutor pseudonimo_do_autor(ProjectStore& store) {
+  return pseudonimo_do_autor(SegredoPseudonimo(store.segredo_pseudonimos()));
 }
 
 bool e_pseudonimo(std::string_view nome) {

@@ -1,12 +1,12 @@
 #pragma once
-// Text as XML attribute values take it.
+// Labels and figures as XML takes them in the network files.
 #include <string>
 #include <string_view>
 
 namespace corvela {
 
-// Escapes & < > " and writes tabs and line breaks as references; other
-// control characters, which XML 1.0 cannot hold, are dropped.
+// Characters XML 1.0 cannot hold left out, then escaped for an attribute
+// value (also safe as element text).
 void anexar_xml(std::string& out, std::string_view texto);
 
 }  // namespace corvela

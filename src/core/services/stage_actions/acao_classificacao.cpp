@@ -3,6 +3,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "services/corpus/corpus.h"
+#include "services/corpus/dicionarios.h"
 #include "services/corpus/lexical.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/gravacao_etapa.h"
@@ -17,6 +18,7 @@ DicionarioDaClassificacao dicionario_inicial(ProjectStore* store) {
 }
 
 RecordTable ler_dicionario_externo(const std::filesystem::path& caminho) {
+  if (e_dicionario_de_outro_formato(caminho)) return ler_dicionario_de_outro_formato(caminho).termos;
   RecordTable t = ler_corpus(caminho);
   if (!t.has_column("categoria") || !t.has_column("termo"))
     throw ValueError("O arquivo precisa conter as colunas categoria e termo.");

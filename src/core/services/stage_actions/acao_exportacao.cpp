@@ -5,7 +5,9 @@
 #include "common/errors.h"
 #include "common/unicode.h"
 #include "services/corpus/exportacao.h"
+#include "services/corpus/limpeza.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/acao_exportacao_qdpx.h"
 #include "services/stage_actions/saida_da_etapa.h"
 
 namespace corvela {
@@ -18,11 +20,10 @@ struct Formato {
   const char* extensao;
 };
 
-constexpr Formato kFormatos[] = {{"Iramuteq", "iramuteq", ".txt"},
-                                 {"QDA Miner Lite", "qda", ".csv"},
-                                 {"CSV", "csv", ".csv"},
-                                 {"Excel", "excel", ".xlsx"},
-                                 {"JSON", "json", ".json"}};
+constexpr Formato kFormatos[] = {{"Iramuteq", "iramuteq", ".txt"}, {"QDA Miner Lite", "qda", ".csv"},
+                                 {"CSV", "csv", ".csv"},           {"Excel", "excel", ".xlsx"},
+                                 {"JSON", "json", ".json"},        {FORMATO_QDPX, "qdpx", ".qdpx"},
+                                 {FORMATO_QDC, "qdc", ".qdc"}};
 
 [[noreturn]] void nao_suportado(std::string_view formato) {
   throw ValueError("Formato de exportação não suportado: " + casefold(formato));
@@ -54,8 +55,10 @@ std::string formato_por_nome_curto(std::string_view nome) {
 
 std::vector<std::string> colunas_identificaveis(const RecordTable& corpus) {
   std::vector<std::string> achadas;
-  for (const char* c :
-       {"autor", "author", "user_id", "video_id", "comment_id", "text_original", "texto_original", "autor_channel_id"})
+  // The author columns the cleaning pseudonymises, and what leads to a comment or keeps its unedited text.
+  for (const std::string& c : COLUNAS_IDENTIDADE)
+    if (corpus.has_column(c)) achadas.push_back(c);
+  for (const char* c : {"video_id", "comment_id", "text_original", "texto_original"})
     if (corpus.has_column(c)) achadas.emplace_back(c);
   std::sort(achadas.begin(), achadas.end());
   return achadas;
@@ -70,6 +73,11 @@ ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable&
   recusar_saida_do_projeto(store, destino, "exports");
   const bool protege = admite_protecao_de_formulas(formato);
   ResultadoExportacao r;
+  if (e_formato_qda(formato)) {
+    r.arquivo = destino;
+    r.qda = exportar_qda_e_registrar(store, corpus, origem_id, formato, destino);
+    return r;
+  }
   CorpusExportado exportado = exportar_corpus_com_hash(corpus, destino, formato, "texto",
                                                        {.proteger_formulas = protege && opcoes.proteger_formulas});
   r.arquivo = exportado.arquivo;

@@ -7,17 +7,19 @@
 #include <vector>
 
 #include "common/record_table.h"
+#include "services/corpus/exportacao_qdpx.h"
 
 namespace corvela {
 
 class ProjectStore;
 
-// Display names in the order offered: "Iramuteq", "QDA Miner Lite", "CSV", "Excel", "JSON".
+// Display names in the order offered: "Iramuteq", "QDA Miner Lite", "CSV", "Excel", "JSON",
+// then the two exchange formats of qualitative analysis programs.
 const std::vector<std::string>& FORMATOS_EXPORTACAO();
 // The file extension of a display name (".txt", ".csv", …); ValueError
 // "Formato de exportação não suportado: {formato}" for any other name.
 std::string extensao_do_formato(std::string_view formato);
-// The display name for a command-line name (iramuteq, qda, csv, excel, json; any case).
+// The display name for a command-line name (iramuteq, qda, csv, excel, json, qdpx, qdc; any case).
 std::string formato_por_nome_curto(std::string_view nome);
 
 // Columns that may identify people or sources, sorted alphabetically.
@@ -40,6 +42,8 @@ struct ResultadoExportacao {
   // or digit (the tool would drop the first and fail on the second).
   size_t textos_vazios_omitidos = 0;
   size_t textos_sem_letras_omitidos = 0;
+  // What a .qdpx or .qdc export holds.
+  std::optional<QdaEscrito> qda;
 };
 
 // Writes the corpus (text column `texto`) and records the export for the

@@ -77,9 +77,24 @@ std::unique_ptr<AIProvider> montar_provedor_da_execucao(PedidoAnaliseIA& pedido,
                                              std::move(jornal));
 }
 
+std::string descrever_falhas(const BatchResult& resultado) {
+  std::string motivos;
+  for (const auto& [codigo, quantos] : resultado.falhas_por_codigo)
+    motivos += (motivos.empty() ? "" : "; ") + codigo + ": " + _texto(quantos);
+  return motivos;
+}
+
+void exigir_texto_analisado(const BatchResult& resultado) {
+  if (resultado.sucessos > 0 || resultado.falhas == 0) return;
+  throw RuntimeError("Nenhum texto foi analisado com sucesso (" + std::to_string(resultado.falhas) +
+                     " falha(s): " + descrever_falhas(resultado) + "). Nada foi armazenado.");
+}
+
 std::optional<std::string> armazenar_resultado_ia(ProjectStore* store, const std::optional<std::string>& fonte_id,
                                                   const BatchResult& resultado, const PedidoAnaliseIA& pedido) {
-  if (!store || !fonte_id || resultado.cancelado) return std::nullopt;
+  if (resultado.cancelado) return std::nullopt;
+  exigir_texto_analisado(resultado);
+  if (!store || !fonte_id) return std::nullopt;
   Object parametros{
       {"modo", pedido.modo}, {"provedor", pedido.provedor}, {"modelo", pedido.modelo}, {"coluna_texto", pedido.coluna}};
   GravacaoDaEtapa gravacao(store);

@@ -36,9 +36,16 @@ int limite_de_tempo(const Object& configuracao, std::string_view provedor);
 std::unique_ptr<AIProvider> montar_provedor_da_execucao(PedidoAnaliseIA& pedido, const Object& configuracao,
                                                         DecisorReserva decisor, RegistroJornal jornal);
 
+// The failed texts by code, "codigo: n; ..." ("" without failures).
+std::string descrever_falhas(const BatchResult& resultado);
+
+// RuntimeError when texts were sent and every one failed: such a run is a
+// failure, never a new version of the corpus.
+void exigir_texto_analisado(const BatchResult& resultado);
+
 // Stores a completed, not cancelled run derived from `fonte_id`, named
 // "Análise contextual por IA", and records its AI analyses. Absent when
-// nothing was stored.
+// nothing was stored; refused as `exigir_texto_analisado` says.
 std::optional<std::string> armazenar_resultado_ia(ProjectStore* store, const std::optional<std::string>& fonte_id,
                                                   const BatchResult& resultado, const PedidoAnaliseIA& pedido);
 

@@ -10,6 +10,15 @@
 
 namespace corvela {
 
+SegredoPseudonimo segredo_da_limpeza(ProjectStore* store, bool anonimizar) {
+  if (!anonimizar) return {};
+  return store ? SegredoPseudonimo(store->segredo_pseudonimos()) : novo_segredo_pseudonimo();
+}
+
+RecordTable gerar_previa_limpeza(ProjectStore* store, const RecordTable& corpus, bool remover_urls, bool anonimizar) {
+  return sugerir_limpeza(corpus, remover_urls, anonimizar, segredo_da_limpeza(store, anonimizar));
+}
+
 size_t contar_pendentes_limpeza(const RecordTable& sugestoes) {
   if (!sugestoes.has_column("status_revisao")) return sugestoes.rows();
   size_t n = 0;
@@ -47,6 +56,16 @@ namespace {
 Column& coluna_criada(RecordTable& t, const std::string& nome) {
   if (!t.has_column(nome)) t.set_column(nome, std::vector<Value>(t.rows()), "object");
   return t.column(nome);
+}
+
+// The preview pseudonymised its authors exactly when the option asks for it.
+void exigir_mesma_anonimizacao(const RecordTable& sugestoes, bool anonimizar) {
+  bool tem_identidade = false;
+  for (const auto& nome : COLUNAS_IDENTIDADE) tem_identidade |= sugestoes.has_column(nome);
+  if (tem_identidade && identidades_sugeridas(sugestoes).empty() == anonimizar)
+    throw ValueError(
+        "A prévia foi gerada com outra escolha em \"Anonimizar identificadores\". Gere a prévia novamente antes de "
+        "processar.");
 }
 
 }  // namespace
@@ -92,12 +111,15 @@ ResultadoEtapa processar_limpeza(ProjectStore* store, const RecordTable& corpus,
                                  const std::optional<std::string>& origem_id, bool remover_urls, bool anonimizar,
                                  const RecordTable* sugestoes) {
   if (corpus.empty()) throw ValueError("Selecione um corpus antes de processar.");
+  if (sugestoes) exigir_mesma_anonimizacao(*sugestoes, anonimizar);
   ResultadoEtapa r;
-  r.tabela = sugestoes ? aplicar_sugestoes_limpeza(*sugestoes) : limpar_anonimizar(corpus, remover_urls, anonimizar);
+  r.tabela = sugestoes ? aplicar_sugestoes_limpeza(*sugestoes)
+                       : limpar_anonimizar(corpus, remover_urls, anonimizar, segredo_da_limpeza(store, anonimizar));
   Object parametros{{"remover_urls", remover_urls},
                     {"remover_emails", true},
                     {"anonimizar", anonimizar},
                     {"revisao_sugestoes", sugestoes != nullptr}};
+  if (anonimizar) parametros.set("pseudonimizacao", ESQUEMA_PSEUDONIMO);
   GravacaoDaEtapa gravacao(store);
   r.dataset_id =
       criar_derivado(store, r.tabela, "Limpeza e anonimização", "limpeza e anonimização", parametros, "", origem_id);

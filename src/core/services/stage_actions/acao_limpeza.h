@@ -7,11 +7,20 @@
 #include <vector>
 
 #include "common/record_table.h"
+#include "services/corpus/limpeza_pseudonimo.h"
 #include "services/stage_actions/resultado_etapa.h"
 
 namespace corvela {
 
 class ProjectStore;
+
+// The key the cleaning pseudonymises authors with when `anonimizar`: the
+// project's, or without a project one of this call only (nothing is stored
+// that later pseudonyms would have to match). Empty when not anonymising.
+SegredoPseudonimo segredo_da_limpeza(ProjectStore* store, bool anonimizar);
+
+// The preview of the cleaning with the project's key.
+RecordTable gerar_previa_limpeza(ProjectStore* store, const RecordTable& corpus, bool remover_urls, bool anonimizar);
 
 // Suggestions still awaiting a decision ("Sugerido" or "Em revisão"); every
 // row when the table has no `status_revisao`.
@@ -34,7 +43,9 @@ RecordTable decidir_sugestoes_limpeza(const RecordTable& sugestoes, const std::v
 RecordTable editar_sugestao_limpeza(const RecordTable& sugestoes, size_t linha, std::string_view texto);
 
 // `sugestoes` (already decided) are consolidated when given; otherwise the
-// corpus is cleaned directly with the two options.
+// corpus is cleaned directly with the two options. Suggestions made with the
+// other choice of `anonimizar` are refused: their authors would be stored
+// pseudonymised or not against the researcher's choice.
 ResultadoEtapa processar_limpeza(ProjectStore* store, const RecordTable& corpus,
                                  const std::optional<std::string>& origem_id, bool remover_urls, bool anonimizar,
                                  const RecordTable* sugestoes = nullptr);

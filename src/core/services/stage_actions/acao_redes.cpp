@@ -38,8 +38,7 @@ RedeCalculada calcular_rede(ProjectStore& store, const PedidoRede& pedido) {
   if (c.dataset_id.empty()) throw ValueError("Nenhum dataset ativo. Selecione um dataset para calcular a rede.");
   c.pedido = pedido;
   RecordTable corpus = store.carregar_colunas(c.dataset_id, colunas_lidas());
-  OpcoesRede opcoes{.identificar = pedido.identificar,
-                    .pseudonimo = [&store](std::string_view nome) { return pseudonimo_do_autor(&store, nome); }};
+  OpcoesRede opcoes{.identificar = pedido.identificar, .pseudonimo = pseudonimo_do_autor(store)};
   c.rede = construir_rede(corpus, pedido.tipo, opcoes);
   c.metricas = calcular_metricas(c.rede);
   return c;

@@ -135,12 +135,21 @@ std::optional<std::string> editar_sugestao_ia(ProjectStore* store, RecordTable& 
   return id;
 }
 
-void exportar_resultado_da_etapa_ia(ProjectStore* store, const RecordTable& resultado,
-                                    const std::filesystem::path& destino, std::string_view formato,
-                                    const std::optional<std::string>& fonte_id) {
+ExportacaoIA exportar_resultado_da_etapa_ia(ProjectStore* store, const RecordTable& resultado,
+                                            const std::filesystem::path& destino, std::string_view formato,
+                                            const std::optional<std::string>& fonte_id) {
   recusar_saida_do_projeto(store, destino, "exports");
   exportar_resultado_ia(resultado, destino, formato);
-  if (store && fonte_id) store->registrar_exportacao(*fonte_id, "IA/" + std::string(formato), destino);
+  ExportacaoIA feita;
+  if (!store || !fonte_id) return feita;
+  try {
+    store->registrar_exportacao(*fonte_id, "IA/" + std::string(formato), destino);
+    feita.registrada = true;
+  } catch (const PermissionError& e) {
+    // The file is the researcher's all the same; only the project's record of it is refused.
+    feita.motivo_sem_registro = e.what();
+  }
+  return feita;
 }
 
 }  // namespace corvela

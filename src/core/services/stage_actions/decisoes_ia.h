@@ -55,10 +55,17 @@ SugestaoIA sugestao_da_linha(const RecordTable& resultado, size_t linha);
 std::optional<std::string> editar_sugestao_ia(ProjectStore* store, RecordTable& resultado, size_t linha,
                                               const SugestaoIA& nova, const AutoriaDecisaoIA& autoria);
 
+// What an export of the result did: the file is always written; recording it
+// may still be refused (the read-only demonstration), and then says why.
+struct ExportacaoIA {
+  bool registrada = false;
+  std::string motivo_sem_registro;
+};
+
 // Writes the whole result as "csv", "json" or "excel" (never over a file the
 // project owns) and, with a project and a source, records "IA/{formato}".
-void exportar_resultado_da_etapa_ia(ProjectStore* store, const RecordTable& resultado,
-                                    const std::filesystem::path& destino, std::string_view formato,
-                                    const std::optional<std::string>& fonte_id);
+ExportacaoIA exportar_resultado_da_etapa_ia(ProjectStore* store, const RecordTable& resultado,
+                                            const std::filesystem::path& destino, std::string_view formato,
+                                            const std::optional<std::string>& fonte_id);
 
 }  // namespace corvela

@@ -59,7 +59,8 @@ std::string formato_da_fonte(const std::filesystem::path& caminho) {
 }
 
 std::optional<std::string> importar_externo(ProjectStore* store, RecordTable& frame,
-                                            const std::filesystem::path& caminho, std::string_view etapa) {
+                                            const std::filesystem::path& caminho, std::string_view etapa,
+                                            const Object& leitura) {
   if (!store) return std::nullopt;
   // An empty dataset would become the active one and leave every stage with nothing to analyse.
   if (frame.rows() == 0)
@@ -75,7 +76,11 @@ std::optional<std::string> importar_externo(ProjectStore* store, RecordTable& fr
   opcoes.stage = std::string(etapa);
   opcoes.source_path = caminho;
   opcoes.source_format = formato_da_fonte(caminho);
-  opcoes.mapping = Value(inferir_mapeamento_colunas(frame));
+  Object mapeamento = inferir_mapeamento_colunas(frame);
+  // The text column the researcher chose over the one the names suggest.
+  if (const Value& escolhida = leitura.get("coluna_texto"); escolhida.is_text()) mapeamento.set("texto", escolhida);
+  opcoes.mapping = Value(std::move(mapeamento));
+  opcoes.leitura = leitura;
   return store->importar_dataframe(frame, caminho.stem().string(), opcoes);
 }
 

@@ -42,11 +42,12 @@ std::string formato_da_fonte(const std::filesystem::path& caminho);
 
 // Stores an outside file's table as a new dataset. Adds a first column
 // `record_id` ("import_00000001", …) to `frame` itself when it has none; the
-// source format is the extension in upper case ("arquivo" without one).
+// source format is the extension in upper case ("arquivo" without one);
+// `leitura` (how a CSV was read) joins the source's mapping.
 // Absent without a store; ValueError for a table without rows.
 std::optional<std::string> importar_externo(ProjectStore* store, RecordTable& frame,
                                             const std::filesystem::path& caminho,
-                                            std::string_view etapa = "importação externa");
+                                            std::string_view etapa = "importação externa", const Object& leitura = {});
 
 // Stores a stage result derived from `parent_id` (the active dataset when
 // absent), or as a root import when the project has no dataset yet. Absent

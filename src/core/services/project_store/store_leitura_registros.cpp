@@ -1,0 +1,63 @@
+// Research records read back: what an export of the whole study needs beyond
+// the dataset itself.
+#include <set>
+
+#include "services/project_store/project_store.h"
+#include "services/project_store/store_interno.h"
+
+namespace corvela {
+
+void ProjectStore::percorrer_decisoes_humanas(const std::function<void(const DecisaoHumanaLida&)>& decisao) const {
+  auto trava = travar();
+  Statement s = db_.prepare(
+      "SELECT dataset_id, record_id, decision, researcher, created_at FROM human_decisions "
+      "ORDER BY created_at, rowid");
+  DecisaoHumanaLida d;
+  while (s.step()) {
+    d.dataset_id = s.column_text(0);
+    d.record_id = s.column_text(1);
+    d.decision = s.column_text(2);
+    d.researcher = s.column_text(3);
+    d.created_at = s.column_text(4);
+    decisao(d);
+  }
+}
+
+std::vector<std::string> ProjectStore::ascendencia(std::string_view dataset_id) const {
+  auto trava = travar();
+  Statement s = db_.prepare(
+      "SELECT parent_dataset_id FROM dataset_lineage WHERE child_dataset_id = ? ORDER BY created_at LIMIT 1");
+  std::vector<std::string> cadeia{std::string(dataset_id)};
+  // A damaged lineage with a cycle must not loop forever.
+  std::set<std::string> vistos{cadeia.back()};
+  while (true) {
+    s.reset();
+    s.bind(1, cadeia.back());
+    if (!s.step()) break;
+    std::string pai = s.column_text(0);
+    if (!vistos.insert(pai).second) break;
+    cadeia.push_back(std::move(pai));
+  }
+  return cadeia;
+}
+
+Object ProjectStore::dicionario_info(std::string_view dictionary_id) const {
+  auto trava = travar();
+  Statement s = db_.prepare(
+      "SELECT dictionary_id, name, version, dictionary_hash FROM dictionary_versions WHERE dictionary_id = ?");
+  s.bind(1, dictionary_id);
+  if (!s.step()) return {};
+  return store_interno::linha_objeto(s);
+}
+
+RecordTable ProjectStore::dicionario_termos(std::string_view dictionary_id) const {
+  auto trava = travar();
+  RecordTable t(std::vector<std::string>{"categoria", "termo", "observação"});
+  Statement s = db_.prepare(
+      "SELECT category, term, observation FROM dictionary_terms WHERE dictionary_id = ? ORDER BY term_order");
+  s.bind(1, dictionary_id);
+  while (s.step()) t.append_row(std::vector<Value>{s.column_text(0), s.column_text(1), s.column_text(2)});
+  return t;
+}
+
+}  // namespace corvela
