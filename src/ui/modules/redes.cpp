@@ -187,8 +187,9 @@ void Redes::mostrar(std::shared_ptr<const RedeDesenhada> r) {
     if (tabela_principais->rowCount() < static_cast<int>(lista.size()))
       tabela_principais->setRowCount(static_cast<int>(lista.size()));
     for (size_t i = 0; i < lista.size(); ++i)
-      tabela_principais->setItem(static_cast<int>(i), c,
-                                 celula(qtexto(_texto(lista[i]["rotulo"])) + " (" + qtexto(_texto(lista[i]["valor"])) + ")"));
+      tabela_principais->setItem(
+          static_cast<int>(i), c,
+          celula(qtexto(_texto(lista[i]["rotulo"])) + " (" + qtexto(_texto(lista[i]["valor"])) + ")"));
   }
   const DisposicaoRede& d = rede_->disposicao;
   desenho->mostrar(rede_->calculada.rede, d);
