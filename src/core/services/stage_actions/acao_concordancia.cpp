@@ -1,0 +1,153 @@
+#include "services/stage_actions/acao_concordancia.h"
+
+#include <algorithm>
+
+#include "common/errors.h"
+#include "common/escrita_atomica.h"
+#include "common/hashing.h"
+#include "common/unicode.h"
+#include "platform/csv.h"
+#include "platform/xlsx_writer.h"
+#include "services/project_store/project_store.h"
+#include "services/stage_actions/saida_da_etapa.h"
+
+namespace fs = std::filesystem;
+
+namespace corvela {
+
+namespace {
+
+const char* nome_da_ordem(OrdemConcordancia o) {
+  switch (o) {
+    case OrdemConcordancia::Esquerda:
+      return "esquerda";
+    case OrdemConcordancia::Direita:
+      return "direita";
+    case OrdemConcordancia::Ordem:
+      break;
+  }
+  return "ordem";
+}
+
+const char* nome_da_medida(MedidaAssociacao m) {
+  switch (m) {
+    case MedidaAssociacao::PMI:
+      return "pmi";
+    case MedidaAssociacao::T:
+      return "t";
+    case MedidaAssociacao::Dice:
+      return "dice";
+    case MedidaAssociacao::LL:
+      break;
+  }
+  return "ll";
+}
+
+List lista(const std::vector<std::string>& itens) { return List(itens.begin(), itens.end()); }
+
+void registrar(ProjectStore* store, const std::optional<std::string>& origem_id, const char* evento, Object parametros,
+               Object resultado) {
+  if (!store) return;
+  Object detalhes{{"parametros", std::move(parametros)}};
+  for (const auto& [k, v] : resultado) detalhes.set(k, v);
+  store->registrar_evento(evento, detalhes, origem_id);
+}
+
+}  // namespace
+
+RecordTable ler_para_leitura(ProjectStore* store, const std::string& dataset_id, std::vector<std::string> colunas) {
+  if (!store) return RecordTable();
+  colunas.insert(colunas.begin(), COLUNAS_DO_COMENTARIO.begin(), COLUNAS_DO_COMENTARIO.end());
+  return store->carregar_colunas(dataset_id, colunas);
+}
+
+Object parametros_registrados(const ParametrosConcordancia& p) {
+  return Object{{"termo", p.termo},
+                {"regex", p.regex},
+                {"janela", p.janela},
+                {"coluna", p.coluna_texto},
+                {"ordenar", nome_da_ordem(p.ordenar)},
+                {"limite", p.limite}};
+}
+
+Object parametros_registrados(const ParametrosColocacoes& p) {
+  return Object{{"termo", p.termo},         {"janela", p.janela},
+                {"min_freq", p.min_freq},   {"medida", nome_da_medida(p.medida)},
+                {"coluna", p.coluna_texto}, {"stopwords", lista(p.stopwords)}};
+}
+
+Object parametros_registrados(const ParametrosPalavrasChave& p) {
+  return Object{{"grupo", p.grupo},
+                {"alvo", p.alvo},
+                {"referencia", p.referencia ? Value(*p.referencia) : Value()},
+                {"min_freq", p.min_freq},
+                {"coluna", p.coluna_texto},
+                {"stopwords", lista(p.stopwords)}};
+}
+
+std::vector<LinhaConcordancia> kwic_e_registrar(ProjectStore* store, const RecordTable& corpus,
+                                                const std::optional<std::string>& origem_id,
+                                                const ParametrosConcordancia& p) {
+  auto linhas = concordancia(corpus, p);
+  registrar(store, origem_id, "concordância", parametros_registrados(p),
+            Object{{"linhas", static_cast<int64_t>(linhas.size())}});
+  return linhas;
+}
+
+ResultadoColocacoes colocacoes_e_registrar(ProjectStore* store, const RecordTable& corpus,
+                                           const std::optional<std::string>& origem_id, const ParametrosColocacoes& p) {
+  auto r = colocacoes(corpus, p);
+  registrar(store, origem_id, "colocações", parametros_registrados(p),
+            Object{{"ocorrencias", static_cast<int64_t>(r.ocorrencias)},
+                   {"colocados", static_cast<int64_t>(r.colocados.size())}});
+  return r;
+}
+
+ResultadoPalavrasChave palavras_chave_e_registrar(ProjectStore* store, const RecordTable& corpus,
+                                                  const std::optional<std::string>& origem_id,
+                                                  const ParametrosPalavrasChave& p) {
+  auto r = palavras_chave(corpus, p);
+  registrar(store, origem_id, "palavras-chave", parametros_registrados(p),
+            Object{{"comentarios_alvo", static_cast<int64_t>(r.comentarios_alvo)},
+                   {"comentarios_referencia", static_cast<int64_t>(r.comentarios_referencia)},
+                   {"palavras", static_cast<int64_t>(r.palavras.size())}});
+  return r;
+}
+
+fs::path exportar_leitura(ProjectStore* store, const std::optional<std::string>& origem_id, const RecordTable& tabela,
+                          std::string_view analise, const Object& parametros, const fs::path& destino) {
+  const std::string extensao = casefold(destino.extension().string());
+  if (extensao != ".csv" && extensao != ".xlsx") throw ValueError("Exporte a tabela para um arquivo .csv ou .xlsx.");
+  recusar_saida_do_projeto(store, destino, "exports");
+  std::string hash;
+  {
+    SaidaAtomica saida(destino);
+    if (extensao == ".csv")
+      hash = escrever_csv(tabela, saida.temporario());
+    else
+      escrever_xlsx(tabela, saida.temporario(), std::string(analise.substr(0, 31)));
+    saida.confirmar();
+  }
+  if (hash.empty()) hash = hash_arquivo(destino);
+  if (store && origem_id) {
+    Object registro{
+        {"analise", std::string(analise)}, {"parametros", parametros}, {"linhas", static_cast<int64_t>(tabela.rows())}};
+    store->registrar_exportacao(*origem_id, extensao == ".csv" ? "CSV" : "XLSX", destino, registro, hash);
+  }
+  return destino;
+}
+
+List linhas_em_json(const RecordTable& tabela, const std::vector<std::string>& chaves) {
+  std::vector<const Column*> colunas;
+  for (const auto& c : chaves) colunas.push_back(&tabela.column(c));
+  List out;
+  out.reserve(tabela.rows());
+  for (size_t i = 0; i < tabela.rows(); ++i) {
+    Object o;
+    for (size_t k = 0; k < chaves.size(); ++k) o.set(chaves[k], colunas[k]->cells[i]);
+    out.emplace_back(std::move(o));
+  }
+  return out;
+}
+
+}  // namespace corvela
