@@ -89,9 +89,14 @@ std::vector<LinhaConcordancia> kwic_e_registrar(ProjectStore* store, const Recor
                                                 const std::optional<std::string>& origem_id,
                                                 const ParametrosConcordancia& p) {
   auto linhas = concordancia(corpus, p);
-  registrar(store, origem_id, "concordância", parametros_registrados(p),
-            Object{{"linhas", static_cast<int64_t>(linhas.size())}});
+  registrar_kwic(store, origem_id, p, linhas.size());
   return linhas;
+}
+
+void registrar_kwic(ProjectStore* store, const std::optional<std::string>& origem_id, const ParametrosConcordancia& p,
+                    size_t linhas) {
+  registrar(store, origem_id, "concordância", parametros_registrados(p),
+            Object{{"linhas", static_cast<int64_t>(linhas)}});
 }
 
 ResultadoColocacoes colocacoes_e_registrar(ProjectStore* store, const RecordTable& corpus,

@@ -37,6 +37,10 @@ ResultadoPalavrasChave palavras_chave_e_registrar(ProjectStore* store, const Rec
                                                   const std::optional<std::string>& origem_id,
                                                   const ParametrosPalavrasChave& parametros);
 
+// Journals a concordance run that found `linhas` lines.
+void registrar_kwic(ProjectStore* store, const std::optional<std::string>& origem_id,
+                    const ParametrosConcordancia& parametros, size_t linhas);
+
 // The parameters as the records keep them.
 Object parametros_registrados(const ParametrosConcordancia& p);
 Object parametros_registrados(const ParametrosColocacoes& p);
