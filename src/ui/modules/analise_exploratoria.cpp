@@ -94,6 +94,7 @@ AnaliseExploratoria::AnaliseExploratoria(QWidget* parent, std::shared_ptr<Projec
                  std::move(projeto_aberto)) {
   montar_campos();
   montar_graficos();
+  montar_leitura();
   layout_conteudo()->addStretch(1);
 }
 

@@ -16,10 +16,14 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace corvela {
 
+class AbaConcordancia;
+class AbaLeitura;
 class GraficoFrequencias;
+struct FonteLeitura;
 struct ResultadoExploratoriaEtapa;
 
 class AnaliseExploratoria : public ModuloBase {
@@ -57,7 +61,26 @@ class AnaliseExploratoria : public ModuloBase {
   GraficoFrequencias* grafico_ngramas = nullptr;
   QPushButton* botao_salvar_grafico = nullptr;
 
+  // The reading tools' tabs ("Concordância", "Colocações", "Palavras-chave").
+  QTabWidget* abas_leitura = nullptr;
+  AbaConcordancia* aba_concordancia = nullptr;
+  AbaLeitura* aba_colocacoes = nullptr;
+  AbaLeitura* aba_palavras_chave = nullptr;
+
+  // The tabs' work runs as this screen's stage, one at a time with the analysis.
+  template <class Trabalho, class AoConcluir>
+  void executar_leitura(OpcoesEtapa opcoes, Trabalho trabalho, AoConcluir ao_concluir) {
+    executar_etapa(std::move(opcoes), std::move(trabalho), std::move(ao_concluir));
+  }
+  // Hands the screen's source to `seguir`, after taking the active dataset
+  // when none is chosen yet and a project is open.
+  void com_fonte_de_leitura(std::function<void(FonteLeitura)> seguir);
+  const std::shared_ptr<ProjectStore>& projeto_aberto() const { return projeto(); }
+  // Selects the record in the dataset browser, which shows the active dataset.
+  void ir_para_registro(int64_t posicao, const QString& record_id);
+
  private:
+  void montar_leitura();
   void montar_campos();
   void montar_graficos();
   // Takes the active dataset as the source (its records are read, one column
