@@ -27,8 +27,27 @@ RecordTable ler_fonte(ProjectStore* store, const FonteLeitura& fonte, std::vecto
   return *fonte.corpus;
 }
 
-ResultadoLeitura buscar_concordancia(ProjectStore* store, const FonteLeitura& fonte, const ValoresOpcoes& valores) {
+// Lines shown while a concordance in dataset order goes on through a large dataset.
+constexpr int64_t LINHAS_DA_PREVIA = 1000;
+
+void adiantar_primeiras_linhas(ProjectStore* store, const FonteLeitura& fonte, const ParametrosConcordancia& p,
+                               const AbaLeitura::Adiantar& adiantar) {
+  if (!store || !fonte.dataset_id || p.ordenar != OrdemConcordancia::Ordem) return;
+  if (p.limite > 0 && p.limite <= LINHAS_DA_PREVIA) return;
+  ParametrosConcordancia primeiras = p;
+  primeiras.limite = LINHAS_DA_PREVIA;
+  LinhasDoDataset previa = primeiras_linhas_kwic(*store, *fonte.dataset_id, primeiras, false);
+  if (previa.posicoes.size() < static_cast<size_t>(LINHAS_DA_PREVIA)) return;  // the whole result comes as soon
+  ResultadoLeitura r{std::move(previa.tabela), {}, parametros_registrados(p), std::move(previa.posicoes)};
+  r.resumo = "Concordância de \"" + p.termo + "\": primeiras " + std::to_string(LINHAS_DA_PREVIA) +
+             " linhas; buscando as demais…";
+  adiantar(std::move(r));
+}
+
+ResultadoLeitura buscar_concordancia(ProjectStore* store, const FonteLeitura& fonte, const ValoresOpcoes& valores,
+                                     const AbaLeitura::Adiantar& adiantar) {
   const ParametrosConcordancia p = parametros_kwic(valores);
+  adiantar_primeiras_linhas(store, fonte, p, adiantar);
   const RecordTable corpus = ler_fonte(store, fonte, {p.coluna_texto});
   const auto linhas = kwic_e_registrar(store, corpus, fonte.dataset_id, p);
   ResultadoLeitura r{tabela_concordancia(corpus, linhas, true), {}, parametros_registrados(p), {}};
@@ -49,7 +68,8 @@ RecordTable concordancia_completa(ProjectStore* store, const FonteLeitura& fonte
   return tabela_concordancia(inteiro, linhas, true);
 }
 
-ResultadoLeitura buscar_colocacoes(ProjectStore* store, const FonteLeitura& fonte, const ValoresOpcoes& valores) {
+ResultadoLeitura buscar_colocacoes(ProjectStore* store, const FonteLeitura& fonte, const ValoresOpcoes& valores,
+                                   const AbaLeitura::Adiantar&) {
   const ParametrosColocacoes p = parametros_colocacoes(valores);
   const auto c = colocacoes_e_registrar(store, ler_fonte(store, fonte, {p.coluna_texto}), fonte.dataset_id, p);
   ResultadoLeitura r{tabela_colocacoes(c), {}, parametros_registrados(p), {}};
@@ -58,7 +78,8 @@ ResultadoLeitura buscar_colocacoes(ProjectStore* store, const FonteLeitura& font
   return r;
 }
 
-ResultadoLeitura buscar_palavras_chave(ProjectStore* store, const FonteLeitura& fonte, const ValoresOpcoes& valores) {
+ResultadoLeitura buscar_palavras_chave(ProjectStore* store, const FonteLeitura& fonte, const ValoresOpcoes& valores,
+                                       const AbaLeitura::Adiantar&) {
   const ParametrosPalavrasChave p = parametros_palavras_chave(valores);
   const auto k =
       palavras_chave_e_registrar(store, ler_fonte(store, fonte, {p.coluna_texto, p.grupo}), fonte.dataset_id, p);

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -16,6 +17,7 @@
 #include "modules/analise_exploratoria.h"
 #include "modules/destino_do_arquivo.h"
 #include "services/stage_actions/acao_concordancia.h"
+#include "tarefas/em_segundo_plano.h"
 
 namespace corvela {
 
@@ -122,10 +124,16 @@ void AbaLeitura::executar() {
     OpcoesEtapa opcoes;
     opcoes.titulo = QString::fromUtf8("Análise não realizada");
     opcoes.gatilhos = {botao_executar, botao_exportar};
+    // A preview reaches the screen through its event queue before the full result, which comes the same way.
+    Adiantar adiantar = [guarda = QPointer<QObject>(this), fonte](ResultadoLeitura previa) {
+      auto r = std::make_shared<ResultadoLeitura>(std::move(previa));
+      entregar_se_vivo(guarda,
+                       [guarda, fonte, r] { static_cast<AbaLeitura*>(guarda.data())->exibir(fonte, std::move(*r)); });
+    };
     tela_->executar_leitura(
         std::move(opcoes),
-        [trabalho = trabalho_, fonte, valores](const ContextoEtapa& contexto) {
-          return std::make_pair(fonte, trabalho(contexto.projeto.get(), fonte, valores));
+        [trabalho = trabalho_, fonte, valores, adiantar](const ContextoEtapa& contexto) {
+          return std::make_pair(fonte, trabalho(contexto.projeto.get(), fonte, valores, adiantar));
         },
         [this](std::pair<FonteLeitura, ResultadoLeitura> feito) {
           mostrar(std::move(feito.first), std::move(feito.second));
@@ -134,6 +142,12 @@ void AbaLeitura::executar() {
 }
 
 void AbaLeitura::mostrar(FonteLeitura fonte, ResultadoLeitura r) {
+  exibir(std::move(fonte), std::move(r));
+  botao_exportar->setEnabled(true);
+  tela_->sucesso(qtexto(resultado_->resumo));
+}
+
+void AbaLeitura::exibir(FonteLeitura fonte, ResultadoLeitura r) {
   fonte_ = std::move(fonte);
   resultado_ = std::make_shared<const ResultadoLeitura>(std::move(r));
   // The view reads the result's own table: no copy, however many lines.
@@ -143,9 +157,7 @@ void AbaLeitura::mostrar(FonteLeitura fonte, ResultadoLeitura r) {
   tabela->sortByColumn(-1, Qt::AscendingOrder);
   tabela->resizeColumnsToContents();
   resumo->setText(qtexto(resultado_->resumo));
-  botao_exportar->setEnabled(true);
   resultado_mostrado();
-  tela_->sucesso(qtexto(resultado_->resumo));
 }
 
 std::optional<size_t> AbaLeitura::linha_do_resultado(int linha_da_vista) const {

@@ -44,9 +44,11 @@ class AbaLeitura : public QWidget {
   Q_OBJECT
 
  public:
+  // On the worker: first lines to show while the rest is still being found.
+  using Adiantar = std::function<void(ResultadoLeitura previa)>;
   // On the worker: read the source and run the tool.
-  using Trabalho =
-      std::function<ResultadoLeitura(ProjectStore* store, const FonteLeitura& fonte, const ValoresOpcoes& valores)>;
+  using Trabalho = std::function<ResultadoLeitura(ProjectStore* store, const FonteLeitura& fonte,
+                                                  const ValoresOpcoes& valores, const Adiantar& adiantar)>;
   // On the worker: the table an export writes (the shown one unless replaced).
   using Exportavel =
       std::function<RecordTable(ProjectStore* store, const FonteLeitura& fonte, const ResultadoLeitura& resultado)>;
@@ -79,6 +81,7 @@ class AbaLeitura : public QWidget {
   void montar_campos(QWidget* area);
   ValoresOpcoes valores() const;
   void mostrar(FonteLeitura fonte, ResultadoLeitura resultado);
+  void exibir(FonteLeitura fonte, ResultadoLeitura resultado);
 
   AnaliseExploratoria* tela_;
   std::string analise_;

@@ -2,7 +2,8 @@
 // concordance with its node centred and bold, a line's whole comment and the
 // way to it in the dataset browser; collocations and keyness from their
 // fields; exports with their records; refused fields; an outside file
-// without a project; a large corpus read while the window keeps responding;
+// without a project; a large corpus read while the window keeps responding,
+// its first lines shown before the rest;
 // and pictures of the tabs.
 #include <QCheckBox>
 #include <QComboBox>
@@ -263,10 +264,14 @@ class TesteLeituraEmContexto : public QObject {
     QVERIFY(!aba->botao_ir->isEnabled());
   }
 
-  void a_janela_responde_durante_a_concordancia_de_200_mil_registros() {
+  void a_janela_responde_e_mostra_as_primeiras_linhas_antes_das_demais() {
     auto projeto = projeto_com_registros("Grande", 200000);
     AnaliseExploratoria tela(nullptr, projeto);
     preencher(tela.aba_concordancia, "termo", "número");
+    // Every table the view is given, by its number of lines.
+    std::vector<int> mostradas;
+    QAbstractItemModel* modelo = tela.aba_concordancia->tabela->model();
+    connect(modelo, &QAbstractItemModel::modelReset, this, [&] { mostradas.push_back(modelo->rowCount()); });
     int disparos = 0;
     QTimer relogio;
     relogio.setInterval(10);
@@ -279,6 +284,7 @@ class TesteLeituraEmContexto : public QObject {
     relogio.stop();
     QCOMPARE(status_de(tela), QString::fromUtf8("✓ Concordância de \"número\": 199999 linha(s)"));
     QCOMPARE(tela.aba_concordancia->tabela->model()->rowCount(), 199999);
+    QCOMPARE(mostradas, (std::vector<int>{1000, 199999}));
     qInfo("disparos do relógio durante a etapa: %d", disparos);
     QVERIFY2(disparos >= 5, qPrintable(QString("disparos: %1").arg(disparos)));
   }

@@ -43,6 +43,9 @@ const char* nome_da_medida(MedidaAssociacao m) {
   return "ll";
 }
 
+// Rows read at a time when a concordance in dataset order stops at its limit.
+constexpr int64_t PAGINA_KWIC = 20000;
+
 List lista(const std::vector<std::string>& itens) { return List(itens.begin(), itens.end()); }
 
 void registrar(ProjectStore* store, const std::optional<std::string>& origem_id, const char* evento, Object parametros,
@@ -91,6 +94,26 @@ std::vector<LinhaConcordancia> kwic_e_registrar(ProjectStore* store, const Recor
   auto linhas = concordancia(corpus, p);
   registrar_kwic(store, origem_id, p, linhas.size());
   return linhas;
+}
+
+LinhasDoDataset primeiras_linhas_kwic(ProjectStore& store, const std::string& id, ParametrosConcordancia p,
+                                      bool outras_colunas) {
+  LinhasDoDataset r;
+  const int64_t registros = store.contar_registros(id);
+  for (int64_t inicio = 0; inicio < registros && p.limite > 0; inicio += PAGINA_KWIC) {
+    const RecordTable pagina =
+        store.carregar_dataset_pagina({.dataset_id = id, .limite = PAGINA_KWIC, .deslocamento = inicio});
+    const auto linhas = concordancia(pagina, p);
+    const RecordTable achadas = tabela_concordancia(pagina, linhas, outras_colunas);
+    for (size_t i = 0; i < achadas.rows(); ++i) {
+      r.tabela.append_row(achadas.row(i));
+      r.posicoes.push_back(static_cast<size_t>(inicio) + linhas[i].linha);
+    }
+    p.limite -= static_cast<int64_t>(linhas.size());
+  }
+  if (r.tabela.cols() == 0)
+    r.tabela = RecordTable(std::vector<std::string>{"record_id", "video_id", "esquerda", "termo", "direita"});
+  return r;
 }
 
 void registrar_kwic(ProjectStore* store, const std::optional<std::string>& origem_id, const ParametrosConcordancia& p,

@@ -28,34 +28,13 @@ LeituraFeita exportada(ProjectStore& store, const std::string& id, RecordTable t
 
 const std::vector<std::string> COLUNAS_KWIC = {"record_id", "video_id", "esquerda", "termo", "direita"};
 
-// Rows read at a time when a concordance in dataset order stops at its limit.
-constexpr int64_t PAGINA = 20000;
-
-// The first `p.limite` lines in dataset order, read page by page: the first
-// lines of a frequent word come from the first pages, not after a whole load.
-RecordTable primeiras_linhas(ProjectStore& store, const std::string& id, ParametrosConcordancia p,
-                             bool outras_colunas) {
-  RecordTable total;
-  const int64_t registros = store.contar_registros(id);
-  for (int64_t inicio = 0; inicio < registros && p.limite > 0; inicio += PAGINA) {
-    const RecordTable pagina =
-        store.carregar_dataset_pagina({.dataset_id = id, .limite = PAGINA, .deslocamento = inicio});
-    const auto linhas = concordancia(pagina, p);
-    const RecordTable achadas = tabela_concordancia(pagina, linhas, outras_colunas);
-    for (size_t i = 0; i < achadas.rows(); ++i) total.append_row(achadas.row(i));
-    p.limite -= static_cast<int64_t>(linhas.size());
-  }
-  if (total.cols() == 0) return RecordTable(COLUNAS_KWIC);
-  return total;
-}
-
 }  // namespace
 
 LeituraFeita kwic_do_dataset(ProjectStore& store, const PedidoLeitura& pedido) {
   const ParametrosConcordancia p = parametros_kwic(pedido.valores);
   const std::string id = dataset_pedido(store, pedido);
   if (p.ordenar == OrdemConcordancia::Ordem && p.limite > 0) {
-    RecordTable tabela = primeiras_linhas(store, id, p, pedido.saida.has_value());
+    RecordTable tabela = primeiras_linhas_kwic(store, id, p, pedido.saida.has_value()).tabela;
     registrar_kwic(&store, id, p, tabela.rows());
     LeituraFeita feita = exportada(store, id, std::move(tabela), "concordância", parametros_registrados(p), pedido);
     if (pedido.saida) feita.tabela = feita.tabela.select(COLUNAS_KWIC);
