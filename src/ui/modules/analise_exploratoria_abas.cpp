@@ -48,7 +48,9 @@ ResultadoLeitura buscar_concordancia(ProjectStore* store, const FonteLeitura& fo
                                      const AbaLeitura::Adiantar& adiantar) {
   const ParametrosConcordancia p = parametros_kwic(valores);
   adiantar_primeiras_linhas(store, fonte, p, adiantar);
-  const RecordTable corpus = ler_fonte(store, fonte, {p.coluna_texto});
+  std::vector<std::string> colunas = COLUNAS_DO_COMENTARIO;
+  colunas.push_back(p.coluna_texto);
+  const RecordTable corpus = ler_fonte(store, fonte, std::move(colunas));
   const auto linhas = kwic_e_registrar(store, corpus, fonte.dataset_id, p);
   ResultadoLeitura r{tabela_concordancia(corpus, linhas, true), {}, parametros_registrados(p), {}};
   for (const auto& l : linhas) r.posicoes.push_back(l.linha);

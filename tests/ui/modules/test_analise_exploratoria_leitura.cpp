@@ -3,8 +3,7 @@
 // way to it in the dataset browser; collocations and keyness from their
 // fields; exports with their records; refused fields; an outside file
 // without a project; a large corpus read while the window keeps responding,
-// its first lines shown before the rest;
-// and pictures of the tabs.
+// its first lines shown before the rest; and pictures of the tabs.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>

@@ -77,9 +77,11 @@ std::vector<LinhaConcordancia> concordancia(const RecordTable& corpus, const Par
   const auto& textos = corpus.column(p.coluna_texto).cells;
   const size_t limite = static_cast<size_t>(p.limite);
   const bool para_no_limite = limite > 0 && p.ordenar == OrdemConcordancia::Ordem;
+  // Without a limit to stop at, the whole corpus is one block, spread over every core.
+  const size_t passo = para_no_limite ? BLOCO : std::max<size_t>(corpus.rows(), 1);
   std::vector<Achado> achados;
-  for (size_t bloco = 0; bloco < corpus.rows(); bloco += BLOCO) {
-    auto parciais = por_faixas<std::vector<Achado>>(bloco, std::min(corpus.rows(), bloco + BLOCO),
+  for (size_t bloco = 0; bloco < corpus.rows(); bloco += passo) {
+    auto parciais = por_faixas<std::vector<Achado>>(bloco, std::min(corpus.rows(), bloco + passo),
                                                     [&](size_t inicio, size_t fim, std::vector<Achado>& out) {
                                                       Busca busca(p);
                                                       std::string reserva;

@@ -60,7 +60,7 @@ void registrar(ProjectStore* store, const std::optional<std::string>& origem_id,
 
 RecordTable ler_para_leitura(ProjectStore* store, const std::string& dataset_id, std::vector<std::string> colunas) {
   if (!store) return RecordTable();
-  colunas.insert(colunas.begin(), COLUNAS_DO_COMENTARIO.begin(), COLUNAS_DO_COMENTARIO.end());
+  colunas.insert(colunas.begin(), {"record_id", "video_id"});
   return store->carregar_colunas(dataset_id, colunas);
 }
 

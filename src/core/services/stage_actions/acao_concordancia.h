@@ -17,11 +17,10 @@ namespace corvela {
 
 class ProjectStore;
 
-// The columns a concordance shows of a comment besides its text.
-inline const std::vector<std::string> COLUNAS_DO_COMENTARIO = {"record_id", "video_id", "autor", "data_publicacao",
-                                                               "curtidas"};
+// What the concordance tab shows of a line's comment besides its video and text.
+inline const std::vector<std::string> COLUNAS_DO_COMENTARIO = {"autor", "data_publicacao", "curtidas"};
 
-// COLUNAS_DO_COMENTARIO and `colunas` (the text column, a group column) of
+// record_id, video_id and `colunas` (the text column, a group column, …) of
 // the dataset, those it has, read and validated as a whole load is.
 RecordTable ler_para_leitura(ProjectStore* store, const std::string& dataset_id, std::vector<std::string> colunas);
 
