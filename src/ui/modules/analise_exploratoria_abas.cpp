@@ -27,8 +27,11 @@ RecordTable ler_fonte(ProjectStore* store, const FonteLeitura& fonte, std::vecto
   return *fonte.corpus;
 }
 
-// Lines shown while a concordance in dataset order goes on through a large dataset.
+// Lines shown while a concordance in dataset order goes on through a large
+// dataset, if the first rows hold them: a rare word is not worth a preview
+// that would read the dataset twice.
 constexpr int64_t LINHAS_DA_PREVIA = 1000;
+constexpr int64_t REGISTROS_DA_PREVIA = 100000;
 
 void adiantar_primeiras_linhas(ProjectStore* store, const FonteLeitura& fonte, const ParametrosConcordancia& p,
                                const AbaLeitura::Adiantar& adiantar) {
@@ -36,7 +39,7 @@ void adiantar_primeiras_linhas(ProjectStore* store, const FonteLeitura& fonte, c
   if (p.limite > 0 && p.limite <= LINHAS_DA_PREVIA) return;
   ParametrosConcordancia primeiras = p;
   primeiras.limite = LINHAS_DA_PREVIA;
-  LinhasDoDataset previa = primeiras_linhas_kwic(*store, *fonte.dataset_id, primeiras, false);
+  LinhasDoDataset previa = primeiras_linhas_kwic(*store, *fonte.dataset_id, primeiras, false, REGISTROS_DA_PREVIA);
   if (previa.posicoes.size() < static_cast<size_t>(LINHAS_DA_PREVIA)) return;  // the whole result comes as soon
   ResultadoLeitura r{std::move(previa.tabela), {}, parametros_registrados(p), std::move(previa.posicoes)};
   r.resumo = "Concordância de \"" + p.termo + "\": primeiras " + std::to_string(LINHAS_DA_PREVIA) +

@@ -1,6 +1,7 @@
 #include "services/stage_actions/acao_concordancia.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/errors.h"
 #include "common/escrita_atomica.h"
@@ -97,9 +98,10 @@ std::vector<LinhaConcordancia> kwic_e_registrar(ProjectStore* store, const Recor
 }
 
 LinhasDoDataset primeiras_linhas_kwic(ProjectStore& store, const std::string& id, ParametrosConcordancia p,
-                                      bool outras_colunas) {
+                                      bool outras_colunas, std::optional<int64_t> ate_registros) {
   LinhasDoDataset r;
-  const int64_t registros = store.contar_registros(id);
+  const int64_t registros =
+      std::min(store.contar_registros(id), ate_registros.value_or(std::numeric_limits<int64_t>::max()));
   for (int64_t inicio = 0; inicio < registros && p.limite > 0; inicio += PAGINA_KWIC) {
     const RecordTable pagina =
         store.carregar_dataset_pagina({.dataset_id = id, .limite = PAGINA_KWIC, .deslocamento = inicio});

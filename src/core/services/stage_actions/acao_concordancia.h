@@ -38,13 +38,15 @@ ResultadoPalavrasChave palavras_chave_e_registrar(ProjectStore* store, const Rec
 
 // The first `parametros.limite` lines in dataset order, read page by page:
 // the first lines of a frequent word come from the first pages, without a
-// whole load. The table as tabela_concordancia gives it, with each line's row.
+// whole load. With `ate_registros`, no page starts at or beyond that row.
+// The table as tabela_concordancia gives it, with each line's row.
 struct LinhasDoDataset {
   RecordTable tabela;
   std::vector<size_t> posicoes;
 };
 LinhasDoDataset primeiras_linhas_kwic(ProjectStore& store, const std::string& dataset_id,
-                                      ParametrosConcordancia parametros, bool outras_colunas);
+                                      ParametrosConcordancia parametros, bool outras_colunas,
+                                      std::optional<int64_t> ate_registros = std::nullopt);
 
 // Journals a concordance run that found `linhas` lines.
 void registrar_kwic(ProjectStore* store, const std::optional<std::string>& origem_id,
