@@ -1,12 +1,37 @@
 #include "components/modelo_tabela_leitura.h"
 
 #include <QFont>
+#include <map>
+#include <string>
 
 #include "common/celula.h"
 #include "components/estilo.h"
 #include "components/tabela.h"
 
 namespace corvela {
+
+namespace {
+
+// Headings for the measures' columns, as the literature writes them; other
+// columns take the usual formatted name.
+QString titulo_da_coluna(const std::string& coluna) {
+  static const std::map<std::string, const char*> titulos = {{"freq_coocorrencia", "Coocorrências"},
+                                                             {"freq_corpus", "Freq. no corpus"},
+                                                             {"ll", "LL (G²)"},
+                                                             {"pmi", "PMI"},
+                                                             {"t", "t"},
+                                                             {"dice", "Dice"},
+                                                             {"freq_alvo", "Freq. alvo"},
+                                                             {"freq_referencia", "Freq. referência"},
+                                                             {"g2", "G²"},
+                                                             {"log_ratio", "Log ratio"},
+                                                             {"pct_diff", "%DIFF"},
+                                                             {"p", "p"}};
+  auto it = titulos.find(coluna);
+  return it == titulos.end() ? formatar_cabecalho(qtexto(coluna)) : QString::fromUtf8(it->second);
+}
+
+}  // namespace
 
 ModeloTabelaLeitura::ModeloTabelaLeitura(QObject* parent)
     : QAbstractTableModel(parent), tabela_(std::make_shared<const RecordTable>()) {}
@@ -51,7 +76,7 @@ QVariant ModeloTabelaLeitura::headerData(int secao, Qt::Orientation orientacao, 
   if (papel != Qt::DisplayRole || orientacao != Qt::Horizontal || secao < 0 ||
       static_cast<size_t>(secao) >= tabela_->cols())
     return QAbstractTableModel::headerData(secao, orientacao, papel);
-  return formatar_cabecalho(qtexto(tabela_->columns()[static_cast<size_t>(secao)].name));
+  return titulo_da_coluna(tabela_->columns()[static_cast<size_t>(secao)].name);
 }
 
 }  // namespace corvela
