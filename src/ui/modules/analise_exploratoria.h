@@ -76,6 +76,8 @@ class AnaliseExploratoria : public ModuloBase {
   // when none is chosen yet and a project is open.
   void com_fonte_de_leitura(std::function<void(FonteLeitura)> seguir);
   const std::shared_ptr<ProjectStore>& projeto_aberto() const { return projeto(); }
+  // Every button that starts work on this screen, the tabs' included: one stage runs at a time.
+  QList<QWidget*> gatilhos() const;
   // Selects the record in the dataset browser, which shows the active dataset.
   void ir_para_registro(int64_t posicao, const QString& record_id);
 
@@ -88,7 +90,6 @@ class AnaliseExploratoria : public ModuloBase {
   void carregar_dataset_ativo(std::function<void()> depois);
   void analisar();
   void mostrar_resultado(const ResultadoExploratoriaEtapa& r);
-  QList<QWidget*> gatilhos() const;
   void seguir_para_classificacao();
 
   std::shared_ptr<const RecordTable> corpus_ = std::make_shared<const RecordTable>();

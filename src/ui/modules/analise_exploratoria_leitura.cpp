@@ -123,7 +123,7 @@ void AbaLeitura::executar() {
   tela_->com_fonte_de_leitura([this, valores = valores()](FonteLeitura fonte) {
     OpcoesEtapa opcoes;
     opcoes.titulo = QString::fromUtf8("Análise não realizada");
-    opcoes.gatilhos = {botao_executar, botao_exportar};
+    opcoes.gatilhos = tela_->gatilhos();
     // A preview reaches the screen through its event queue before the full result, which comes the same way.
     Adiantar adiantar = [guarda = QPointer<QObject>(this), fonte](ResultadoLeitura previa) {
       auto r = std::make_shared<ResultadoLeitura>(std::move(previa));
@@ -173,7 +173,7 @@ void AbaLeitura::exportar() {
   if (!destino) return;
   OpcoesEtapa opcoes;
   opcoes.titulo = QString::fromUtf8("Tabela não exportada");
-  opcoes.gatilhos = {botao_executar, botao_exportar};
+  opcoes.gatilhos = tela_->gatilhos();
   tela_->executar_leitura(
       std::move(opcoes),
       [resultado = resultado_, fonte = fonte_, exportavel = exportavel_, analise = analise_,

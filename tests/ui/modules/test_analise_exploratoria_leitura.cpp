@@ -111,7 +111,13 @@ class TesteLeituraEmContexto : public QObject {
     preencher(aba, "janela", "2");
     aba->botao_executar->click();
     QVERIFY(tela.operacao_ativa());
+    // One stage at a time on the screen: its other buttons wait too.
+    QVERIFY(!tela.botao_executar->isEnabled());
+    QVERIFY(!tela.aba_colocacoes->botao_executar->isEnabled());
     esperar(tela);
+    QVERIFY(tela.botao_executar->isEnabled());
+    QVERIFY(aba->botao_exportar->isEnabled());
+    QVERIFY(!tela.aba_colocacoes->botao_exportar->isEnabled());  // nothing to export there yet
     QCOMPARE(roteiro->caixas.size(), size_t(0));
     QCOMPARE(status_de(tela), QString::fromUtf8("✓ Concordância de \"gato\": 3 linha(s)"));
 
