@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include "common/celula.h"
@@ -16,6 +17,20 @@
 namespace corvela {
 
 namespace {
+
+constexpr int COLUNA_ESQUERDA = 2;  // record_id, video_id, esquerda, termo, direita
+
+// A left context too long for its column loses its far end, not the words next to the node.
+class ContextoEsquerdo : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override {
+    QStyledItemDelegate::initStyleOption(opcao, indice);
+    opcao->textElideMode = Qt::ElideLeft;
+  }
+};
 
 std::string celula(const RecordTable& t, size_t linha, const char* coluna) {
   return t.has_column(coluna) ? _texto(t.at(linha, coluna)) : std::string();
@@ -37,6 +52,7 @@ AbaConcordancia::AbaConcordancia(AnaliseExploratoria* tela, Trabalho trabalho, E
   connect(botao_ir, &QPushButton::clicked, this, [this] { ir_para_comentario(); });
   layout()->addWidget(botao_ir);
   layout()->setAlignment(botao_ir, Qt::AlignLeft);
+  tabela->setItemDelegateForColumn(COLUNA_ESQUERDA, new ContextoEsquerdo(tabela));
   // The view keeps its selection model across results: one connection serves them all.
   connect(tabela->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { mostrar_comentario(); });
 }
