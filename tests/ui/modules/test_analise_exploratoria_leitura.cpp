@@ -326,6 +326,15 @@ class TesteLeituraEmContexto : public QObject {
       conferir_imagem(arquivo, {1280, 800});
       qInfo("captura: %s", arquivo.c_str());
     }
+    // The node and both contexts keep their contrast on a dark desktop.
+    tela->abas_leitura->setCurrentIndex(0);
+    const QPalette clara = QApplication::palette();
+    QApplication::setPalette(paleta_escura());
+    QTest::qWait(50);
+    const fs::path escura = capturar(&janela, "janela_leitura_concordancia_escura");
+    QApplication::setPalette(clara);
+    conferir_imagem(escura, {1280, 800});
+    qInfo("captura: %s", escura.c_str());
   }
 
  private:
