@@ -91,7 +91,7 @@ void registrar_comandos_concordancia(std::vector<DefinicaoComando>& l) {
                 {"PROJETO"},
                 1,
                 opcoes_de(OPCOES_KWIC())},
-               executar(kwic_do_dataset, OPCOES_KWIC, {"record_id", "video_id", "esquerda", "termo", "direita"})});
+               executar(kwic_do_dataset, OPCOES_KWIC, COLUNAS_KWIC)});
   l.push_back({{"colocacoes",
                 "PROJETO",
                 "Colocações: palavras na janela do termo, com log-verossimilhança, informação mútua, t e Dice.",

@@ -35,9 +35,11 @@ struct LinhaConcordancia {
 // ValueError for a missing column, an empty term, a window below 1 or a negative limit.
 std::vector<LinhaConcordancia> concordancia(const RecordTable& corpus, const ParametrosConcordancia& parametros);
 
-// record_id, video_id, esquerda, termo, direita (the first two null when the
-// corpus lacks them), then, with `outras_colunas`, every other column of the
-// line's row.
+// The columns of a concordance line, in this order.
+inline const std::vector<std::string> COLUNAS_KWIC = {"record_id", "video_id", "esquerda", "termo", "direita"};
+
+// COLUNAS_KWIC (record_id and video_id null when the corpus lacks them),
+// then, with `outras_colunas`, every other column of the line's row.
 RecordTable tabela_concordancia(const RecordTable& corpus, const std::vector<LinhaConcordancia>& linhas,
                                 bool outras_colunas);
 

@@ -113,8 +113,7 @@ LinhasDoDataset primeiras_linhas_kwic(ProjectStore& store, const std::string& id
     }
     p.limite -= static_cast<int64_t>(linhas.size());
   }
-  if (r.tabela.cols() == 0)
-    r.tabela = RecordTable(std::vector<std::string>{"record_id", "video_id", "esquerda", "termo", "direita"});
+  if (r.tabela.cols() == 0) r.tabela = RecordTable(COLUNAS_KWIC);
   return r;
 }
 

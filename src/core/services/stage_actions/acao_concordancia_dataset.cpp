@@ -26,8 +26,6 @@ LeituraFeita exportada(ProjectStore& store, const std::string& id, RecordTable t
   return feita;
 }
 
-const std::vector<std::string> COLUNAS_KWIC = {"record_id", "video_id", "esquerda", "termo", "direita"};
-
 }  // namespace
 
 LeituraFeita kwic_do_dataset(ProjectStore& store, const PedidoLeitura& pedido) {
