@@ -17,6 +17,7 @@ const std::vector<DefinicaoComando>& comandos() {
     registrar_comandos_ia(l);
     registrar_comandos_demonstracao(l);
     registrar_comandos_confiabilidade(l);
+    registrar_comandos_concordancia(l);
     return l;
   }();
   return lista;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "common/celula.h"
 #include "common/errors.h"
@@ -191,6 +192,37 @@ void NavegadorDataset::_ir_para(int64_t destino) {
   atualizar();
 }
 
+void NavegadorDataset::mostrar_registro(int64_t posicao, const QString& record_id) {
+  busca_->clear();
+  video_filtro_->clear();
+  status_filtro_->setCurrentIndex(0);
+  ordenacao_->setCurrentIndex(0);
+  int64_t limite = 100;
+  try {
+    limite = ler_limite(limite_->currentText());
+  } catch (const Error&) {
+    limite_->setCurrentIndex(1);
+  }
+  pagina_ = posicao / std::max<int64_t>(limite, 1);
+  registro_pendente_ = record_id;
+  atualizar();
+}
+
+void NavegadorDataset::selecionar_pendente() {
+  const QString pendente = std::exchange(registro_pendente_, QString());
+  if (pendente.isEmpty()) return;
+  for (int c = 0; c < tabela_->columnCount(); ++c) {
+    if (tabela_->horizontalHeaderItem(c)->text() != formatar_cabecalho("record_id")) continue;
+    for (int linha = 0; linha < tabela_->rowCount(); ++linha) {
+      QTableWidgetItem* item = tabela_->item(linha, c);
+      if (!item || item->text() != pendente) continue;
+      tabela_->selectRow(linha);
+      tabela_->scrollToItem(item);
+      return;
+    }
+  }
+}
+
 void NavegadorDataset::mostrar_vazio() {
   total_ = 0;
   info_->setText(QString::fromUtf8(SEM_DATASET_CARREGADO));
@@ -259,6 +291,7 @@ void NavegadorDataset::mostrar_pagina(const Leitura& leitura, int64_t limite) {
   pagina_ = leitura.pagina;
   limite_lido_ = limite;
   preencher_tabela(leitura.linhas);
+  selecionar_pendente();
   const int64_t ultima = ultima_pagina(limite);
   const int64_t primeiro = total_ == 0 ? 0 : pagina_ * limite + 1;
   const int64_t ultimo = std::min<int64_t>((pagina_ + 1) * limite, total_);

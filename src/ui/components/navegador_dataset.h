@@ -4,6 +4,7 @@
 // buttons), one count and one page at a time, on a worker; an answer that a
 // newer read has overtaken is dropped.
 #include <QFrame>
+#include <QString>
 #include <cstdint>
 #include <memory>
 
@@ -31,6 +32,10 @@ class NavegadorDataset : public QFrame {
   // "Primeira" (0), "Anterior", "Próxima", "Última": clamps the target and reads.
   void _ir_para(int64_t destino);
 
+  // Shows the record at this position of the whole dataset (search, filters
+  // and order cleared) and selects its row once the page is read.
+  void mostrar_registro(int64_t posicao, const QString& record_id);
+
   int64_t pagina() const { return pagina_; }
   int64_t total() const { return total_; }
 
@@ -46,12 +51,14 @@ class NavegadorDataset : public QFrame {
   void mostrar_pagina(const Leitura& leitura, int64_t limite);
   void mostrar_falha(const QString& mensagem);
   void preencher_tabela(const RecordTable& pagina);
+  void selecionar_pendente();
 
   std::shared_ptr<ProjectStore> projeto_;
   int64_t pagina_ = 0;
   int64_t total_ = 0;
   int64_t limite_lido_ = 100;
   uint64_t geracao_ = 0;
+  QString registro_pendente_;
 
   QLineEdit* busca_ = nullptr;
   QLineEdit* video_filtro_ = nullptr;
