@@ -6,11 +6,13 @@
 
 #include "components/acessibilidade.h"
 #include "components/estilo.h"
+#include "components/traducao.h"
 #include "project_manager/project_manager_app.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
   QApplication app(argc, argv);
+  corvela::instalar_traducao_qt(app);
   // The desktop's menu entry and icon: the window manager groups the windows with the entry and shows its icon.
   QApplication::setDesktopFileName(QStringLiteral("corvela-lab"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("corvela-lab"), QIcon(corvela::logo(256))));

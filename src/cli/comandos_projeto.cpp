@@ -9,6 +9,7 @@
 #include "common/errors.h"
 #include "services/project_store/project_registry.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/versoes.h"
 
 namespace corvela::cli {
 
@@ -50,7 +51,7 @@ int datasets(const Argumentos& a, Saida& s) {
 
 int ativar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  store->set_active_dataset(a.posicional(1));
+  ativar_versao(*store, a.posicional(1));
   imprimir_dataset(a, s, a.posicional(1));
   return 0;
 }

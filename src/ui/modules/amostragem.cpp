@@ -12,6 +12,8 @@
 #include "common/unicode.h"
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
+#include "dialogs/dialogos.h"
+#include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_amostragem.h"
 
 namespace corvela {
@@ -74,16 +76,30 @@ void Amostragem::executar() {
 }
 
 void Amostragem::amostrar() {
+  // Asked once per project; the answer holds for the samples that follow.
+  std::optional<bool> tornar_ativa;
+  if (projeto() && !amostra_vira_ativa(*projeto())) {
+    const RespostaSimNao resposta = dialogos().sim_nao_cancelar(window(), QString::fromUtf8("Amostragem"),
+                                                                QString::fromUtf8(PERGUNTA_AMOSTRA_ATIVA));
+    if (resposta == RespostaSimNao::Cancelar) return;
+    tornar_ativa = resposta == RespostaSimNao::Sim;
+  }
   executar_etapa(
       opcoes_etapa(QString::fromUtf8(TITULO_FALHA)),
       [tabela = corpus, origem = dataset_origem_id, nome = texto_std(coluna->text()), n = texto_std(tamanho->text()),
-       s = texto_std(semente->text())](const ContextoEtapa& contexto) {
+       s = texto_std(semente->text()), tornar_ativa](const ContextoEtapa& contexto) {
         const int64_t por_estrato = inteiro_do_campo(n, "N por estrato");
         const int64_t semente_ = inteiro_do_campo(s, "Semente");
-        return amostrar_e_registrar(contexto.projeto.get(), *tabela, origem, nome, por_estrato, semente_).tabela.rows();
+        const ResultadoEtapa r =
+            amostrar_e_registrar(contexto.projeto.get(), *tabela, origem, nome, por_estrato, semente_, tornar_ativa);
+        // Without a project nothing is stored, and no other dataset is active either.
+        const bool ativa = !r.dataset_id || contexto.projeto->active_dataset_id() == *r.dataset_id;
+        return std::pair{r.tabela.rows(), ativa};
       },
-      [this](size_t registros) {
-        caixa->setPlainText(QString::fromUtf8("Amostra gerada com %1 registros.").arg(registros));
+      [this](std::pair<size_t, bool> fim) {
+        caixa->setPlainText(QString::fromUtf8("Amostra gerada com %1 registros.").arg(fim.first));
+        if (!fim.second)
+          caixa->appendPlainText(QString::fromUtf8("O dataset ativo continua sendo a versão de origem."));
         sucesso(QString::fromUtf8("Amostragem concluída"));
       });
 }
