@@ -17,7 +17,7 @@ QString nome_do_campo(const QTableWidget* tabela, int coluna) {
   const QTableWidgetItem* cabecalho = tabela->horizontalHeaderItem(coluna);
   if (!cabecalho) return QString::number(coluna + 1);
   const QString armazenado = cabecalho->data(Qt::UserRole).toString();
-  if (armazenado.isEmpty() || armazenado == cabecalho->text()) return cabecalho->text();
+  if (armazenado.isEmpty() || armazenado.compare(cabecalho->text(), Qt::CaseInsensitive) == 0) return cabecalho->text();
   return QString::fromUtf8("%1 (%2)").arg(cabecalho->text(), armazenado);
 }
 

@@ -76,30 +76,42 @@ void Amostragem::executar() {
 }
 
 void Amostragem::amostrar() {
-  // Asked once per project; the answer holds for the samples that follow.
-  std::optional<bool> tornar_ativa;
-  if (projeto() && !amostra_vira_ativa(*projeto())) {
-    const RespostaSimNao resposta = dialogos().sim_nao_cancelar(window(), QString::fromUtf8("Amostragem"),
-                                                                QString::fromUtf8(PERGUNTA_AMOSTRA_ATIVA));
-    if (resposta == RespostaSimNao::Cancelar) return;
-    tornar_ativa = resposta == RespostaSimNao::Sim;
-  }
   executar_etapa(
       opcoes_etapa(QString::fromUtf8(TITULO_FALHA)),
       [tabela = corpus, origem = dataset_origem_id, nome = texto_std(coluna->text()), n = texto_std(tamanho->text()),
-       s = texto_std(semente->text()), tornar_ativa](const ContextoEtapa& contexto) {
+       s = texto_std(semente->text())](const ContextoEtapa& contexto) {
         const int64_t por_estrato = inteiro_do_campo(n, "N por estrato");
         const int64_t semente_ = inteiro_do_campo(s, "Semente");
+        AmostraGuardada fim;
+        if (contexto.projeto) fim.pai_id = origem.value_or(contexto.projeto->active_dataset_id());
         const ResultadoEtapa r =
-            amostrar_e_registrar(contexto.projeto.get(), *tabela, origem, nome, por_estrato, semente_, tornar_ativa);
-        // Without a project nothing is stored, and no other dataset is active either.
-        const bool ativa = !r.dataset_id || contexto.projeto->active_dataset_id() == *r.dataset_id;
-        return std::pair{r.tabela.rows(), ativa};
+            amostrar_e_registrar(contexto.projeto.get(), *tabela, origem, nome, por_estrato, semente_);
+        fim.registros = r.tabela.rows();
+        fim.amostra_id = r.dataset_id.value_or("");
+        fim.perguntar = contexto.projeto && r.dataset_id && !amostra_vira_ativa(*contexto.projeto);
+        return fim;
       },
-      [this](std::pair<size_t, bool> fim) {
-        caixa->setPlainText(QString::fromUtf8("Amostra gerada com %1 registros.").arg(fim.first));
-        if (!fim.second)
-          caixa->appendPlainText(QString::fromUtf8("O dataset ativo continua sendo a versão de origem."));
+      [this](AmostraGuardada fim) {
+        caixa->setPlainText(QString::fromUtf8("Amostra gerada com %1 registros.").arg(fim.registros));
+        sucesso(QString::fromUtf8("Amostragem concluída"));
+        if (fim.perguntar) perguntar_se_vira_ativa(fim);
+      });
+}
+
+void Amostragem::perguntar_se_vira_ativa(const AmostraGuardada& amostra) {
+  // Asked once per project. Closing the box leaves the sample active and asks again next time.
+  const RespostaSimNao resposta =
+      dialogos().sim_nao_cancelar(window(), QString::fromUtf8("Amostragem"), QString::fromUtf8(PERGUNTA_AMOSTRA_ATIVA));
+  if (resposta == RespostaSimNao::Cancelar) return;
+  const bool tornar_ativa = resposta == RespostaSimNao::Sim;
+  executar_etapa(
+      opcoes_etapa(QString::fromUtf8(TITULO_FALHA)),
+      [amostra, tornar_ativa](const ContextoEtapa& contexto) {
+        escolher_amostra_ativa(*contexto.projeto, amostra.amostra_id, amostra.pai_id, tornar_ativa);
+      },
+      [this, tornar_ativa] {
+        caixa->appendPlainText(tornar_ativa ? QString::fromUtf8("A amostra é o dataset ativo.")
+                                            : QString::fromUtf8("O dataset ativo continua sendo a versão de origem."));
         sucesso(QString::fromUtf8("Amostragem concluída"));
       });
 }

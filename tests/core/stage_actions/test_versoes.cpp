@@ -112,28 +112,33 @@ TEST(Versoes, AmostraViraAtivaConformeAEscolhaLembrada) {
   const RecordTable corpus = store->carregar_dataset(bruto);
   EXPECT_FALSE(amostra_vira_ativa(*store));
 
-  // Without an answer the sample becomes active, and nothing is remembered.
+  // Before any answer the sample becomes active, and nothing is remembered.
   const auto primeira = amostrar_e_registrar(store.get(), corpus, bruto, "video_id", 1, 1);
   EXPECT_EQ(store->active_dataset_id(), *primeira.dataset_id);
   EXPECT_FALSE(amostra_vira_ativa(*store));
+  EXPECT_TRUE(eventos_chamados(*store, ESCOLHA).empty());
 
-  ativar_versao(*store, bruto);
-  const auto recusada = amostrar_e_registrar(store.get(), corpus, bruto, "video_id", 1, 2, false);
+  // "No": the parent is active again, the stage is still sampling, the answer is kept and journalled.
+  escolher_amostra_ativa(*store, *primeira.dataset_id, bruto, false);
   EXPECT_EQ(store->active_dataset_id(), bruto);
   EXPECT_EQ(store->current_stage(), "amostragem");
   EXPECT_EQ(amostra_vira_ativa(*store), false);
   ASSERT_EQ(eventos_chamados(*store, ESCOLHA).size(), 1u);
   const Object escolha = eventos_chamados(*store, ESCOLHA)[0];
   EXPECT_EQ(escolha.get("details")["tornar_ativa"].as_bool(), false);
-  EXPECT_EQ(escolha.get("dataset_id").as_text(), *recusada.dataset_id);
+  EXPECT_EQ(escolha.get("details")["pergunta"].as_text(), PERGUNTA_AMOSTRA_ATIVA);
+  EXPECT_EQ(escolha.get("dataset_id").as_text(), *primeira.dataset_id);
 
-  // The remembered answer holds for the next sample, without a second record of it.
+  // The remembered answer holds for the next sample, without being asked or journalled again.
   amostrar_e_registrar(store.get(), corpus, bruto, "video_id", 1, 3);
   EXPECT_EQ(store->active_dataset_id(), bruto);
   EXPECT_EQ(eventos_chamados(*store, ESCOLHA).size(), 1u);
 
-  const auto aceita = amostrar_e_registrar(store.get(), corpus, bruto, "video_id", 1, 4, true);
+  const auto aceita = amostrar_e_registrar(store.get(), corpus, bruto, "video_id", 1, 4);
+  escolher_amostra_ativa(*store, *aceita.dataset_id, bruto, true);
   EXPECT_EQ(store->active_dataset_id(), *aceita.dataset_id);
   EXPECT_EQ(amostra_vira_ativa(*store), true);
   EXPECT_EQ(eventos_chamados(*store, ESCOLHA).size(), 2u);
+  amostrar_e_registrar(store.get(), corpus, bruto, "video_id", 1, 5);
+  EXPECT_NE(store->active_dataset_id(), bruto);
 }

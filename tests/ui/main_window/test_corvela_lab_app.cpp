@@ -97,7 +97,8 @@ class TesteCorvelaLabApp : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(janela.rotulo_projeto->text(),
                               QString::fromUtf8("Projeto: Cabeçalho  ·  42 registros  ·  Etapa: coleta"), 3000);
     const QString dataset = janela.rotulo_dataset->text();
-    QVERIFY2(dataset.startsWith(QString::fromUtf8("Dataset ativo: comentarios · Fonte: ")), qPrintable(dataset));
+    QVERIFY2(dataset.startsWith(QString::fromUtf8("Dataset ativo: comentarios · v1 · Coleta · Fonte: ")),
+             qPrintable(dataset));
     const QString hash = QString::fromStdString(projeto->resumo().get("source_hash").is_text()
                                                     ? projeto->resumo().get("source_hash").as_text()
                                                     : std::string());
@@ -123,7 +124,8 @@ class TesteCorvelaLabApp : public QObject {
     CorvelaLabApp janela(nullptr, projeto);
     const QString hash = QString::fromStdString(hash_arquivo(arquivo));
     QCOMPARE(janela.rotulo_dataset->text(),
-             QString::fromUtf8("Dataset ativo: corpus · Fonte: corpus · SHA-256 %1…").arg(hash.left(12)));
+             QString::fromUtf8("Dataset ativo: corpus · v1 · Importação externa · Fonte: corpus · SHA-256 %1…")
+                 .arg(hash.left(12)));
   }
 
   void demonstracao_mostra_o_aviso_e_nao_guarda_a_tela() {

@@ -10,13 +10,11 @@ namespace corvela {
 namespace {
 
 constexpr const char* CHAVE_AMOSTRA_ATIVA = "amostra_vira_ativa";
+constexpr const char* ETAPA = "amostragem";
 
-void lembrar_escolha(ProjectStore& store, bool tornar_ativa, const std::string& amostra_id) {
-  TransacaoProjeto t = store.transaction();
-  store._definir_meta(CHAVE_AMOSTRA_ATIVA, std::string(tornar_ativa ? "sim" : "não"));
-  store.registrar_evento("escolha do dataset ativo após amostragem",
-                         Object{{"pergunta", PERGUNTA_AMOSTRA_ATIVA}, {"tornar_ativa", tornar_ativa}}, amostra_id);
-  t.commit();
+// The stage that ran is still sampling, whichever dataset stays active.
+void devolver_ao_pai(ProjectStore& store, const std::string& pai_id) {
+  if (!pai_id.empty()) store.set_active_dataset(pai_id, std::string(ETAPA));
 }
 
 }  // namespace
@@ -27,20 +25,32 @@ std::optional<bool> amostra_vira_ativa(const ProjectStore& store) {
   return guardado == "sim";
 }
 
+void escolher_amostra_ativa(ProjectStore& store, const std::string& amostra_id, const std::string& pai_id,
+                            bool tornar_ativa) {
+  store._garantir_editavel();
+  {
+    TransacaoProjeto t = store.transaction();
+    store._definir_meta(CHAVE_AMOSTRA_ATIVA, std::string(tornar_ativa ? "sim" : "não"));
+    store.registrar_evento("escolha do dataset ativo após amostragem",
+                           Object{{"pergunta", PERGUNTA_AMOSTRA_ATIVA}, {"tornar_ativa", tornar_ativa}}, amostra_id);
+    t.commit();
+  }
+  if (!tornar_ativa)
+    devolver_ao_pai(store, pai_id);
+  else if (store.active_dataset_id() != amostra_id)
+    store.set_active_dataset(amostra_id, std::string(ETAPA));
+}
+
 ResultadoEtapa amostrar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                     const std::optional<std::string>& origem_id, const std::string& coluna,
-                                    int64_t tamanho, int64_t semente, const std::optional<bool>& tornar_ativa) {
+                                    int64_t tamanho, int64_t semente) {
   std::string nome_coluna = aparar(coluna);
   ResultadoEtapa r;
   r.tabela = amostrar(corpus, nome_coluna, tamanho, semente);
   Object parametros{{"coluna", nome_coluna}, {"tamanho", tamanho}, {"semente", semente}};
   const std::string pai = origem_id.value_or(store ? store->active_dataset_id() : std::string());
-  r.dataset_id = criar_derivado(store, r.tabela, "Amostra estratificada", "amostragem", parametros, "", origem_id);
-  if (!store || !r.dataset_id) return r;
-  if (tornar_ativa) lembrar_escolha(*store, *tornar_ativa, *r.dataset_id);
-  const bool ativa = tornar_ativa ? *tornar_ativa : amostra_vira_ativa(*store).value_or(true);
-  // The stage that ran is still sampling, whichever dataset stays active.
-  if (!ativa && !pai.empty()) store->set_active_dataset(pai, std::string("amostragem"));
+  r.dataset_id = criar_derivado(store, r.tabela, "Amostra estratificada", ETAPA, parametros, "", origem_id);
+  if (store && r.dataset_id && amostra_vira_ativa(*store) == false) devolver_ao_pai(*store, pai);
   return r;
 }
 
