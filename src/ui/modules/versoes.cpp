@@ -56,6 +56,9 @@ Versoes::Versoes(QWidget* parent, std::shared_ptr<ProjectStore> projeto_aberto)
   auto* painel = new QWidget;
   auto* coluna = new QVBoxLayout(painel);
   coluna->setContentsMargins(0, 0, 0, 0);
+  contagem = new QLabel;
+  contagem->setObjectName("contagem_versoes");
+  coluna->addWidget(contagem);
   arvore = new QTreeWidget;
   arvore->setObjectName("arvore_versoes");
   arvore->setAccessibleName(QString::fromUtf8("Versões do dataset"));
@@ -64,21 +67,22 @@ Versoes::Versoes(QWidget* parent, std::shared_ptr<ProjectStore> projeto_aberto)
                            QString::fromUtf8("Registros"), QString::fromUtf8("Criado em"), QString::fromUtf8("Ativo")});
   arvore->setRootIsDecorated(true);
   arvore->setUniformRowHeights(true);
-  arvore->setMinimumHeight(180);
+  arvore->setMinimumHeight(150);
+  arvore->setMaximumHeight(230);
   arvore->header()->setStretchLastSection(false);
   arvore->setColumnWidth(ETAPA, 260);
   arvore->setColumnWidth(VERSAO, 70);
   arvore->setColumnWidth(NOME, 240);
   arvore->setColumnWidth(REGISTROS, 100);
   arvore->setColumnWidth(CRIADO_EM, 140);
-  coluna->addWidget(arvore, 2);
+  coluna->addWidget(arvore);
   detalhes = new QPlainTextEdit;
   detalhes->setObjectName("detalhes_versao");
   detalhes->setReadOnly(true);
   detalhes->setAccessibleName(QString::fromUtf8("Detalhes da versão"));
   detalhes->setPlaceholderText(QString::fromUtf8("Selecione uma versão para ver seus detalhes."));
-  detalhes->setMinimumHeight(130);
-  coluna->addWidget(detalhes, 1);
+  detalhes->setFixedHeight(150);
+  coluna->addWidget(detalhes);
   auto* botoes = new QHBoxLayout;
   botao_ativar = new QPushButton(QString::fromUtf8("&Tornar ativo"));
   botao_ativar->setMinimumHeight(36);
@@ -106,9 +110,7 @@ void Versoes::recarregar_dataset() {
   navegador_dataset()->atualizar();
 }
 
-void Versoes::atualizar_dataset_ativo(const std::string&) {
-  if (isVisible()) atualizar_lista();
-}
+void Versoes::atualizar_dataset_ativo(const std::string&) { atualizar_lista(); }
 
 void Versoes::atualizar_lista() {
   const uint64_t geracao = ++geracao_;
@@ -120,7 +122,7 @@ void Versoes::atualizar_lista() {
       },
       [this, geracao](const QString& mensagem) {
         if (geracao != geracao_) return;
-        status()->setText(QString::fromUtf8("⚠ Não foi possível listar as versões: %1").arg(mensagem));
+        contagem->setText(QString::fromUtf8("⚠ Não foi possível listar as versões: %1").arg(mensagem));
         emit lista_atualizada();
       });
 }
@@ -149,7 +151,7 @@ void Versoes::mostrar_lista(std::vector<VersaoNaArvore> versoes) {
     detalhes->clear();
     botao_ativar->setEnabled(false);
   }
-  status()->setText(versoes_.empty() ? QString::fromUtf8("Nenhum dataset neste projeto ainda.")
+  contagem->setText(versoes_.empty() ? QString::fromUtf8("Nenhum dataset neste projeto ainda.")
                                      : QString::fromUtf8("%1 versões no projeto").arg(versoes_.size()));
   emit lista_atualizada();
 }

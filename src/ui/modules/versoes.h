@@ -7,6 +7,7 @@
 #include "modules/modulo_base.h"
 #include "services/stage_actions/versoes.h"
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
@@ -32,6 +33,7 @@ class Versoes : public ModuloBase {
   // Selects the version (and shows its details and first page); false when it is not listed.
   bool selecionar(const std::string& dataset_id);
 
+  QLabel* contagem = nullptr;
   QTreeWidget* arvore = nullptr;
   QPlainTextEdit* detalhes = nullptr;
   QPushButton* botao_ativar = nullptr;

@@ -15,12 +15,13 @@ QString numero(int64_t n) { return QLocale(QLocale::Portuguese, QLocale::Brazil)
 
 QString quando(const std::string& iso) { return qtexto(data_legivel(iso).value_or(iso)); }
 
+// The researcher's parameters; the store's own bookkeeping (names starting with "_") is left out.
 QString parametros(const Object& valores) {
-  if (valores.empty()) return QString::fromUtf8("\n  nenhum");
   QString texto;
   for (const auto& [chave, valor] : valores)
-    texto += QString::fromUtf8("\n  %1: %2").arg(qtexto(chave), qtexto(_texto(valor)));
-  return texto;
+    if (!chave.empty() && chave[0] != '_')
+      texto += QString::fromUtf8("\n  %1: %2").arg(qtexto(chave), qtexto(_texto(valor)));
+  return texto.isEmpty() ? QString::fromUtf8("\n  nenhum") : texto;
 }
 
 QString nome_de(const std::string& id, const std::vector<VersaoNaArvore>& todas) {
