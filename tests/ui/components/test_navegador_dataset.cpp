@@ -6,16 +6,21 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTableWidget>
 
 #include "ambiente_ui.h"
+#include "capturas.h"
 #include "common/tempo.h"
 #include "components/estilo.h"
 #include "components/navegador_dataset.h"
 #include "components/tabela.h"
 #include "components/tabela_registro.h"
+#include "dialogos_roteiro.h"
 #include "fuso_fixo.h"
+#include "main_window/corvela_lab_app.h"
+#include "modules/modulo_base.h"
 #include "projetos_teste.h"
 #include "services/project_store/project_store.h"
 
@@ -340,6 +345,33 @@ class TesteNavegadorDataset : public QObject {
     QVERIFY2(painel->texto().startsWith(QString::fromUtf8("Identificador do comentário (comment_id):\nc2\n")),
              qPrintable(painel->texto()));
     QVERIFY(painel->texto().contains(QString::fromUtf8("\nTexto: comentário número 2")));
+  }
+
+  // The browser of a stage screen at 1366×768, sorted by a heading, with a
+  // record open beside the page; light and dark.
+  void capturas_do_navegador() {
+    DialogosRoteiro::instalar();
+    auto projeto = projeto_com_registros("Navegador", 250);
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.resize(1366, 768);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.mostrar("Classificacao");
+    auto* navegador = janela.instancia("Classificacao")->findChild<NavegadorDataset*>();
+    Painel p{navegador};
+    p.clicar("Atualizar");
+    p.clicar_cabecalho("comment_id");
+    p.clicar_cabecalho("comment_id");
+    navegador->painel_registro()->mostrar(1, p.coluna("texto"));
+    auto* conteudo = janela.instancia("Classificacao")->findChild<QScrollArea*>();
+    conteudo->ensureWidgetVisible(navegador->painel_registro());
+    QTest::qWait(50);
+    conferir_imagem(capturar(&janela, "navegador_ordenado_com_registro"), {1366, 768});
+    const QPalette clara = QApplication::palette();
+    QApplication::setPalette(paleta_escura());
+    QTest::qWait(50);
+    conferir_imagem(capturar(&janela, "navegador_ordenado_com_registro_escura"), {1366, 768});
+    QApplication::setPalette(clara);
   }
 
   // Known columns read as Portuguese titles; any other keeps the underscore rule.
