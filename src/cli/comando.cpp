@@ -14,6 +14,7 @@ const std::vector<DefinicaoComando>& comandos() {
     registrar_comandos_coleta(l);
     registrar_comandos_ia(l);
     registrar_comandos_demonstracao(l);
+    registrar_comandos_versoes(l);
     return l;
   }();
   return lista;

@@ -30,6 +30,7 @@ void registrar_comandos_etapas(std::vector<DefinicaoComando>& lista);
 void registrar_comandos_coleta(std::vector<DefinicaoComando>& lista);
 void registrar_comandos_ia(std::vector<DefinicaoComando>& lista);
 void registrar_comandos_demonstracao(std::vector<DefinicaoComando>& lista);
+void registrar_comandos_versoes(std::vector<DefinicaoComando>& lista);
 
 // Prints a JSON document (two-space indentation) followed by a newline.
 void imprimir_json(Saida& s, const Value& documento);

@@ -192,7 +192,7 @@ void registrar_comandos_projeto(std::vector<DefinicaoComando>& l) {
                  {"deslocamento", "N", "registros a pular (padrão 0)"},
                  {"busca", "TEXTO", "texto procurado no registro"},
                  {"filtro", "CHAVE=VALOR", "filtro (video_id, status_revisao, categoria, idioma, …)", true},
-                 {"ordenacao", "CAMPO", "row_order, texto, video_id, data_publicacao ou status_revisao"},
+                 {"ordenacao", "CAMPO", "row_order, texto ou qualquer coluna do dataset"},
                  {"desc", "", "ordem decrescente"}}},
                pagina});
   l.push_back({{"verificar",

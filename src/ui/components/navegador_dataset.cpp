@@ -280,7 +280,7 @@ void NavegadorDataset::atualizar() {
   const std::string direcao = descendente_ ? "DESC" : "ASC";
   // Another search, filter or order starts at the first page; the same one keeps its page.
   const QStringList pedido{busca_->text().trimmed(), video_filtro_->text().trimmed(), status_filtro_->currentText(),
-                             ordenacao_->currentText().trimmed(), QString::fromLatin1(direcao.c_str())};
+                           ordenacao_->currentText().trimmed(), QString::fromLatin1(direcao.c_str())};
   if (pedido != consulta_anterior_) pagina_ = 0;
   consulta_anterior_ = pedido;
   const int64_t pagina_pedida = pagina_;
