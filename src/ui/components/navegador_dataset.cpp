@@ -203,6 +203,8 @@ void NavegadorDataset::montar_controles() {
   auto* procurar = new QShortcut(QKeySequence::Find, this);
   procurar->setContext(Qt::WindowShortcut);
   connect(procurar, &QShortcut::activated, this, &NavegadorDataset::focar_busca);
+  // An order picked from the list reads ascending, as a heading does the first time.
+  connect(ordenacao_, &QComboBox::activated, this, [this] { descendente_ = false; });
   connect(limite_, &QComboBox::activated, this, [this] {
     pagina_ = 0;
     atualizar();
