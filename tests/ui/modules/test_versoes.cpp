@@ -103,6 +103,17 @@ class TesteVersoes : public QObject {
     QCOMPARE(janela.botao("Versoes")->text(), QString::fromUtf8("☰  Versões"));
   }
 
+  void projeto_sem_dataset_lista_nada() {
+    CorvelaLabApp janela(nullptr, criar_projeto("Vazio"));
+    Versoes* tela = abrir_versoes(janela);
+    esperar_lista(*tela);
+    QCOMPARE(tela->arvore->topLevelItemCount(), 0);
+    QCOMPARE(tela->contagem->text(), QString::fromUtf8("Nenhum dataset neste projeto ainda."));
+    tela->executar();
+    QVERIFY(!tela->operacao_ativa());
+    QCOMPARE(roteiro->caixas.size(), size_t(0));
+  }
+
   void selecao_mostra_detalhes_e_a_primeira_pagina() {
     Linhagem l = linhagem();
     const std::string export_arquivo = (nova_pasta("exp") / "limpo.csv").string();
