@@ -18,6 +18,7 @@ const std::vector<DefinicaoComando>& comandos() {
     registrar_comandos_demonstracao(l);
     registrar_comandos_confiabilidade(l);
     registrar_comandos_concordancia(l);
+    registrar_comandos_versoes(l);
     return l;
   }();
   return lista;
