@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 #include <clocale>
@@ -21,12 +22,14 @@
 #include <memory>
 #include <string>
 
+#include "common/celula.h"
 #include "components/navegador_dataset.h"
 #include "dialogos_roteiro.h"
 #include "gerador_corpus.h"
 #include "main_window/corvela_lab_app.h"
 #include "modules/amostragem.h"
 #include "modules/analise_exploratoria.h"
+#include "modules/analise_exploratoria_concordancia.h"
 #include "modules/classificacao.h"
 #include "modules/exportacao.h"
 #include "modules/tratamento.h"
@@ -109,6 +112,36 @@ void medir_leitura(Vigia& vigia, const char* rotulo, NavegadorDataset& navegador
   QObject::disconnect(conexao);
 }
 
+void preencher(AbaLeitura* aba, const char* campo, const QString& valor) {
+  qobject_cast<QLineEdit*>(aba->campo(campo))->setText(valor);
+}
+
+// The reading tabs: a frequent word's concordance until its first 1,000 lines
+// show and until all of them do (one click), its collocations, and the
+// keyness of one video against the rest.
+void medir_leitura_em_contexto(Vigia& vigia, AnaliseExploratoria& tela, ProjectStore& projeto) {
+  AbaLeitura* kwic = tela.aba_concordancia;
+  preencher(kwic, "termo", "governo");
+  QElapsedTimer t;
+  medir(
+      vigia, "Concordância: 1.000 primeiras",
+      [&] {
+        t.start();
+        kwic->botao_executar->click();
+      },
+      [&] { return kwic->tabela->model()->rowCount() >= 1000 || !tela.operacao_ativa(); });
+  while (tela.operacao_ativa()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  std::printf("%-34s %10.2f %12s %12.0f  (%d linhas)\n", "Concordância: todas (mesmo clique)",
+              static_cast<double>(t.elapsed()) / 1000.0, "-", memoria_residente_mb(),
+              kwic->tabela->model()->rowCount());
+  preencher(tela.aba_colocacoes, "termo", "governo");
+  medir(vigia, "Colocações: calcular", tela, [&] { tela.aba_colocacoes->botao_executar->click(); });
+  const std::string video = _texto(projeto.carregar_dataset_pagina({.limite = 1}).at(0, "video_id"));
+  preencher(tela.aba_palavras_chave, "grupo", "video_id");
+  preencher(tela.aba_palavras_chave, "alvo", QString::fromStdString(video));
+  medir(vigia, "Palavras-chave: calcular", tela, [&] { tela.aba_palavras_chave->botao_executar->click(); });
+}
+
 template <class Tela>
 Tela& tela(CorvelaLabApp& janela, const char* classe) {
   janela.mostrar(classe);
@@ -170,6 +203,7 @@ int main(int argc, char** argv) {
     auto& exploratoria = tela<AnaliseExploratoria>(janela, "AnaliseExploratoria");
     exploratoria.coluna->setText("texto");
     medir(vigia, "Exploratória: executar", exploratoria, [&] { exploratoria.botao_executar->click(); });
+    medir_leitura_em_contexto(vigia, exploratoria, *projeto);
 
     auto& exportacao = tela<Exportacao>(janela, "Exportacao");
     for (const char* formato : {"CSV", "Iramuteq"}) {

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev qt6-translations-l10n
   libgl-dev
   libsqlite3-dev sqlite3 libcurl4-openssl-dev libyaml-cpp-dev
   libxlsxwriter-dev libarchive-dev libpugixml-dev libxml2-utils libfreexl-dev libsecret-1-dev

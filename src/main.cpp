@@ -8,6 +8,7 @@
 #include "common/mensagem_de_falha.h"
 #include "components/acessibilidade.h"
 #include "components/estilo.h"
+#include "components/traducao.h"
 #include "dialogs/dialogos.h"
 #include "project_manager/project_manager_app.h"
 
@@ -43,6 +44,7 @@ class Aplicacao : public QApplication {
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
   Aplicacao app(argc, argv);
+  corvela::instalar_traducao_qt(app);
   // The desktop's menu entry and icon: the window manager groups the windows with the entry and shows its icon.
   QApplication::setDesktopFileName(QStringLiteral("corvela-lab"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("corvela-lab"), QIcon(corvela::logo(256))));

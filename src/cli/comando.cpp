@@ -17,6 +17,8 @@ const std::vector<DefinicaoComando>& comandos() {
     registrar_comandos_ia(l);
     registrar_comandos_demonstracao(l);
     registrar_comandos_confiabilidade(l);
+    registrar_comandos_concordancia(l);
+    registrar_comandos_versoes(l);
     registrar_comandos_redes(l);
     return l;
   }();

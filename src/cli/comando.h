@@ -32,6 +32,8 @@ void registrar_comandos_videos(std::vector<DefinicaoComando>& lista);
 void registrar_comandos_ia(std::vector<DefinicaoComando>& lista);
 void registrar_comandos_demonstracao(std::vector<DefinicaoComando>& lista);
 void registrar_comandos_confiabilidade(std::vector<DefinicaoComando>& lista);
+void registrar_comandos_concordancia(std::vector<DefinicaoComando>& lista);
+void registrar_comandos_versoes(std::vector<DefinicaoComando>& lista);
 void registrar_comandos_redes(std::vector<DefinicaoComando>& lista);
 
 // Prints a JSON document (two-space indentation) followed by a newline.

@@ -11,6 +11,7 @@
 #include "common/texto_de_terminal.h"
 #include "services/project_store/project_registry.h"
 #include "services/project_store/project_store.h"
+#include "services/stage_actions/versoes.h"
 
 namespace corvela::cli {
 
@@ -61,7 +62,7 @@ int datasets(const Argumentos& a, Saida& s) {
 
 int ativar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  store->set_active_dataset(a.posicional(1));
+  ativar_versao(*store, a.posicional(1));
   imprimir_dataset(a, s, a.posicional(1));
   return 0;
 }
@@ -221,7 +222,7 @@ void registrar_comandos_projeto(std::vector<DefinicaoComando>& l) {
                  {"deslocamento", "N", "registros a pular (padrão 0)"},
                  {"busca", "TEXTO", "texto procurado no registro"},
                  {"filtro", "CHAVE=VALOR", "filtro (video_id, status_revisao, categoria, idioma, …)", true},
-                 {"ordenacao", "CAMPO", "row_order, texto, video_id, data_publicacao ou status_revisao"},
+                 {"ordenacao", "CAMPO", "row_order, texto ou qualquer coluna do dataset"},
                  {"desc", "", "ordem decrescente"}}},
                pagina});
   l.push_back({{"verificar",

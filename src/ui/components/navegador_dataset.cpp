@@ -6,16 +6,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "common/celula.h"
 #include "common/errors.h"
 #include "common/tempo.h"
 #include "components/estilo.h"
 #include "components/tabela.h"
+#include "components/tabela_registro.h"
 #include "services/corpus/review.h"
 #include "services/project_store/project_store.h"
 #include "tarefas/em_segundo_plano.h"
@@ -25,6 +29,8 @@ namespace corvela {
 namespace {
 
 const char* const SEM_DATASET_CARREGADO = "Nenhum dataset carregado";
+const char* const TITULO_ATIVO = "Pré-visualização paginada do dataset ativo";
+const char* const TITULO_VERSAO = "Pré-visualização paginada da versão selecionada";
 
 QComboBox* escolha(const QStringList& valores, const QString& objeto, const char* nome) {
   auto* caixa = new QComboBox;
@@ -84,13 +90,20 @@ bool coluna_de_datas(const RecordTable& pagina, size_t coluna) {
 }
 
 // A cell as shown: times as people read them, with the stored form kept in the tooltip.
+// The whole stored text stays in the item for the record panel.
 QTableWidgetItem* item_da_celula(const Value& valor, bool data) {
   if (valor.is_null()) return new QTableWidgetItem;
-  const std::string armazenado = _texto(valor);
-  if (!data) return new QTableWidgetItem(cortar(qtexto(armazenado), LIMITE_TEXTO_CELULA));
-  auto* item = new QTableWidgetItem(
-      qtexto(valor.is_datetime() ? data_legivel(valor.as_datetime()) : data_legivel(armazenado).value_or(armazenado)));
-  item->setToolTip(qtexto(armazenado));
+  const QString armazenado = qtexto(_texto(valor));
+  QTableWidgetItem* item = nullptr;
+  if (!data) {
+    item = new QTableWidgetItem(cortar(armazenado, LIMITE_TEXTO_CELULA));
+  } else {
+    item = new QTableWidgetItem(qtexto(valor.is_datetime()
+                                           ? data_legivel(valor.as_datetime())
+                                           : data_legivel(texto_std(armazenado)).value_or(texto_std(armazenado))));
+    item->setToolTip(armazenado);
+  }
+  if (item->text() != armazenado) item->setData(PAPEL_TEXTO_INTEIRO, armazenado);
   return item;
 }
 
@@ -112,8 +125,8 @@ NavegadorDataset::NavegadorDataset(QWidget* parent, std::shared_ptr<ProjectStore
 
 void NavegadorDataset::montar_controles() {
   auto* layout = new QVBoxLayout(this);
-  auto* titulo = rotulo_titulo(QString::fromUtf8("Pré-visualização paginada do dataset ativo"), 11);
-  layout->addWidget(titulo);
+  titulo_ = rotulo_titulo(QString::fromUtf8(TITULO_ATIVO), 11);
+  layout->addWidget(titulo_);
   layout->addWidget(rotulo_discreto(
       QString::fromUtf8("A tabela carrega somente a página exibida; filtros e busca são executados no SQLite.")));
 
@@ -147,7 +160,7 @@ void NavegadorDataset::montar_controles() {
 
   tabela_ = new QTableWidget;
   tabela_->setObjectName("tabela");
-  tabela_->setAccessibleName(titulo->text());
+  tabela_->setAccessibleName(titulo_->text());
   tabela_->verticalHeader()->setVisible(false);
   tabela_->setWordWrap(false);
   tabela_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -156,7 +169,17 @@ void NavegadorDataset::montar_controles() {
   tabela_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   tabela_->setMinimumHeight(tabela_->verticalHeader()->defaultSectionSize() * 8 +
                             tabela_->horizontalHeader()->sizeHint().height() + 20);
-  layout->addWidget(tabela_);
+  // The widget never sorts the page: a heading asks the store for another order.
+  tabela_->setSortingEnabled(false);
+  tabela_->horizontalHeader()->setSectionsClickable(true);
+  auto* divisor = new QSplitter(Qt::Horizontal);
+  divisor->addWidget(tabela_);
+  painel_registro_ = new PainelRegistro(nullptr, tabela_);
+  divisor->addWidget(painel_registro_);
+  divisor->setStretchFactor(0, 3);
+  divisor->setStretchFactor(1, 1);
+  divisor->setChildrenCollapsible(false);
+  layout->addWidget(divisor);
 
   auto* navegacao = new QHBoxLayout;
   primeira_ = botao_navegacao("Primeira");
@@ -171,6 +194,18 @@ void NavegadorDataset::montar_controles() {
   layout->addLayout(navegacao);
 
   connect(atualizar_, &QPushButton::clicked, this, &NavegadorDataset::atualizar);
+  connect(busca_, &QLineEdit::returnPressed, this, &NavegadorDataset::buscar);
+  connect(video_filtro_, &QLineEdit::returnPressed, this, &NavegadorDataset::buscar);
+  connect(tabela_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int secao) {
+    if (const QTableWidgetItem* item = tabela_->horizontalHeaderItem(secao))
+      ordenar_por(item->data(Qt::UserRole).toString());
+  });
+  // Only the browser on screen answers: Qt leaves out the shortcuts of hidden widgets.
+  auto* procurar = new QShortcut(QKeySequence::Find, this);
+  procurar->setContext(Qt::WindowShortcut);
+  connect(procurar, &QShortcut::activated, this, &NavegadorDataset::focar_busca);
+  // An order picked from the list reads ascending, as a heading does the first time.
+  connect(ordenacao_, &QComboBox::activated, this, [this] { descendente_ = false; });
   connect(limite_, &QComboBox::activated, this, [this] {
     pagina_ = 0;
     atualizar();
@@ -189,6 +224,65 @@ int64_t NavegadorDataset::ultima_pagina(int64_t limite) const {
 void NavegadorDataset::_ir_para(int64_t destino) {
   pagina_ = std::clamp<int64_t>(destino, 0, ultima_pagina(limite_lido_));
   atualizar();
+}
+
+void NavegadorDataset::mostrar_registro(int64_t posicao, const QString& record_id) {
+  busca_->clear();
+  video_filtro_->clear();
+  status_filtro_->setCurrentIndex(0);
+  ordenacao_->setCurrentIndex(0);
+  descendente_ = false;
+  int64_t limite = 100;
+  try {
+    limite = ler_limite(limite_->currentText());
+  } catch (const Error&) {
+    limite_->setCurrentIndex(1);
+  }
+  pagina_ = posicao / std::max<int64_t>(limite, 1);
+  registro_pendente_ = record_id;
+  atualizar();
+}
+
+void NavegadorDataset::selecionar_pendente() {
+  const QString pendente = std::exchange(registro_pendente_, QString());
+  if (pendente.isEmpty()) return;
+  for (int c = 0; c < tabela_->columnCount(); ++c) {
+    if (tabela_->horizontalHeaderItem(c)->data(Qt::UserRole).toString() != QStringLiteral("record_id")) continue;
+    for (int linha = 0; linha < tabela_->rowCount(); ++linha) {
+      QTableWidgetItem* item = tabela_->item(linha, c);
+      if (!item || item->text() != pendente) continue;
+      tabela_->selectRow(linha);
+      tabela_->scrollToItem(item);
+      return;
+    }
+  }
+}
+
+void NavegadorDataset::definir_dataset(std::optional<std::string> dataset_id) {
+  dataset_escolhido_ = std::move(dataset_id);
+  titulo_->setText(QString::fromUtf8(dataset_escolhido_ ? TITULO_VERSAO : TITULO_ATIVO));
+  pagina_ = 0;
+  atualizar();
+}
+
+QString NavegadorDataset::ordenacao() const { return ordenacao_->currentText().trimmed(); }
+
+void NavegadorDataset::ordenar_por(const QString& coluna) {
+  if (coluna.isEmpty()) return;
+  descendente_ = coluna == ordenacao() && !descendente_;
+  ordenacao_->setCurrentText(coluna);
+  pagina_ = 0;
+  atualizar();
+}
+
+void NavegadorDataset::buscar() {
+  pagina_ = 0;
+  atualizar();
+}
+
+void NavegadorDataset::focar_busca() {
+  busca_->setFocus(Qt::ShortcutFocusReason);
+  busca_->selectAll();
 }
 
 void NavegadorDataset::mostrar_vazio() {
@@ -217,13 +311,20 @@ void NavegadorDataset::atualizar() {
   if (status_filtro_->currentText() != QString::fromUtf8("Todos"))
     filtros.set("status_revisao", texto_std(status_filtro_->currentText()));
   if (QString video = video_filtro_->text().trimmed(); !video.isEmpty()) filtros.set("video_id", texto_std(video));
-  const std::string ordenacao = texto_std(ordenacao_->currentText());
+  const std::string ordenacao = texto_std(ordenacao_->currentText().trimmed());
+  const std::string direcao = descendente_ ? "DESC" : "ASC";
+  // Another search, filter or order starts at the first page; the same one keeps its page.
+  const QStringList pedido{busca_->text().trimmed(), video_filtro_->text().trimmed(), status_filtro_->currentText(),
+                           ordenacao_->currentText().trimmed(), QString::fromLatin1(direcao.c_str())};
+  if (pedido != consulta_anterior_) pagina_ = 0;
+  consulta_anterior_ = pedido;
   const int64_t pagina_pedida = pagina_;
 
   // Count and page run on a worker: the first read of a dataset validates its whole content hash.
-  auto ler = [projeto = projeto_, limite, busca, filtros, ordenacao, pagina_pedida] {
+  auto ler = [projeto = projeto_, escolhido = dataset_escolhido_, limite, busca, filtros, ordenacao, direcao,
+              pagina_pedida] {
     Leitura leitura;
-    const std::string ativo = projeto->active_dataset_id();
+    const std::string ativo = escolhido.value_or(projeto->active_dataset_id());
     if (ativo.empty()) {
       leitura.sem_dataset = true;
       return leitura;
@@ -239,6 +340,7 @@ void NavegadorDataset::atualizar() {
     consulta.busca = busca;
     consulta.filtros = filtros;
     consulta.ordenacao = ordenacao;
+    consulta.direcao = direcao;
     leitura.linhas = projeto->carregar_dataset_pagina(consulta);
     return leitura;
   };
@@ -259,6 +361,7 @@ void NavegadorDataset::mostrar_pagina(const Leitura& leitura, int64_t limite) {
   pagina_ = leitura.pagina;
   limite_lido_ = limite;
   preencher_tabela(leitura.linhas);
+  selecionar_pendente();
   const int64_t ultima = ultima_pagina(limite);
   const int64_t primeiro = total_ == 0 ? 0 : pagina_ * limite + 1;
   const int64_t ultimo = std::min<int64_t>((pagina_ + 1) * limite, total_);
@@ -287,6 +390,20 @@ void NavegadorDataset::preencher_tabela(const RecordTable& pagina) {
       tabela_->setItem(static_cast<int>(linha), static_cast<int>(coluna),
                        item_da_celula(pagina.at(linha, coluna), datas));
   }
+  mostrar_ordem();
+}
+
+void NavegadorDataset::mostrar_ordem() {
+  QHeaderView* cabecalho = tabela_->horizontalHeader();
+  for (int secao = 0; secao < tabela_->columnCount(); ++secao) {
+    const QTableWidgetItem* item = tabela_->horizontalHeaderItem(secao);
+    if (item && item->data(Qt::UserRole).toString() == ordenacao()) {
+      cabecalho->setSortIndicatorShown(true);
+      cabecalho->setSortIndicator(secao, descendente_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+      return;
+    }
+  }
+  cabecalho->setSortIndicatorShown(false);
 }
 
 }  // namespace corvela

@@ -15,6 +15,7 @@
 #include "common/errors.h"
 #include "common/sqlite.h"
 #include "components/estilo.h"
+#include "components/nome_versao.h"
 #include "dialogs/dialogo_texto.h"
 #include "dialogs/textos.h"
 #include "main_window/visao_geral.h"
@@ -70,6 +71,7 @@ CorvelaLabApp::CorvelaLabApp(QWidget* parent, std::shared_ptr<ProjectStore> proj
   coluna->addWidget(area_telas_, 1);
   linha->addWidget(trabalho, 1);
   setCentralWidget(central);
+  montar_teclas();
 
   const QString ultima_tela = qtexto(projeto->last_screen());
   ao_fechar_ = [this] { sair(); };
@@ -113,6 +115,8 @@ void CorvelaLabApp::montar_menus() {
   }
   editar->addSeparator();
   editar->addAction(QString::fromUtf8("Selecionar tudo\tCtrl+A"), [] { enviar_ao_foco("selectAll"); });
+  editar->addSeparator();
+  editar->addAction(QString::fromUtf8("Versões do dataset…"), this, &CorvelaLabApp::abrir_versoes);
 
   QMenu* sobre = menuBar()->addMenu(QString::fromUtf8("Sobre"));
   const std::tuple<const char*, const char*, const char*> textos[] = {
@@ -220,7 +224,10 @@ void CorvelaLabApp::_atualizar_resumo() {
                                 .arg(texto("project"), texto("records"), texto("stage")));
     QString fonte = texto("source");
     if (fonte.isEmpty()) fonte = QString::fromUtf8("não informada");
-    QString linha_dataset = QString::fromUtf8("Dataset ativo: %1 · Fonte: %2").arg(texto("dataset"), fonte);
+    const Value& versao = resumo.get("version");
+    const QString ativo = nome_versao(_texto(resumo.get("dataset")), versao.is_int() ? versao.as_int() : 0,
+                                      _texto(resumo.get("dataset_stage")));
+    QString linha_dataset = QString::fromUtf8("Dataset ativo: %1 · Fonte: %2").arg(ativo, fonte);
     if (const QString hash = texto("source_hash"); !hash.isEmpty())
       linha_dataset += QString::fromUtf8(" · SHA-256 %1…").arg(hash.left(12));
     rotulo_dataset->setText(linha_dataset);
@@ -284,6 +291,14 @@ bool CorvelaLabApp::_operacao_ativa() const {
 void CorvelaLabApp::_configuracao_ia_atualizada(const Object& configuracao) {
   for (ModuloBase* tela : instancias) tela->atualizar_configuracao_ia(configuracao);
 }
+
+void CorvelaLabApp::_dataset_ativo_alterado(const std::string& dataset_id) {
+  for (ModuloBase* tela : instancias) tela->atualizar_dataset_ativo(dataset_id);
+  relogio_resumo_.stop();
+  _atualizar_resumo();
+}
+
+void CorvelaLabApp::abrir_versoes() { mostrar(QString::fromUtf8("Versoes")); }
 
 void CorvelaLabApp::encerrar() {
   relogio_resumo_.stop();

@@ -32,6 +32,13 @@ class CorvelaLabApp : public QMainWindow {
   void abrir_configuracao_api();
   void abrir_configuracao_ia();
   void _configuracao_ia_atualizada(const Object& configuracao);
+  // Another dataset became active: every open screen and the header learn of it.
+  void _dataset_ativo_alterado(const std::string& dataset_id);
+  // "Editar → Versões do dataset…".
+  void abrir_versoes();
+  // F5 and Esc on the screen shown now.
+  void recarregar_tela_atual();
+  void cancelar_operacao_atual();
 
   void salvar();
   void abrir() { trocar_projeto(); }
@@ -59,6 +66,8 @@ class CorvelaLabApp : public QMainWindow {
 
  private:
   void montar_menus();
+  // Ctrl+0 … Ctrl+9, F5 and Esc.
+  void montar_teclas();
   QWidget* montar_barra_lateral();
   QWidget* montar_cabecalho();
   void _atualizar_resumo();

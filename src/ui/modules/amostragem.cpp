@@ -12,6 +12,8 @@
 #include "common/unicode.h"
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
+#include "dialogs/dialogos.h"
+#include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_amostragem.h"
 
 namespace corvela {
@@ -80,10 +82,36 @@ void Amostragem::amostrar() {
        s = texto_std(semente->text())](const ContextoEtapa& contexto) {
         const int64_t por_estrato = inteiro_do_campo(n, "N por estrato");
         const int64_t semente_ = inteiro_do_campo(s, "Semente");
-        return amostrar_e_registrar(contexto.projeto.get(), *tabela, origem, nome, por_estrato, semente_).tabela.rows();
+        AmostraGuardada fim;
+        if (contexto.projeto) fim.pai_id = origem.value_or(contexto.projeto->active_dataset_id());
+        const ResultadoEtapa r =
+            amostrar_e_registrar(contexto.projeto.get(), *tabela, origem, nome, por_estrato, semente_);
+        fim.registros = r.tabela.rows();
+        fim.amostra_id = r.dataset_id.value_or("");
+        fim.perguntar = contexto.projeto && r.dataset_id && !amostra_vira_ativa(*contexto.projeto);
+        return fim;
       },
-      [this](size_t registros) {
-        caixa->setPlainText(QString::fromUtf8("Amostra gerada com %1 registros.").arg(registros));
+      [this](AmostraGuardada fim) {
+        caixa->setPlainText(QString::fromUtf8("Amostra gerada com %1 registros.").arg(fim.registros));
+        sucesso(QString::fromUtf8("Amostragem concluída"));
+        if (fim.perguntar) perguntar_se_vira_ativa(fim);
+      });
+}
+
+void Amostragem::perguntar_se_vira_ativa(const AmostraGuardada& amostra) {
+  // Asked once per project. Closing the box leaves the sample active and asks again next time.
+  const RespostaSimNao resposta =
+      dialogos().sim_nao_cancelar(window(), QString::fromUtf8("Amostragem"), QString::fromUtf8(PERGUNTA_AMOSTRA_ATIVA));
+  if (resposta == RespostaSimNao::Cancelar) return;
+  const bool tornar_ativa = resposta == RespostaSimNao::Sim;
+  executar_etapa(
+      opcoes_etapa(QString::fromUtf8(TITULO_FALHA)),
+      [amostra, tornar_ativa](const ContextoEtapa& contexto) {
+        escolher_amostra_ativa(*contexto.projeto, amostra.amostra_id, amostra.pai_id, tornar_ativa);
+      },
+      [this, tornar_ativa] {
+        caixa->appendPlainText(tornar_ativa ? QString::fromUtf8("A amostra é o dataset ativo.")
+                                            : QString::fromUtf8("O dataset ativo continua sendo a versão de origem."));
         sucesso(QString::fromUtf8("Amostragem concluída"));
       });
 }

@@ -9,6 +9,14 @@ class QPushButton;
 
 namespace corvela {
 
+// A sample the stage stored, and whether the researcher is still to say if it becomes active.
+struct AmostraGuardada {
+  size_t registros = 0;
+  std::string amostra_id;
+  std::string pai_id;
+  bool perguntar = false;
+};
+
 class Amostragem : public ModuloComCorpus {
   Q_OBJECT
 
@@ -26,6 +34,7 @@ class Amostragem : public ModuloComCorpus {
 
  private:
   void amostrar();
+  void perguntar_se_vira_ativa(const AmostraGuardada& amostra);
 };
 
 }  // namespace corvela

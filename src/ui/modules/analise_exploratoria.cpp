@@ -24,6 +24,7 @@
 #include "dialogs/dialogos.h"
 #include "dialogs/previa_csv.h"
 #include "main_window/corvela_lab_app.h"
+#include "modules/analise_exploratoria_concordancia.h"
 #include "services/corpus/corpus.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_exploratoria.h"
@@ -98,6 +99,7 @@ AnaliseExploratoria::AnaliseExploratoria(QWidget* parent, std::shared_ptr<Projec
                  std::move(projeto_aberto)) {
   montar_campos();
   montar_graficos();
+  montar_leitura();
   layout_conteudo()->addStretch(1);
 }
 
@@ -163,7 +165,14 @@ void AnaliseExploratoria::montar_graficos() {
 }
 
 QList<QWidget*> AnaliseExploratoria::gatilhos() const {
-  return {botao_dataset_ativo, botao_selecionar, botao_executar};
+  QList<QWidget*> botoes{botao_dataset_ativo, botao_selecionar, botao_executar};
+  for (AbaLeitura* aba : {static_cast<AbaLeitura*>(aba_concordancia), aba_colocacoes, aba_palavras_chave})
+    if (aba) {
+      botoes << aba->botao_executar;
+      // Given back after the stage only if it had a table to export before it.
+      if (aba->botao_exportar->isEnabled()) botoes << aba->botao_exportar;
+    }
+  return botoes;
 }
 
 void AnaliseExploratoria::executar() {

@@ -16,10 +16,14 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace corvela {
 
+class AbaConcordancia;
+class AbaLeitura;
 class GraficoFrequencias;
+struct FonteLeitura;
 struct ResultadoExploratoriaEtapa;
 
 class AnaliseExploratoria : public ModuloBase {
@@ -57,7 +61,28 @@ class AnaliseExploratoria : public ModuloBase {
   GraficoFrequencias* grafico_ngramas = nullptr;
   QPushButton* botao_salvar_grafico = nullptr;
 
+  // The reading tools' tabs ("Concordância", "Colocações", "Palavras-chave").
+  QTabWidget* abas_leitura = nullptr;
+  AbaConcordancia* aba_concordancia = nullptr;
+  AbaLeitura* aba_colocacoes = nullptr;
+  AbaLeitura* aba_palavras_chave = nullptr;
+
+  // The tabs' work runs as this screen's stage, one at a time with the analysis.
+  template <class Trabalho, class AoConcluir>
+  void executar_leitura(OpcoesEtapa opcoes, Trabalho trabalho, AoConcluir ao_concluir) {
+    executar_etapa(std::move(opcoes), std::move(trabalho), std::move(ao_concluir));
+  }
+  // Hands the screen's source to `seguir`, after taking the active dataset
+  // when none is chosen yet and a project is open.
+  void com_fonte_de_leitura(std::function<void(FonteLeitura)> seguir);
+  const std::shared_ptr<ProjectStore>& projeto_aberto() const { return projeto(); }
+  // Every button that starts work on this screen, the tabs' included: one stage runs at a time.
+  QList<QWidget*> gatilhos() const;
+  // Selects the record in the dataset browser, which shows the active dataset.
+  void ir_para_registro(int64_t posicao, const QString& record_id);
+
  private:
+  void montar_leitura();
   void montar_campos();
   void montar_graficos();
   // Takes the active dataset as the source (its records are read, one column
@@ -65,7 +90,6 @@ class AnaliseExploratoria : public ModuloBase {
   void carregar_dataset_ativo(std::function<void()> depois);
   void analisar();
   void mostrar_resultado(const ResultadoExploratoriaEtapa& r);
-  QList<QWidget*> gatilhos() const;
   void seguir_para_classificacao();
 
   std::shared_ptr<const RecordTable> corpus_ = std::make_shared<const RecordTable>();

@@ -52,6 +52,17 @@ ModuloBase::ModuloBase(QWidget* parent, const QString& titulo, const QString& de
 
 void ModuloBase::atualizar_configuracao_ia(const Object&) {}
 
+void ModuloBase::atualizar_dataset_ativo(const std::string&) {}
+
+void ModuloBase::recarregar_dataset() { navegador_dataset_->atualizar(); }
+
+void ModuloBase::cancelar_operacao() {
+  if (!operacao_ativa_) return;
+  cancelar_etapa();
+  status_->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
+  status_->setText(QString::fromUtf8("Cancelamento solicitado; a etapa para no próximo ponto seguro."));
+}
+
 void ModuloBase::sucesso(const QString& texto) {
   definir_progresso(1);
   status_->setStyleSheet(QString("color: %1;").arg(COR_SUCESSO));

@@ -70,6 +70,14 @@ class ModuloBase : public QFrame {
   // that depend on it override this.
   virtual void atualizar_configuracao_ia(const Object& configuracao);
 
+  // Called by the main window after another dataset became the active one;
+  // screens that hold what they loaded override this.
+  virtual void atualizar_dataset_ativo(const std::string& dataset_id);
+  // F5: reads the screen's dataset again (by default, the browser's page).
+  virtual void recarregar_dataset();
+  // Esc, once confirmed: asks the running stage to stop and says so.
+  virtual void cancelar_operacao();
+
   // Full progress and "✓ texto" in green.
   void sucesso(const QString& texto);
 

@@ -52,6 +52,20 @@ void ModuloComCorpus::continuar_com_dataset_ativo() {
   carregar(QString::fromUtf8("Dataset ativo"), [] {});
 }
 
+void ModuloComCorpus::atualizar_dataset_ativo(const std::string& dataset_id) {
+  if (dataset_origem_id == dataset_id) return;
+  soltar_no_trabalhador(std::exchange(corpus, std::make_shared<const RecordTable>()));
+  dataset_origem_id.reset();
+  const QString aviso = QString::fromUtf8("Dataset ativo alterado; ele será carregado na próxima ação.");
+  if (rotulo_fonte) rotulo_fonte->setText(aviso);
+  informar(aviso);
+}
+
+void ModuloComCorpus::recarregar_dataset() {
+  continuar_com_dataset_ativo();
+  ModuloBase::recarregar_dataset();
+}
+
 void ModuloComCorpus::com_corpus(const QString& titulo_falha, std::function<void()> acao) {
   if (!corpus->empty() || !projeto()) {
     acao();

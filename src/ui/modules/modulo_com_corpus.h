@@ -35,6 +35,12 @@ class ModuloComCorpus : public ModuloBase {
   // "Selecionar corpus": reads an outside file and incorporates it as a dataset.
   void selecionar_corpus();
 
+  // Another dataset became active: what this screen loaded from a different
+  // one is let go, so that its next action loads the new active dataset.
+  void atualizar_dataset_ativo(const std::string& dataset_id) override;
+  // F5: the active dataset loaded again, and the browser's page read again.
+  void recarregar_dataset() override;
+
   // The table the screen works on (never null; empty at first) and its dataset.
   std::shared_ptr<const RecordTable> corpus = std::make_shared<const RecordTable>();
   std::optional<std::string> dataset_origem_id;

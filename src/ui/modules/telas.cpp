@@ -12,6 +12,7 @@
 #include "modules/redes.h"
 #include "modules/relatorio.h"
 #include "modules/tratamento.h"
+#include "modules/versoes.h"
 
 namespace corvela {
 
@@ -34,6 +35,7 @@ EntradaBarraLateral entrada(const char* rotulo, const char* classe, FabricaTela 
 const std::vector<EntradaBarraLateral>& entradas_barra_lateral() {
   static const std::vector<EntradaBarraLateral> entradas = {
       entrada("⌂  Visão geral", "", nullptr),
+      entrada("☰  Versões", "Versoes", tela<Versoes>()),
       entrada("01  Coleta de comentários", "Coleta", tela<Coleta>()),
       entrada("02  Limpeza e anonimização", "Tratamento", tela<Tratamento>()),
       entrada("03  Dicionário temático", "Dicionario", tela<Dicionario>()),

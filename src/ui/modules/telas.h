@@ -23,7 +23,7 @@ struct EntradaBarraLateral {
 
 inline constexpr const char* VISAO_GERAL = "Visão geral";
 
-// The eleven sidebar entries, top to bottom.
+// The sidebar entries, top to bottom.
 const std::vector<EntradaBarraLateral>& entradas_barra_lateral();
 
 }  // namespace corvela

@@ -343,6 +343,40 @@ TEST(Cli, PaginaEAjuda) {
   EXPECT_NE(r.out.find("coletar"), std::string::npos);
 }
 
+// "versoes" lists the lineage tree as the versions panel shows it; "ativar"
+// changes which version it marks.
+TEST(Cli, VersoesEAtivar) {
+  fs::path base = teste::nova_pasta("cli");
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "P"}).out);
+  escrever_arquivo(base / "c.csv", kCorpus);
+  const std::string raiz = linha(cli({"importar", projeto, (base / "c.csv").string()}).out);
+  Execucao r = cli({"amostrar", projeto, "--coluna", "video_id", "--tamanho", "1", "--semente", "3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string amostra = linha(r.out);
+  r = cli({"versoes", projeto});
+  ASSERT_EQ(r.status, 0) << r.err;
+  List versoes = ler_json(r.out).as_list();
+  ASSERT_EQ(versoes.size(), 2u);
+  EXPECT_EQ(versoes[0]["dataset_id"].as_text(), raiz);
+  EXPECT_EQ(versoes[0]["nivel"].as_int(), 0);
+  EXPECT_TRUE(versoes[0]["pai"].is_null());
+  EXPECT_EQ(versoes[1]["dataset_id"].as_text(), amostra);
+  EXPECT_EQ(versoes[1]["nivel"].as_int(), 1);
+  EXPECT_EQ(versoes[1]["pai"].as_text(), raiz);
+  EXPECT_EQ(versoes[1]["etapa"].as_text(), "amostragem");
+  EXPECT_EQ(versoes[1]["registros"].as_int(), 2);
+  EXPECT_EQ(versoes[1]["processamento"]["entrada_id"].as_text(), raiz);
+  EXPECT_TRUE(versoes[1]["ativo"].as_bool());
+
+  ASSERT_EQ(cli({"ativar", projeto, raiz}).status, 0);
+  versoes = ler_json(cli({"versoes", projeto}).out).as_list();
+  EXPECT_TRUE(versoes[0]["ativo"].as_bool());
+  EXPECT_FALSE(versoes[1]["ativo"].as_bool());
+  r = cli({"ativar", projeto, "inexistente"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "Dataset não encontrado.\n");
+}
+
 // The commands that call the YouTube Data API, against its fake.
 class CliComYoutube : public teste::ComYoutubeFalso {
  protected:

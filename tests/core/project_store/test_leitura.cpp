@@ -118,6 +118,28 @@ TEST(Leitura, PaginaBuscaFiltrosEOrdem) {
   EXPECT_EQ(store->contar_registros(id), 7);
 }
 
+// Any column of the dataset's own contract orders a page; a name it does not
+// list, however it is written, leaves the stored order.
+TEST(Leitura, OrdemPorColunaConhecidaDoDataset) {
+  auto store = novo_projeto("Ordem");
+  RecordTable t = comentarios({"a", "b", "c", "d", "e"});
+  t.set_column("a\"b", {Value("5"), Value("4"), Value("3"), Value("2"), Value("1")});
+  t.set_column("record_id", {Value("r1"), Value("r2"), Value("r3"), Value("r4"), Value("r5")});
+  std::string id = store->importar_dataframe(t, "Corpus");
+  auto pagina = [&](const std::string& coluna, const char* direcao) {
+    return textos(store->carregar_dataset_pagina({.dataset_id = id, .ordenacao = coluna, .direcao = direcao}));
+  };
+  using Textos = std::vector<std::string>;
+  EXPECT_EQ(pagina("curtidas", "DESC"), (Textos{"e", "d", "c", "b", "a"}));
+  EXPECT_EQ(pagina("autor", "ASC"), (Textos{"a", "d", "b", "e", "c"}));  // ties by stored order
+  EXPECT_EQ(pagina("autor", "DESC"), (Textos{"c", "b", "e", "a", "d"}));
+  EXPECT_EQ(pagina("record_id", "DESC"), (Textos{"e", "d", "c", "b", "a"}));
+  for (const std::string& estranha : {std::string("a\"b"), std::string("curtidas DESC; DROP TABLE datasets; --"),
+                                      std::string("CURTIDAS"), std::string("")})
+    EXPECT_EQ(pagina(estranha, "ASC"), (Textos{"a", "b", "c", "d", "e"})) << estranha;
+  EXPECT_EQ(store->contar_registros(id), 5);
+}
+
 // A large dataset's search count is taken in two halves of its order, the
 // second on a connection of its own: a record on either side of the split, or
 // at either end, is counted once.

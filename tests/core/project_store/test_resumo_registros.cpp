@@ -21,7 +21,8 @@ TEST(Resumo, ProjetoNovoImportacaoEDerivacao) {
   auto store = novo_projeto("Resumo");
   EXPECT_EQ(json_armazenado(store->resumo()),
             "{\"project\": \"Resumo\", \"dataset\": \"Nenhum dataset ativo\", \"records\": 0, \"stage\": "
-            "\"Projeto criado\", \"source\": \"não informada\", \"source_hash\": \"\"}");
+            "\"Projeto criado\", \"source\": \"não informada\", \"source_hash\": \"\", \"version\": 0, "
+            "\"dataset_stage\": \"\"}");
   fs::path arquivo = nova_pasta("ext") / "corpus.csv";
   escrever_arquivo(arquivo, "texto\na\nb\n");
   std::string pai = store->importar_dataframe(comentarios({"a", "b"}), "Corpus bruto",
@@ -37,6 +38,8 @@ TEST(Resumo, ProjetoNovoImportacaoEDerivacao) {
   EXPECT_EQ(r.get("dataset").as_text(), "Limpo");
   EXPECT_EQ(r.get("source").as_text(), "Corpus bruto");
   EXPECT_EQ(r.get("stage").as_text(), "limpeza e anonimização");
+  EXPECT_EQ(r.get("version").as_int(), 1);
+  EXPECT_EQ(r.get("dataset_stage").as_text(), "limpeza e anonimização");
 }
 
 TEST(Resumo, RespondeDuranteEscritaLonga) {

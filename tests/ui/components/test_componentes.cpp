@@ -42,7 +42,8 @@ class TesteComponentes : public QObject {
     QWidget pai;
     new QVBoxLayout(&pai);
     QTableWidget* tabela = criar_tabela(&pai, {"termo", "categoria_principal"});
-    QCOMPARE(tabela->horizontalHeaderItem(1)->text(), QString("Categoria Principal"));
+    QCOMPARE(tabela->horizontalHeaderItem(1)->text(), QString("Categoria principal"));
+    QCOMPARE(tabela->horizontalHeaderItem(1)->toolTip(), QString("categoria_principal"));
     QCOMPARE(tabela->columnWidth(0), 150);
     QCOMPARE(tabela->editTriggers(), QAbstractItemView::NoEditTriggers);
     QPlainTextEdit* caixa = caixa_resultado(&pai);

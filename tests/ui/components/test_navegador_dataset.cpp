@@ -4,15 +4,23 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTableWidget>
 
 #include "ambiente_ui.h"
+#include "capturas.h"
 #include "common/tempo.h"
+#include "components/estilo.h"
 #include "components/navegador_dataset.h"
 #include "components/tabela.h"
+#include "components/tabela_registro.h"
+#include "dialogos_roteiro.h"
 #include "fuso_fixo.h"
+#include "main_window/corvela_lab_app.h"
+#include "modules/modulo_base.h"
 #include "projetos_teste.h"
 #include "services/project_store/project_store.h"
 
@@ -37,6 +45,28 @@ struct Painel {
     QSignalSpy fim(navegador, &NavegadorDataset::leitura_concluida);
     botao(texto)->click();
     if (fim.isEmpty()) QVERIFY(fim.wait(10000));
+  }
+  // The column of the page whose heading has this stored name.
+  int coluna(const char* armazenado) const {
+    for (int i = 0; i < tabela()->columnCount(); ++i)
+      if (tabela()->horizontalHeaderItem(i)->toolTip() == QString::fromUtf8(armazenado)) return i;
+    return -1;
+  }
+  QStringList valores(const char* armazenado, int quantos) const {
+    QStringList lista;
+    for (int linha = 0; linha < quantos; ++linha) lista << tabela()->item(linha, coluna(armazenado))->text();
+    return lista;
+  }
+  // A real click on the heading, then the read it asks for.
+  void clicar_cabecalho(const char* armazenado) const {
+    QSignalSpy fim(navegador, &NavegadorDataset::leitura_concluida);
+    QHeaderView* cabecalho = tabela()->horizontalHeader();
+    const int secao = coluna(armazenado);
+    QVERIFY(secao >= 0);
+    tabela()->scrollTo(tabela()->model()->index(0, secao));
+    QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {},
+                      QPoint(cabecalho->sectionViewportPosition(secao) + 10, cabecalho->height() / 2));
+    QVERIFY(fim.wait(10000));
   }
   void escolher_limite(int indice) const {
     QSignalSpy fim(navegador, &NavegadorDataset::leitura_concluida);
@@ -71,8 +101,8 @@ class TesteNavegadorDataset : public QObject {
       cabecalhos << p.tabela()->horizontalHeaderItem(i)->text();
       QCOMPARE(p.tabela()->columnWidth(i), 150);
     }
-    QVERIFY2(cabecalhos.contains("Data Publicacao"), qPrintable(cabecalhos.join(",")));
-    QVERIFY(cabecalhos.contains("Video Id"));
+    QVERIFY2(cabecalhos.contains(QString::fromUtf8("Data de publicação")), qPrintable(cabecalhos.join(",")));
+    QVERIFY(cabecalhos.contains(QString::fromUtf8("Identificador do vídeo")));
     const int coluna_texto = static_cast<int>(cabecalhos.indexOf("Texto"));
     QCOMPARE(p.tabela()->item(0, coluna_texto)->text(), QString(500, QChar(0xE1)));
 
@@ -206,10 +236,157 @@ class TesteNavegadorDataset : public QObject {
     QCOMPARE(pagina.at(0, "publicado"), Value("2024-01-01T02:30:00Z"));
   }
 
+  // A heading sorts the whole dataset in the store's query, from the first
+  // page: "c100" only comes third when all 250 records are ordered, never
+  // when the 100 rows on screen are.
+  void cabecalho_ordena_na_consulta_da_loja() {
+    auto projeto = projeto_com_registros("Ordem", 250);
+    NavegadorDataset navegador(nullptr, projeto);
+    navegador.resize(1200, 600);
+    navegador.show();
+    Painel p{&navegador};
+    p.clicar("Atualizar");
+    p.clicar("Próxima");
+    QCOMPARE(p.pagina(), QString::fromUtf8("Página 2 de 3"));
+
+    p.clicar_cabecalho("comment_id");
+    QCOMPARE(p.pagina(), QString::fromUtf8("Página 1 de 3"));
+    QCOMPARE(p.valores("comment_id", 4), QStringList({"c0", "c1", "c10", "c100"}));
+    QCOMPARE(navegador.ordenacao(), QString("comment_id"));
+    QVERIFY(!navegador.descendente());
+    QHeaderView* cabecalho = p.tabela()->horizontalHeader();
+    QVERIFY(cabecalho->isSortIndicatorShown());
+    QCOMPARE(cabecalho->sortIndicatorSection(), p.coluna("comment_id"));
+    QCOMPARE(cabecalho->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    p.clicar_cabecalho("comment_id");
+    QCOMPARE(p.valores("comment_id", 3), QStringList({"c99", "c98", "c97"}));
+    QCOMPARE(cabecalho->sortIndicatorOrder(), Qt::DescendingOrder);
+    p.clicar("Última");
+    const RecordTable ultima = projeto->carregar_dataset_pagina(
+        {.limite = 100, .deslocamento = 200, .ordenacao = "comment_id", .direcao = "DESC"});
+    QCOMPARE(p.valores("comment_id", 2),
+             QStringList({qtexto(ultima.at(0, "comment_id").as_text()), qtexto(ultima.at(1, "comment_id").as_text())}));
+
+    // Another column starts ascending again.
+    p.clicar_cabecalho("texto");
+    QCOMPARE(navegador.ordenacao(), QString("texto"));
+    QVERIFY(!navegador.descendente());
+    QCOMPARE(p.valores("texto", 3),
+             QStringList({QString::fromUtf8("comentário número 1"), QString::fromUtf8("comentário número 10"),
+                          QString::fromUtf8("comentário número 100")}));
+  }
+
+  // Ctrl+F puts the cursor in the search; Enter searches from the first page.
+  void ctrl_f_e_enter_buscam_da_primeira_pagina() {
+    auto projeto = projeto_com_registros("Busca", 250);
+    NavegadorDataset navegador(nullptr, projeto);
+    navegador.show();
+    navegador.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&navegador));
+    Painel p{&navegador};
+    p.clicar("Atualizar");
+    p.clicar("Última");
+    QCOMPARE(p.pagina(), QString::fromUtf8("Página 3 de 3"));
+
+    auto* busca = navegador.findChild<QLineEdit*>("busca");
+    busca->setText("anterior");
+    p.tabela()->setFocus();
+    QTest::keyClick(p.tabela(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(busca->hasFocus());
+    QCOMPARE(busca->selectedText(), QString("anterior"));
+
+    QSignalSpy fim(&navegador, &NavegadorDataset::leitura_concluida);
+    QTest::keyClicks(busca, "mero 1");
+    QCOMPARE(fim.count(), 0);
+    QTest::keyClick(busca, Qt::Key_Return);
+    QVERIFY(fim.wait(10000));
+    // 1, 10–19 and 100–199.
+    QCOMPARE(p.info()->text(), QString::fromUtf8("Exibindo 1–100 de 111"));
+    QCOMPARE(p.pagina(), QString::fromUtf8("Página 1 de 2"));
+
+    // A changed filter read through "Atualizar" starts at the first page too.
+    p.clicar("Próxima");
+    QCOMPARE(p.pagina(), QString::fromUtf8("Página 2 de 2"));
+    navegador.findChild<QLineEdit*>("video_filtro")->setText("v1");
+    p.clicar("Atualizar");
+    QCOMPARE(p.pagina(), QString::fromUtf8("Página 1 de 1"));
+  }
+
+  // Double-click or Enter on a cell opens the whole record beside the table.
+  void celula_aberta_mostra_o_registro_inteiro() {
+    auto projeto = projeto_com_registros("Registro", 3);
+    NavegadorDataset navegador(nullptr, projeto);
+    navegador.resize(1200, 600);
+    navegador.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&navegador));
+    Painel p{&navegador};
+    p.clicar("Atualizar");
+    PainelRegistro* painel = navegador.painel_registro();
+    QVERIFY(!painel->isVisible());
+
+    QTableWidget* tabela = p.tabela();
+    const QModelIndex celula = tabela->model()->index(0, p.coluna("texto"));
+    tabela->scrollTo(celula);
+    // A double-click is a click followed by a second press.
+    QTest::mouseClick(tabela->viewport(), Qt::LeftButton, {}, tabela->visualRect(celula).center());
+    QVERIFY(!painel->isVisible());
+    QTest::mouseDClick(tabela->viewport(), Qt::LeftButton, {}, tabela->visualRect(celula).center());
+    QVERIFY(painel->isVisible());
+    const QString texto = painel->texto();
+    // The cell shows 500 characters; the panel shows all 600.
+    QVERIFY2(texto.startsWith(QString::fromUtf8("Texto:\n") + QString(600, QChar(0xE1)) + "\n"), qPrintable(texto));
+    QVERIFY(texto.contains(QString::fromUtf8("\nIdentificador do comentário (comment_id): c0")));
+    QVERIFY(texto.contains(QString::fromUtf8("\nIdentificador do vídeo (video_id): v0")));
+    QVERIFY(painel->findChild<QPlainTextEdit*>("texto_registro")->isReadOnly());
+
+    tabela->setCurrentCell(2, p.coluna("comment_id"));
+    QTest::keyClick(tabela, Qt::Key_Return);
+    QVERIFY2(painel->texto().startsWith(QString::fromUtf8("Identificador do comentário (comment_id):\nc2\n")),
+             qPrintable(painel->texto()));
+    QVERIFY(painel->texto().contains(QString::fromUtf8("\nTexto: comentário número 2")));
+  }
+
+  // The browser of a stage screen at 1366×768, sorted by a heading, with a
+  // record open beside the page; light and dark.
+  void capturas_do_navegador() {
+    DialogosRoteiro::instalar();
+    auto projeto = projeto_com_registros("Navegador", 250);
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.resize(1366, 768);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.mostrar("Classificacao");
+    auto* navegador = janela.instancia("Classificacao")->findChild<NavegadorDataset*>();
+    Painel p{navegador};
+    p.clicar("Atualizar");
+    p.clicar_cabecalho("comment_id");
+    p.clicar_cabecalho("comment_id");
+    navegador->painel_registro()->mostrar(1, p.coluna("texto"));
+    auto* conteudo = janela.instancia("Classificacao")->findChild<QScrollArea*>();
+    conteudo->ensureWidgetVisible(navegador->painel_registro());
+    QTest::qWait(50);
+    conferir_imagem(capturar(&janela, "navegador_ordenado_com_registro"), {1366, 768});
+    const QPalette clara = QApplication::palette();
+    QApplication::setPalette(paleta_escura());
+    QTest::qWait(50);
+    conferir_imagem(capturar(&janela, "navegador_ordenado_com_registro_escura"), {1366, 768});
+    QApplication::setPalette(clara);
+  }
+
+  // Known columns read as Portuguese titles; any other keeps the underscore rule.
   void cabecalhos_formatados() {
+    const std::pair<const char*, const char*> casos[] = {
+        {"data_publicacao", "Data de publicação"},
+        {"texto_original", "Texto original"},
+        {"record_id", "Identificador do registro"},
+        {"status_revisao", "Status da revisão"},
+        {"ID_video", "Id Video"},
+        {"coluna_nova_qualquer", "Coluna Nova Qualquer"},
+        {"texto", "Texto"},
+    };
+    for (const auto& [armazenado, titulo] : casos) QCOMPARE(titulo_coluna(armazenado), QString::fromUtf8(titulo));
     QCOMPARE(formatar_cabecalho("data_publicacao"), QString("Data Publicacao"));
-    QCOMPARE(formatar_cabecalho("ID_video"), QString("Id Video"));
-    QCOMPARE(formatar_cabecalho("texto"), QString("Texto"));
   }
 };
 

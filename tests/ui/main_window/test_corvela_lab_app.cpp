@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <fstream>
 
 #include "ambiente_ui.h"
@@ -14,6 +15,7 @@
 #include "dialogs/configuracao_api.h"
 #include "main_window/corvela_lab_app.h"
 #include "modules/modulo_base.h"
+#include "modules/modulo_com_corpus.h"
 #include "navegacao.h"
 #include "projetos_teste.h"
 #include "services/project_store/project_registry.h"
@@ -97,7 +99,8 @@ class TesteCorvelaLabApp : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(janela.rotulo_projeto->text(),
                               QString::fromUtf8("Projeto: Cabeçalho  ·  42 registros  ·  Etapa: coleta"), 3000);
     const QString dataset = janela.rotulo_dataset->text();
-    QVERIFY2(dataset.startsWith(QString::fromUtf8("Dataset ativo: comentarios · Fonte: ")), qPrintable(dataset));
+    QVERIFY2(dataset.startsWith(QString::fromUtf8("Dataset ativo: comentarios · v1 · Coleta · Fonte: ")),
+             qPrintable(dataset));
     const QString hash = QString::fromStdString(projeto->resumo().get("source_hash").is_text()
                                                     ? projeto->resumo().get("source_hash").as_text()
                                                     : std::string());
@@ -123,7 +126,8 @@ class TesteCorvelaLabApp : public QObject {
     CorvelaLabApp janela(nullptr, projeto);
     const QString hash = QString::fromStdString(hash_arquivo(arquivo));
     QCOMPARE(janela.rotulo_dataset->text(),
-             QString::fromUtf8("Dataset ativo: corpus · Fonte: corpus · SHA-256 %1…").arg(hash.left(12)));
+             QString::fromUtf8("Dataset ativo: corpus · v1 · Importação externa · Fonte: corpus · SHA-256 %1…")
+                 .arg(hash.left(12)));
   }
 
   void demonstracao_mostra_o_aviso_e_nao_guarda_a_tela() {
@@ -239,6 +243,50 @@ class TesteCorvelaLabApp : public QObject {
     janela.restaurar_backup();
     QCOMPARE(roteiro->caixas.size(), size_t(1));
     QCOMPARE(roteiro->ultima().tipo, QString("abrir_arquivo"));
+  }
+
+  // Ctrl+1 … Ctrl+9 follow the stages down the sidebar, Ctrl+0 is the
+  // overview; F5 reads the screen's dataset again; Esc stops a running stage
+  // only once the researcher confirms.
+  void teclas_de_etapa_recarga_e_cancelamento() {
+    auto projeto = projeto_com_registros("Teclas", 12);
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.show();
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    const std::pair<Qt::Key, const char*> teclas[] = {
+        {Qt::Key_1, "Coleta"},     {Qt::Key_2, "Tratamento"}, {Qt::Key_5, "Amostragem"},
+        {Qt::Key_6, "Exportacao"}, {Qt::Key_0, ""},           {Qt::Key_4, "Classificacao"},
+    };
+    for (const auto& [tecla, classe] : teclas) {
+      QTest::keyClick(&janela, tecla, Qt::ControlModifier);
+      QCOMPARE(janela.tela_atual(), QString::fromUtf8(classe));
+    }
+    QCOMPARE(janela.botao("Amostragem")->toolTip(), QString("Ctrl+5"));
+
+    QTest::keyClick(&janela, Qt::Key_6, Qt::ControlModifier);
+    auto* exportacao = qobject_cast<ModuloComCorpus*>(janela.instancia("Exportacao"));
+    QVERIFY(exportacao->corpus->empty());
+    QSignalSpy lido(exportacao->findChild<NavegadorDataset*>(), &NavegadorDataset::leitura_concluida);
+    QTest::keyClick(&janela, Qt::Key_F5);
+    QVERIFY(exportacao->operacao_ativa());
+    QTRY_VERIFY_WITH_TIMEOUT(!exportacao->operacao_ativa(), 30000);
+    QCOMPARE(exportacao->corpus->rows(), size_t(12));
+    QTRY_VERIFY(lido.count() > 0);
+    QCOMPARE(exportacao->findChild<QLabel*>("info")->text(), QString::fromUtf8("Exibindo 1–12 de 12"));
+
+    // Esc with nothing running asks nothing.
+    QTest::keyClick(&janela, Qt::Key_Escape);
+    QCOMPARE(roteiro->quantas("sim_nao"), 0);
+    ModuloBase* ensaio = ocupar_com_ensaio(janela);
+    roteiro->respostas_sim_nao = {false, true};
+    QTest::keyClick(&janela, Qt::Key_Escape);
+    QCOMPARE(roteiro->ultima("sim_nao").titulo, QString::fromUtf8("Cancelar operação"));
+    QVERIFY(!status_de(*ensaio).startsWith(QString::fromUtf8("Cancelamento solicitado")));
+    QTest::keyClick(&janela, Qt::Key_Escape);
+    QCOMPARE(roteiro->quantas("sim_nao"), 2);
+    QCOMPARE(status_de(*ensaio), QString::fromUtf8("Cancelamento solicitado; a etapa para no próximo ponto seguro."));
+    QTRY_VERIFY_WITH_TIMEOUT(!ensaio->operacao_ativa(), 30000);
   }
 
   void menus_e_teclas() {

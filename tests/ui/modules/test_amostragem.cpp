@@ -102,6 +102,40 @@ class TesteAmostragem : public QObject {
              QString::fromStdString(origem));
   }
 
+  // The first sample asks once whether it becomes the active dataset: closing
+  // the box keeps it active and asks again; "Não" brings the parent back, and
+  // the next sample follows that answer without asking.
+  void pergunta_uma_vez_se_a_amostra_vira_ativa() {
+    auto roteiro = DialogosRoteiro::instalar();
+    auto projeto = projeto_com_registros("Pergunta", 20);
+    const std::string origem = projeto->active_dataset_id();
+    Amostragem tela(nullptr, projeto);
+    tela.coluna->setText("video_id");
+    tela.tamanho->setText("2");
+    amostrar(tela);
+    QCOMPARE(roteiro->quantas("sim_nao_cancelar"), 1);
+    QCOMPARE(roteiro->ultima("sim_nao_cancelar").texto, QString::fromUtf8("Tornar a amostra o dataset ativo?"));
+    QVERIFY(projeto->active_dataset_id() != origem);
+
+    roteiro->respostas_sim_nao_cancelar.push_back(RespostaSimNao::Nao);
+    tela.botao_amostrar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(roteiro->quantas("sim_nao_cancelar") == 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tela.operacao_ativa(), 30000);
+    QCOMPARE(projeto->active_dataset_id(), origem);
+    QCOMPARE(tela.caixa->toPlainText(),
+             QString::fromUtf8("Amostra gerada com 10 registros.\nO dataset ativo continua sendo a versão de origem."));
+    QCOMPARE(consultar(*projeto,
+                       "SELECT json_extract(details_json, '$.tornar_ativa') FROM methodological_events "
+                       "WHERE event = 'escolha do dataset ativo após amostragem'"),
+             QString("0"));
+
+    amostrar(tela);
+    QCOMPARE(roteiro->quantas("sim_nao_cancelar"), 2);
+    QCOMPARE(projeto->active_dataset_id(), origem);
+    QCOMPARE(consultar(*projeto, "SELECT COUNT(*) FROM datasets WHERE stage = 'amostragem'"), QString("3"));
+    QCOMPARE(roteiro->quantas("erro"), 0);
+  }
+
   // A screen that loads the dataset another screen still holds gets that same
   // table; once the sample is the active dataset, the next load is the sample.
   void dataset_ativo_carregado_uma_vez_para_as_telas() {

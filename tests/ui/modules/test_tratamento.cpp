@@ -250,9 +250,9 @@ class TesteTratamento : public QObject {
     auto projeto = projeto_com(comentarios(2));
     Tratamento tela(nullptr, projeto);
     const fs::path pasta = nova_pasta("arquivos");
-    escrever_arquivo(pasta / "notas.txt", "texto\nolá\n");
+    escrever_arquivo(pasta / "notas.odt", "texto\nolá\n");
     escrever_arquivo(pasta / "corpus.csv", "texto,autor\nveja www.a.org,Ana\n@bia disse oi,Bia\n");
-    roteiro->caminhos = {QString::fromStdString((pasta / "notas.txt").string()),
+    roteiro->caminhos = {QString::fromStdString((pasta / "notas.odt").string()),
                          QString::fromStdString((pasta / "corpus.csv").string())};
 
     tela.botao_selecionar->click();

@@ -20,6 +20,7 @@
 #include "common/sqlite.h"
 #include "common/value.h"
 #include "services/project_store/projeto_info.h"
+#include "services/project_store/versao_dataset.h"
 
 namespace corvela {
 
@@ -166,6 +167,9 @@ class ProjectStore {
   std::optional<Object> active_dataset() const;
   void set_active_dataset(std::string_view dataset_id, const std::optional<std::string>& stage = std::nullopt,
                           bool registrar = true);
+  // Every dataset, oldest first, with its parent, its processing run and its
+  // decision, AI analysis and export counts.
+  std::vector<VersaoDataset> versoes() const;
 
   // Reading.
   RecordTable carregar_dataset(std::string_view dataset_id = "");

@@ -59,6 +59,17 @@ std::string expressao(const Campo& campo, std::vector<Value>& valores) {
   return "json_extract(payload_json, ?)";
 }
 
+// A column the dataset's type contract names, whose name fits in a bound JSON
+// path. Any other name, whatever it holds, never reaches the query.
+bool coluna_ordenavel(const List& contrato, std::string_view nome) {
+  if (nome.empty() || nome.find_first_of("\"\\") != std::string_view::npos) return false;
+  for (const auto& item : contrato) {
+    const Value& coluna = item.is_object() ? item["name"] : item;
+    if (coluna.is_text() && coluna.as_text() == nome) return true;
+  }
+  return false;
+}
+
 std::string maiusculas(std::string_view s) {
   std::string out(s);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -88,10 +99,18 @@ ClausulaPaginada ProjectStore::_consulta_paginada(std::string_view dataset_id, s
     c.condicao += " AND " + expressao(*campo, c.valores) + " LIKE ?";
     c.valores.emplace_back("%" + aparar(texto) + "%");
   }
-  const Campo* ordem = procurar(ORDENACOES, ordenacao);
-  if (!ordem) ordem = &ORDENACOES[0];
-  c.ordem = expressao(*ordem, c.valores_ordem) + (maiusculas(direcao) == "DESC" ? " DESC" : " ASC");
-  if (ordem != &ORDENACOES[0]) c.ordem += ", row_order ASC";
+  const std::string sentido = maiusculas(direcao) == "DESC" ? " DESC" : " ASC";
+  if (const Campo* ordem = procurar(ORDENACOES, ordenacao)) {
+    c.ordem = expressao(*ordem, c.valores_ordem) + sentido;
+  } else if (ordenacao == "record_id" || ordenacao == "source_record_id") {
+    c.ordem = std::string(ordenacao) + sentido;
+  } else if (coluna_ordenavel(contrato_dataset(dataset_id), ordenacao)) {
+    c.valores_ordem.emplace_back("$.\"" + std::string(ordenacao) + "\"");
+    c.ordem = "json_extract(payload_json, ?)" + sentido;
+  } else {
+    c.ordem = "row_order" + sentido;
+  }
+  if (c.ordem.rfind("row_order ", 0) != 0) c.ordem += ", row_order ASC";
   return c;
 }
 

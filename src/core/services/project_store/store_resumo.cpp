@@ -14,16 +14,19 @@ Object ProjectStore::resumo() const {
   }
   if (!trava.owns_lock()) trava.lock();
   std::string nome = info().name;
-  std::string dataset = SEM_DATASET, fonte = "não informada", hash_fonte, etapa = current_stage();
-  int64_t registros = 0;
+  std::string dataset = SEM_DATASET, fonte = "não informada", hash_fonte, etapa = current_stage(), etapa_dataset;
+  int64_t registros = 0, versao = 0;
   if (std::string ativo = active_dataset_id(); !ativo.empty()) {
     Statement s = db_.prepare(
-        "SELECT d.name, d.record_count, s.name, s.source_hash, s.source_id IS NOT NULL FROM datasets d "
+        "SELECT d.name, d.record_count, s.name, s.source_hash, s.source_id IS NOT NULL, d.version, d.stage FROM "
+        "datasets d "
         "LEFT JOIN sources s ON s.source_id = d.source_id WHERE d.dataset_id = ?");
     s.bind(1, ativo);
     if (s.step()) {
       dataset = s.column_text(0);
       registros = s.column_int(1);
+      versao = s.column_int(5);
+      etapa_dataset = s.column_text(6);
       if (s.column_int(4)) {
         fonte = s.column_text(2);
         hash_fonte = s.column_text(3);
@@ -32,7 +35,8 @@ Object ProjectStore::resumo() const {
   }
   Object r{{"project", nome},      {"dataset", dataset},
            {"records", registros}, {"stage", etapa.empty() ? std::string("Projeto criado") : etapa},
-           {"source", fonte},      {"source_hash", hash_fonte}};
+           {"source", fonte},      {"source_hash", hash_fonte},
+           {"version", versao},    {"dataset_stage", etapa_dataset}};
   std::lock_guard guarda(trava_resumo_);
   ultimo_resumo_ = r;
   return r;

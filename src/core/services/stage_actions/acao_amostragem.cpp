@@ -2,9 +2,44 @@
 
 #include "common/unicode.h"
 #include "services/corpus/amostragem.h"
+#include "services/project_store/project_store.h"
 #include "services/stage_actions/importacao.h"
 
 namespace corvela {
+
+namespace {
+
+constexpr const char* CHAVE_AMOSTRA_ATIVA = "amostra_vira_ativa";
+constexpr const char* ETAPA = "amostragem";
+
+// The stage that ran is still sampling, whichever dataset stays active.
+void devolver_ao_pai(ProjectStore& store, const std::string& pai_id) {
+  if (!pai_id.empty()) store.set_active_dataset(pai_id, std::string(ETAPA));
+}
+
+}  // namespace
+
+std::optional<bool> amostra_vira_ativa(const ProjectStore& store) {
+  const std::string guardado = store._meta(CHAVE_AMOSTRA_ATIVA);
+  if (guardado.empty()) return std::nullopt;
+  return guardado == "sim";
+}
+
+void escolher_amostra_ativa(ProjectStore& store, const std::string& amostra_id, const std::string& pai_id,
+                            bool tornar_ativa) {
+  store._garantir_editavel();
+  {
+    TransacaoProjeto t = store.transaction();
+    store._definir_meta(CHAVE_AMOSTRA_ATIVA, std::string(tornar_ativa ? "sim" : "não"));
+    store.registrar_evento("escolha do dataset ativo após amostragem",
+                           Object{{"pergunta", PERGUNTA_AMOSTRA_ATIVA}, {"tornar_ativa", tornar_ativa}}, amostra_id);
+    t.commit();
+  }
+  if (!tornar_ativa)
+    devolver_ao_pai(store, pai_id);
+  else if (store.active_dataset_id() != amostra_id)
+    store.set_active_dataset(amostra_id, std::string(ETAPA));
+}
 
 ResultadoEtapa amostrar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                     const std::optional<std::string>& origem_id, const std::string& coluna,
@@ -13,7 +48,9 @@ ResultadoEtapa amostrar_e_registrar(ProjectStore* store, const RecordTable& corp
   ResultadoEtapa r;
   r.tabela = amostrar(corpus, nome_coluna, tamanho, semente);
   Object parametros{{"coluna", nome_coluna}, {"tamanho", tamanho}, {"semente", semente}};
-  r.dataset_id = criar_derivado(store, r.tabela, "Amostra estratificada", "amostragem", parametros, "", origem_id);
+  const std::string pai = origem_id.value_or(store ? store->active_dataset_id() : std::string());
+  r.dataset_id = criar_derivado(store, r.tabela, "Amostra estratificada", ETAPA, parametros, "", origem_id);
+  if (store && r.dataset_id && amostra_vira_ativa(*store) == false) devolver_ao_pai(*store, pai);
   return r;
 }
 
