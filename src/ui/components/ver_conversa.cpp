@@ -20,13 +20,13 @@ namespace {
 
 const char* const TITULO = "Conversa";
 
-// The comment id of the selected row, read from the browser's column of that name.
+// The comment id of the selected row, from the column whose heading stands for comment_id.
 QString comment_id_da_linha(const QTableWidget* tabela) {
   const int linha = tabela->currentRow();
   if (linha < 0) return {};
   for (int c = 0; c < tabela->columnCount(); ++c) {
     const auto* cabecalho = tabela->horizontalHeaderItem(c);
-    if (cabecalho && cabecalho->text() == formatar_cabecalho("comment_id")) {
+    if (cabecalho && cabecalho->data(Qt::UserRole).toString() == QStringLiteral("comment_id")) {
       const auto* item = tabela->item(linha, c);
       return item ? item->text() : QString();
     }
@@ -60,7 +60,7 @@ void mostrar_conversa(QWidget* pai, const RecordTable& conversa) {
 }  // namespace
 
 void oferecer_ver_conversa(NavegadorDataset* navegador, std::shared_ptr<ProjectStore> projeto) {
-  auto* tabela = navegador->findChild<QTableWidget*>();
+  auto* tabela = navegador->findChild<QTableWidget*>("tabela");
   if (!projeto || !tabela) return;
   auto* acao = new QAction(QString::fromUtf8("Ver conversa"), tabela);
   acao->setObjectName("ver_conversa");

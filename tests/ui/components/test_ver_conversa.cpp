@@ -30,7 +30,7 @@ class TesteVerConversa : public QObject {
     QSignalSpy fim(navegador, &NavegadorDataset::leitura_concluida);
     navegador->atualizar();
     QTRY_VERIFY(fim.count() > 0);
-    auto* tabela = navegador->findChild<QTableWidget*>();
+    auto* tabela = navegador->findChild<QTableWidget*>("tabela");
     auto* acao = tabela->findChild<QAction*>("ver_conversa");
     QVERIFY(acao);
     QCOMPARE(acao->text(), QString::fromUtf8("Ver conversa"));
