@@ -108,7 +108,7 @@ void Redes::montar_resultados() {
   tabela_principais->setAccessibleName(QString::fromUtf8("Nós mais centrais"));
   tabela_principais->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   tabelas->addWidget(tabela_metricas, 1);
-  tabelas->addWidget(tabela_principais, 2);
+  tabelas->addWidget(tabela_principais, 1);
   layout->addLayout(tabelas);
   aviso_desenho = rotulo_discreto(QString::fromUtf8("Calcule uma rede para vê-la aqui."));
   aviso_desenho->setWordWrap(true);
@@ -153,8 +153,9 @@ void Redes::executar() {
   o.ao_falhar = [this](const QString&) { botao_cancelar->setEnabled(false); };
   executar_etapa(
       std::move(o),
-      [pedido](const ContextoEtapa& contexto) {
+      [pedido](const ContextoEtapa& contexto) mutable {
         contexto.progresso("Lendo o dataset e montando a rede…", 0);
+        pedido.cancelamento = contexto.cancelamento;
         auto r = std::make_shared<RedeDesenhada>();
         r->calculada = calcular_rede(*contexto.projeto, pedido);
         if (contexto.cancelada()) throw ValueError("Cálculo da rede cancelado.");

@@ -106,6 +106,10 @@ TEST(AcaoRedes, RecusaGravarSobreOProjetoESemDataset) {
   EXPECT_THROW(calcular_e_exportar_rede(*p.store, {}, FormatoRede::Gexf, p.store->root() / "project.json"), ValueError);
   auto vazio = ProjectStore::create(p.pasta / "vazio", "Vazio");
   EXPECT_THROW(calcular_rede(*vazio, {}), ValueError);
+  PedidoRede cancelado{
+      .dataset_id = "", .tipo = TipoRede::Respostas, .identificar = false, .cancelamento = novo_cancel_event()};
+  cancelado.cancelamento->set();
+  EXPECT_THROW(calcular_rede(*p.store, cancelado), ValueError);
   EXPECT_THROW(formato_rede_por_nome("pajek"), ValueError);
   EXPECT_THROW(tipo_rede_por_nome("amizade"), ValueError);
 }

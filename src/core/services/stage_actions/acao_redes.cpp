@@ -30,6 +30,10 @@ Object parametros_da_rede(const RedeCalculada& c, const ArquivosRede& arquivos) 
   return p;
 }
 
+void parar_se_cancelado(const PedidoRede& pedido) {
+  if (pedido.cancelamento && pedido.cancelamento->is_set()) throw ValueError("Cálculo da rede cancelado.");
+}
+
 }  // namespace
 
 RedeCalculada calcular_rede(ProjectStore& store, const PedidoRede& pedido) {
@@ -38,8 +42,10 @@ RedeCalculada calcular_rede(ProjectStore& store, const PedidoRede& pedido) {
   if (c.dataset_id.empty()) throw ValueError("Nenhum dataset ativo. Selecione um dataset para calcular a rede.");
   c.pedido = pedido;
   RecordTable corpus = store.carregar_colunas(c.dataset_id, colunas_lidas());
+  parar_se_cancelado(pedido);
   OpcoesRede opcoes{.identificar = pedido.identificar, .pseudonimo = pseudonimo_do_autor(store)};
   c.rede = construir_rede(corpus, pedido.tipo, opcoes);
+  parar_se_cancelado(pedido);
   c.metricas = calcular_metricas(c.rede);
   return c;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/cancel_event.h"
 #include "common/record_table.h"
 #include "services/redes/escrita_rede.h"
 #include "services/redes/metricas_rede.h"
@@ -19,6 +20,8 @@ struct PedidoRede {
   TipoRede tipo = TipoRede::Respostas;
   // Stored names as labels instead of pseudonyms; the caller has asked the researcher.
   bool identificar = false;
+  // Checked between reading, building and measuring (each about a second on a large corpus).
+  CancelEventPtr cancelamento = nullptr;
 };
 
 struct RedeCalculada {
@@ -28,7 +31,8 @@ struct RedeCalculada {
   MetricasRede metricas;
 };
 
-// ValueError when there is no dataset or it lacks the columns a network reads.
+// ValueError when there is no dataset or it lacks the columns a network reads,
+// or "Cálculo da rede cancelado." once `cancelamento` is set.
 RedeCalculada calcular_rede(ProjectStore& store, const PedidoRede& pedido);
 
 // Writes the file (never over the project's own files) and records it as an
