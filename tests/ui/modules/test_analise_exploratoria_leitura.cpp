@@ -338,15 +338,12 @@ class TesteLeituraEmContexto : public QObject {
   }
 
  private:
+  // Headers carry the stored column name beside their readable title.
   static QString celula_do_navegador(QTableWidget* t, int linha, const char* coluna) {
     for (int c = 0; c < t->columnCount(); ++c)
-      if (t->horizontalHeaderItem(c)->text() == formatar(coluna)) return t->item(linha, c)->text();
+      if (t->horizontalHeaderItem(c)->data(Qt::UserRole).toString() == QString(coluna))
+        return t->item(linha, c)->text();
     return {};
-  }
-  static QString formatar(const char* coluna) {
-    QStringList palavras = QString(coluna).split('_');
-    for (QString& p : palavras) p = p.left(1).toUpper() + p.mid(1);
-    return palavras.join(' ');
   }
 
   std::shared_ptr<DialogosRoteiro> roteiro;
