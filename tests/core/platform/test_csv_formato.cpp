@@ -38,7 +38,8 @@ TEST(CsvDePlanilha, SeparadorECodificacaoDetectados) {
       {"tabulação", "texto\tautor\nolá\tAna\ntchau\tBia\n", '\t', "UTF-8", {"texto", "autor"}, "olá"},
       {"barra vertical", "texto|autor\nolá|Ana\n", '|', "UTF-8", {"texto", "autor"}, "olá"},
       {"Windows-1252 com acentos",
-       "texto;autor\n\xC7\xE3o \x93" "citada\x94;Jo\xE3o\n",
+       "texto;autor\n\xC7\xE3o \x93"
+       "citada\x94;Jo\xE3o\n",
        ';',
        "Windows-1252",
        {"texto", "autor"},

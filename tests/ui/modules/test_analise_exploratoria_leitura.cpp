@@ -338,10 +338,11 @@ class TesteLeituraEmContexto : public QObject {
   }
 
  private:
-  // Headings show readable titles; the stored column name rides along in their data.
+  // Headers carry the stored column name beside their readable title.
   static QString celula_do_navegador(QTableWidget* t, int linha, const char* coluna) {
     for (int c = 0; c < t->columnCount(); ++c)
-      if (t->horizontalHeaderItem(c)->data(Qt::UserRole).toString() == coluna) return t->item(linha, c)->text();
+      if (t->horizontalHeaderItem(c)->data(Qt::UserRole).toString() == QString(coluna))
+        return t->item(linha, c)->text();
     return {};
   }
 

@@ -524,7 +524,8 @@ class TesteColeta : public QObject {
 
     tela->marcar_todos();
     QCOMPARE(tela->videos_marcados().size(), size_t(5));
-    QTRY_VERIFY_WITH_TIMEOUT(janela.rotulo_dataset->text().contains(QString::fromUtf8("Coleta de Vídeos: busca")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(janela.rotulo_dataset->text().contains(QString::fromUtf8("Coleta de Vídeos: busca")),
+                             5000);
     QScrollBar* rolagem = tela->findChild<QScrollArea*>()->verticalScrollBar();
     for (const auto& [nome, posicao] : {std::pair{"janela_coleta_lista_de_videos", rolagem->maximum() / 2},
                                         std::pair{"janela_coleta_cobertura", rolagem->maximum()}}) {
