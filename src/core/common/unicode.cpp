@@ -1,5 +1,6 @@
 #include "common/unicode.h"
 
+#include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -52,6 +53,36 @@ std::string nfkd(std::string_view texto) {
   icu::UnicodeString out = n->normalize(de_utf8(texto), erro);
   if (U_FAILURE(erro)) return std::string(texto);
   return para_utf8(out);
+}
+
+namespace {
+
+const icu::Normalizer2* normalizador_nfc() {
+  UErrorCode erro = U_ZERO_ERROR;
+  const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(erro);
+  return U_FAILURE(erro) ? nullptr : n;
+}
+
+}  // namespace
+
+std::string_view em_nfc(std::string_view texto, std::string& reserva) {
+  if (ascii(texto)) return texto;
+  static const icu::Normalizer2* const n = normalizador_nfc();
+  if (!n) return texto;
+  const icu::StringPiece pedaco(texto.data(), static_cast<int32_t>(texto.size()));
+  UErrorCode erro = U_ZERO_ERROR;
+  if (n->isNormalizedUTF8(pedaco, erro) || U_FAILURE(erro)) return texto;
+  reserva.clear();
+  icu::StringByteSink<std::string> saida(&reserva);
+  erro = U_ZERO_ERROR;
+  n->normalizeUTF8(0, pedaco, saida, nullptr, erro);
+  return U_FAILURE(erro) ? texto : std::string_view(reserva);
+}
+
+std::string nfc(std::string_view texto) {
+  std::string reserva;
+  std::string_view normal = em_nfc(texto, reserva);
+  return normal.data() == reserva.data() ? std::move(reserva) : std::string(normal);
 }
 
 char32_t proximo_codigo(std::string_view s, size_t& i) {

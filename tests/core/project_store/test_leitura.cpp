@@ -79,13 +79,20 @@ TEST(Leitura, PaginaBuscaFiltrosEOrdem) {
     Object filtros;
     std::vector<std::string> esperados;
   } casos[] = {
-      {"50%", {}, {"50 por cento"}},
+      {"50%", {}, {}},
       {"Ó", {}, {"Ódio mortal"}},
       {"ÓDIO", {}, {"Ódio mortal"}},
+      {"O\u0301DIO", {}, {"Ódio mortal"}},
       {"  BETA ", {}, {"beta", "beta"}},
       {"autor2", {}, {"50 por cento", "beta"}},
-      {"texto_", {}, {"Ódio mortal", "ódio leve", "50 por cento", "beta", "alfa", "beta", "texto_x"}},
+      {"c4", {}, {"alfa"}},
+      // Member names and the JSON around values are not part of any record's content.
+      {"texto_", {}, {"texto_x"}},
+      {"comment_id", {}, {}},
+      {"\"", {}, {}},
+      {"\": \"", {}, {}},
       {"", Object{{"status_revisao", "pend"}}, {"Ódio mortal", "50 por cento", "beta"}},
+      {"", Object{{"status_revisao", "%"}}, {}},
       {"",
        Object{{"status_revisao", "Todos"}, {"video_id", ""}, {"desconhecido", "zzz"}},
        {"Ódio mortal", "ódio leve", "50 por cento", "beta", "alfa", "beta", "texto_x"}},

@@ -1,5 +1,6 @@
 // The dataset browser's query: search, filters and order run inside SQLite
-// with bound values only; a page parses no more than its own payloads.
+// with bound values only; a page parses no more than its own payloads. The
+// search reads the payloads' values, which the content hash vouches for.
 #include <algorithm>
 #include <cctype>
 #include <future>
@@ -7,6 +8,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "common/unicode.h"
+#include "services/project_store/busca_valores.h"
 #include "services/project_store/montador_tabela.h"
 #include "services/project_store/project_store.h"
 
@@ -59,6 +61,16 @@ std::string expressao(const Campo& campo, std::vector<Value>& valores) {
   return "json_extract(payload_json, ?)";
 }
 
+// A LIKE pattern (escape character "\") that finds the text anywhere, its "%" and "_" being themselves.
+std::string padrao_contendo(std::string_view texto) {
+  std::string padrao = "%";
+  for (char c : texto) {
+    if (c == '%' || c == '_' || c == '\\') padrao += '\\';
+    padrao += c;
+  }
+  return padrao + "%";
+}
+
 std::string maiusculas(std::string_view s) {
   std::string out(s);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -73,20 +85,17 @@ ClausulaPaginada ProjectStore::_consulta_paginada(std::string_view dataset_id, s
   ClausulaPaginada c;
   c.condicao = "dataset_id = ?";
   c.valores.emplace_back(std::string(dataset_id));
-  std::string termo = aparar(busca);
-  if (!termo.empty()) {
-    c.condicao +=
-        " AND (text_value LIKE ? OR comment_id LIKE ? OR video_id LIKE ? OR author_value LIKE ? OR payload_json LIKE "
-        "?)";
-    for (int i = 0; i < 5; ++i) c.valores.emplace_back("%" + termo + "%");
+  if (std::string termo = termo_de_busca(busca); !termo.empty()) {
+    c.condicao += " AND valores_contem(payload_json, ?)";
+    c.valores.emplace_back(std::move(termo));
   }
   for (const auto& [chave, valor] : filtros) {
     const Campo* campo = procurar(FILTROS, chave);
     if (!campo || valor.is_null()) continue;
     std::string texto = _texto(valor);
     if (texto.empty() || texto == "Todos") continue;
-    c.condicao += " AND " + expressao(*campo, c.valores) + " LIKE ?";
-    c.valores.emplace_back("%" + aparar(texto) + "%");
+    c.condicao += " AND " + expressao(*campo, c.valores) + " LIKE ? ESCAPE '\\'";
+    c.valores.emplace_back(padrao_contendo(aparar(texto)));
   }
   const Campo* ordem = procurar(ORDENACOES, ordenacao);
   if (!ordem) ordem = &ORDENACOES[0];
@@ -108,6 +117,7 @@ int vincular(Statement& s, const std::vector<Value>& valores, int primeiro = 1) 
 constexpr int64_t kRegistrosParaContarEmDuasMetades = 200000;
 
 int64_t contar(const Database& db, const ClausulaPaginada& c, std::string_view faixa = "", int64_t limite = 0) {
+  registrar_busca_valores(db);
   Statement s = db.prepare("SELECT COUNT(*) FROM dataset_records WHERE " + c.condicao + std::string(faixa));
   int proximo = vincular(s, c.valores);
   if (!faixa.empty()) s.bind(proximo, limite);
@@ -125,11 +135,12 @@ int64_t ProjectStore::contar_registros_filtrados(std::string_view dataset_id, st
   _validar_hash_dataset(id);
   ClausulaPaginada c = _consulta_paginada(id, busca, filtros, "row_order", "ASC");
   // Without search or filters every record matches: the stored count says how
-  // many, and the validated hash vouches that the records are all there.
-  if (c.valores.size() == 1) return contar_registros(id);
+  // many, once checked against the records.
+  const int64_t registros = registros_conferidos(id);
+  if (c.valores.size() == 1) return registros;
   // The other connection sees what this one does only outside a transaction;
   // the store's lock keeps this program's other writes out meanwhile.
-  if (contar_registros(id) < kRegistrosParaContarEmDuasMetades || db_.in_transaction()) return contar(db_, c);
+  if (registros < kRegistrosParaContarEmDuasMetades || db_.in_transaction()) return contar(db_, c);
   Statement extremos = db_.prepare("SELECT MIN(row_order), MAX(row_order) FROM dataset_records WHERE dataset_id = ?");
   extremos.bind(1, id);
   extremos.step();
@@ -147,6 +158,7 @@ RecordTable ProjectStore::carregar_dataset_pagina(const ConsultaPagina& consulta
   if (id.empty()) return RecordTable();
   _validar_hash_dataset(id);
   ClausulaPaginada c = _consulta_paginada(id, consulta.busca, consulta.filtros, consulta.ordenacao, consulta.direcao);
+  registrar_busca_valores(db_);
   Statement s = db_.prepare("SELECT record_id, source_record_id, payload_json FROM dataset_records WHERE " +
                             c.condicao + " ORDER BY " + c.ordem + " LIMIT ? OFFSET ?");
   int proximo = vincular(s, c.valores);

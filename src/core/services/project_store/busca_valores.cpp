@@ -1,0 +1,198 @@
+#include "services/project_store/busca_valores.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/errors.h"
+#include "common/json_text.h"
+#include "common/unicode.h"
+
+namespace corvela::store_interno {
+
+namespace {
+
+char minuscula(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The next position at or after `desde` where `c` occurs, or `fim`.
+const char* proximo(const char* desde, const char* fim, char c) {
+  const void* p = std::memchr(desde, c, static_cast<size_t>(fim - desde));
+  return p ? static_cast<const char*>(p) : fim;
+}
+
+// Whether `texto` holds `termo` (ASCII lower case) with ASCII letters of any case.
+bool contem_sem_caixa(std::string_view texto, std::string_view termo) {
+  if (termo.size() > texto.size()) return false;
+  const char baixa = termo[0], alta = baixa >= 'a' && baixa <= 'z' ? static_cast<char>(baixa - 'a' + 'A') : baixa;
+  const char* inicio = texto.data();
+  const char* fim = inicio + (texto.size() - termo.size() + 1);  // past the last possible start
+  // The next occurrence of each case of the first character, each looked up
+  // again only once passed, so a frequent one does not rescan for a rare one.
+  const char* pb = proximo(inicio, fim, baixa);
+  const char* pa = alta == baixa ? fim : proximo(inicio, fim, alta);
+  while (pb != fim || pa != fim) {
+    const char* p = std::min(pb, pa);
+    size_t k = 1;
+    while (k < termo.size() && minuscula(p[k]) == termo[k]) ++k;
+    if (k == termo.size()) return true;
+    if (p == pb) pb = proximo(p + 1, fim, baixa);
+    if (p == pa) pa = proximo(p + 1, fim, alta);
+  }
+  return false;
+}
+
+bool texto_contem(std::string_view valor, std::string_view termo) {
+  std::string composto;
+  return contem_sem_caixa(em_nfc(valor, composto), termo);
+}
+
+// Walks a JSON text, telling member names from values by what precedes them,
+// and asks whether each scalar value holds the term. Text that is not JSON
+// ends the walk without a match.
+class Percurso {
+ public:
+  Percurso(std::string_view json, std::string_view termo) : t_(json), termo_(termo) {}
+
+  bool algum_valor_contem() {
+    // Whether a string at this point is a member name: right after "{", or
+    // after "," inside an object. Containers nest; only the innermost counts.
+    std::string objetos;  // 'o' for an object, 'l' for a list, innermost last
+    bool nome = false;
+    while (i_ < t_.size()) {
+      const char c = t_[i_];
+      switch (c) {
+        case '{':
+        case '[':
+          objetos += c == '{' ? 'o' : 'l';
+          nome = c == '{';
+          ++i_;
+          break;
+        case '}':
+        case ']':
+          if (!objetos.empty()) objetos.pop_back();
+          nome = false;
+          ++i_;
+          break;
+        case ',':
+          nome = !objetos.empty() && objetos.back() == 'o';
+          ++i_;
+          break;
+        case ':':
+          nome = false;
+          ++i_;
+          break;
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+          ++i_;
+          break;
+        case '"':
+          if (!nome && texto_valor_contem()) return true;
+          if (nome) pular_texto();
+          if (i_ == std::string_view::npos) return false;
+          nome = false;
+          break;
+        default:
+          if (literal_contem()) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  // Past the string that starts at i_; false, with i_ npos, when it never ends.
+  bool pular_texto() {
+    size_t j = i_ + 1;
+    while (true) {
+      j = t_.find_first_of("\"\\", j);
+      if (j == std::string_view::npos) {
+        i_ = j;
+        return false;
+      }
+      if (t_[j] == '"') break;
+      j += 2;
+    }
+    i_ = j + 1;
+    return true;
+  }
+
+  bool texto_valor_contem() {
+    const size_t inicio = i_;
+    if (!pular_texto()) return false;
+    std::string_view cru = t_.substr(inicio + 1, i_ - inicio - 2);
+    if (cru.find('\\') == std::string_view::npos) return texto_contem(cru, termo_);
+    size_t fim = 0;
+    try {
+      const Value v = ler_json_em(t_, inicio, fim);
+      return texto_contem(v.as_text(), termo_);
+    } catch (const ValueError&) {
+      i_ = std::string_view::npos;
+      return false;
+    }
+  }
+
+  // Numbers, true, false and the non-finite reals as written; null holds nothing.
+  bool literal_contem() {
+    const size_t fim = std::min(t_.find_first_of(",:]} \t\n\r\"{[", i_), t_.size());
+    const std::string_view literal = t_.substr(i_, fim - i_);
+    i_ = fim;
+    return literal != "null" && contem_sem_caixa(literal, termo_);
+  }
+
+  std::string_view t_;
+  std::string_view termo_;
+  size_t i_ = 0;
+};
+
+bool ascii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void funcao_sql(sqlite3_context* contexto, int, sqlite3_value** argumentos) {
+  const auto* payload = reinterpret_cast<const char*>(sqlite3_value_text(argumentos[0]));
+  const auto* termo = reinterpret_cast<const char*>(sqlite3_value_text(argumentos[1]));
+  if (!payload || !termo) {
+    sqlite3_result_int(contexto, 0);
+    return;
+  }
+  const std::string_view p(payload, static_cast<size_t>(sqlite3_value_bytes(argumentos[0])));
+  const std::string_view t(termo, static_cast<size_t>(sqlite3_value_bytes(argumentos[1])));
+  sqlite3_result_int(contexto, valores_contem(p, t) ? 1 : 0);
+}
+
+}  // namespace
+
+std::string termo_de_busca(std::string_view busca) {
+  std::string termo = nfc(aparar(busca));
+  std::transform(termo.begin(), termo.end(), termo.begin(), minuscula);
+  return termo;
+}
+
+bool valores_contem(std::string_view payload, std::string_view termo) {
+  if (termo.empty()) return true;
+  // Most records do not hold the term anywhere: those whose text needs no
+  // decoding (no escapes, already composed) are passed over without a walk.
+  if (!contem_sem_caixa(payload, termo) && payload.find('\\') == std::string_view::npos) {
+    std::string composto;
+    if (ascii(payload) || em_nfc(payload, composto).data() == payload.data()) return false;
+  }
+  return Percurso(payload, termo).algum_valor_contem();
+}
+
+void registrar_busca_valores(const Database& db) {
+  sqlite3_stmt* sonda = nullptr;
+  // Registering again would expire the connection's prepared statements.
+  if (sqlite3_prepare_v2(db.handle(), "SELECT valores_contem('', '')", -1, &sonda, nullptr) == SQLITE_OK) {
+    sqlite3_finalize(sonda);
+    return;
+  }
+  sqlite3_finalize(sonda);
+  const int r = sqlite3_create_function_v2(db.handle(), "valores_contem", 2,
+                                           SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr, &funcao_sql,
+                                           nullptr, nullptr, nullptr);
+  if (r != SQLITE_OK) throw SqliteError(sqlite3_errmsg(db.handle()), r);
+}
+
+}  // namespace corvela::store_interno
