@@ -63,10 +63,28 @@ const icu::Normalizer2* normalizador_nfc() {
   return U_FAILURE(erro) ? nullptr : n;
 }
 
+// Whether every code point is below U+0300 (ASCII, Latin-1, Latin Extended):
+// such text is composed already, since composition only ever joins a code
+// point with a later one at U+0300 or above. In UTF-8 those are exactly the
+// texts without a byte from 0xCC up. Blocks are tested whole so that the
+// compiler can test many bytes at once.
+bool abaixo_das_marcas(std::string_view s) {
+  constexpr size_t kBloco = 64;
+  size_t i = 0;
+  for (; i + kBloco <= s.size(); i += kBloco) {
+    bool alto = false;
+    for (size_t k = 0; k < kBloco; ++k) alto |= static_cast<unsigned char>(s[i + k]) >= 0xCC;
+    if (alto) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0xCC) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string_view em_nfc(std::string_view texto, std::string& reserva) {
-  if (ascii(texto)) return texto;
+  if (abaixo_das_marcas(texto)) return texto;
   static const icu::Normalizer2* const n = normalizador_nfc();
   if (!n) return texto;
   const icu::StringPiece pedaco(texto.data(), static_cast<int32_t>(texto.size()));

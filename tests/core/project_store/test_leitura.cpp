@@ -13,6 +13,7 @@
 
 using namespace corvela;
 using namespace corvela::teste;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -300,4 +301,35 @@ TEST(Anexo, LeitoresConcorrentesVeemContagemEHashDeAcordo) {
   EXPECT_EQ(erro, "");
   EXPECT_EQ(store->contar_registros(id), 501);
   EXPECT_EQ(store->carregar_dataset(id).rows(), 501u);
+}
+
+// The stored record count is what a page shows as the total: one that is not
+// the records' own, changed while the project is open or before it is opened,
+// is refused as an altered dataset by every read, and nothing English escapes.
+TEST(Leitura, ContagemAlteradaRecusada) {
+  auto store = novo_projeto("Contagem");
+  const std::string id = store->importar_dataframe(comentarios({"um", "dois", "três"}), "Corpus");
+  const fs::path raiz = store->root();
+  const std::string recusa = "O número de registros do dataset " + id +
+                             " não confere com o registrado; a versão não pode ser usada sem auditoria.";
+  const std::function<void(ProjectStore&)> leituras[] = {
+      [&](ProjectStore& s) { s.contar_registros_filtrados(id); },
+      [&](ProjectStore& s) { s.contar_registros_filtrados(id, "dois"); },
+      [&](ProjectStore& s) { s.carregar_dataset_pagina({.dataset_id = id}); },
+      [&](ProjectStore& s) { s.carregar_dataset(id); },
+      [&](ProjectStore& s) { s.carregar_colunas(id, {"texto"}); },
+  };
+  for (const char* forjada : {"4", "2", "-1", "9223372036854775807", "'três'", "3.5"}) {
+    ASSERT_EQ(store->contar_registros_filtrados(id), 3) << forjada;
+    conexao_externa(*store).exec(std::string("UPDATE datasets SET record_count = ") + forjada);
+    for (const auto& ler : leituras) EXPECT_EQ(mensagem([&] { ler(*store); }), recusa) << forjada << " (aberto)";
+    store->close();
+    store = ProjectStore::open(raiz);
+    for (const auto& ler : leituras) EXPECT_EQ(mensagem([&] { ler(*store); }), recusa) << forjada << " (reaberto)";
+    conexao_externa(*store).exec("UPDATE datasets SET record_count = 3");
+    EXPECT_EQ(store->carregar_dataset(id).rows(), 3u) << forjada;
+  }
+  // A count that changes with its records, as an append makes it, is followed.
+  EXPECT_EQ(store->anexar_dataframe_dataset(id, comentarios({"quatro"}, "n")), 1);
+  EXPECT_EQ(store->contar_registros_filtrados(id), 4);
 }

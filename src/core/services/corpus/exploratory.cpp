@@ -141,7 +141,7 @@ void Analise::contar_tokens(const TextoComposto& texto) {
   const size_t min_len = static_cast<size_t>(p_.min_token_len);
   percorrer_tokens(texto, [&](std::string_view token) {
     dobrado_.clear();
-    dobrar_em(token, dobrado_);
+    dobrar_composto_em(token, dobrado_);
     if ((!stopwords_.empty() && stopwords_.count(dobrado_)) || (min_len > 1 && comprimento(dobrado_) < min_len)) return;
     uint32_t id = vocab_.id(dobrado_);
     ++vocab_.frequencia[id];
@@ -154,7 +154,7 @@ void Analise::contar_superficie(const TextoComposto& texto) {
   auto contar_dobrado = [&](ContagemTexto& c) {
     return [&](std::string_view s) {
       dobrado_.clear();
-      dobrar_em(s, dobrado_);
+      dobrar_composto_em(s, dobrado_);
       c.contar(dobrado_);
     };
   };
@@ -364,7 +364,8 @@ std::vector<std::string> tokenizar(const Value& texto, const std::optional<std::
   std::vector<std::string> out;
   const TextoComposto composto(texto_celula(texto, reserva));
   percorrer_tokens(composto, [&](std::string_view token) {
-    std::string t = dobrar(token);
+    std::string t;
+    dobrar_composto_em(token, t);
     if (!removidas.count(t)) out.push_back(std::move(t));
   });
   return out;

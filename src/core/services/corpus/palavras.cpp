@@ -10,8 +10,6 @@ char32_t codigo_anterior(std::string_view texto, size_t pos) {
   return proximo_codigo(texto, k);
 }
 
-namespace {
-
 // Case folding maps each code point on its own (it has no context rules), so
 // a text folds code point by code point: ASCII and Latin-1 directly, the rest
 // through the Unicode tables only for cased code points (no other code point
@@ -52,8 +50,6 @@ void dobrar_composto_em(std::string_view s, std::string& out) {
     i = j;
   }
 }
-
-}  // namespace
 
 void dobrar_em(std::string_view texto, std::string& out) {
   std::string reserva;

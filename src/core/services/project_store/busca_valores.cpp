@@ -146,10 +146,6 @@ class Percurso {
   size_t i_ = 0;
 };
 
-bool ascii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 void funcao_sql(sqlite3_context* contexto, int, sqlite3_value** argumentos) {
   const auto* payload = reinterpret_cast<const char*>(sqlite3_value_text(argumentos[0]));
   const auto* termo = reinterpret_cast<const char*>(sqlite3_value_text(argumentos[1]));
@@ -176,7 +172,7 @@ bool valores_contem(std::string_view payload, std::string_view termo) {
   // decoding (no escapes, already composed) are passed over without a walk.
   if (!contem_sem_caixa(payload, termo) && payload.find('\\') == std::string_view::npos) {
     std::string composto;
-    if (ascii(payload) || em_nfc(payload, composto).data() == payload.data()) return false;
+    if (em_nfc(payload, composto).data() == payload.data()) return false;
   }
   return Percurso(payload, termo).algum_valor_contem();
 }
