@@ -63,33 +63,39 @@ const icu::Normalizer2* normalizador_nfc() {
   return U_FAILURE(erro) ? nullptr : n;
 }
 
-// Whether every code point is below U+0300 (ASCII, Latin-1, Latin Extended):
-// such text is composed already, since composition only ever joins a code
-// point with a later one at U+0300 or above. In UTF-8 those are exactly the
-// texts without a byte from 0xCC up. Blocks are tested whole so that the
-// compiler can test many bytes at once.
-bool abaixo_das_marcas(std::string_view s) {
+// Every code point below U+0300 (ASCII, Latin-1, Latin Extended) is composed
+// and never composes with the code point before it, so only the text from
+// the code point before the first one at U+0300 or above needs the Unicode
+// check. In UTF-8 those are the bytes from 0xCC up. Blocks are tested whole
+// so that the compiler can test many bytes at once.
+size_t inicio_da_verificacao(std::string_view s) {
   constexpr size_t kBloco = 64;
   size_t i = 0;
   for (; i + kBloco <= s.size(); i += kBloco) {
     bool alto = false;
     for (size_t k = 0; k < kBloco; ++k) alto |= static_cast<unsigned char>(s[i + k]) >= 0xCC;
-    if (alto) return false;
+    if (alto) break;
   }
-  for (; i < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) >= 0xCC) return false;
-  return true;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0xCC) ++i;
+  if (i == s.size()) return std::string_view::npos;
+  // Back to the start of the code point before.
+  if (i > 0) --i;
+  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+  return i;
 }
 
 }  // namespace
 
 std::string_view em_nfc(std::string_view texto, std::string& reserva) {
-  if (abaixo_das_marcas(texto)) return texto;
+  const size_t inicio = inicio_da_verificacao(texto);
+  if (inicio == std::string_view::npos) return texto;
   static const icu::Normalizer2* const n = normalizador_nfc();
   if (!n) return texto;
-  const icu::StringPiece pedaco(texto.data(), static_cast<int32_t>(texto.size()));
+  const std::string_view resto = texto.substr(inicio);
   UErrorCode erro = U_ZERO_ERROR;
-  if (n->isNormalizedUTF8(pedaco, erro) || U_FAILURE(erro)) return texto;
+  if (n->isNormalizedUTF8(icu::StringPiece(resto.data(), static_cast<int32_t>(resto.size())), erro) || U_FAILURE(erro))
+    return texto;
+  const icu::StringPiece pedaco(texto.data(), static_cast<int32_t>(texto.size()));
   reserva.clear();
   icu::StringByteSink<std::string> saida(&reserva);
   erro = U_ZERO_ERROR;

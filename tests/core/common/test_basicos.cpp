@@ -108,8 +108,10 @@ TEST(Unicode, FormaComposta) {
       {"A\u0301GUA e\u0301", "ÁGUA é", true},
       {"q\u0323\u0307", "q\u0323\u0307", false},  // no composed form: marks in canonical order
       {"q\u0307\u0323", "q\u0323\u0307", true},   // marks reordered
-      {"\u1100\u1161", "가", true},               // Hangul jamo
-      {"\u212B", "Å", true},                      // a singleton that is never kept
+      {std::string(70, 'x') + "e\u0301 ok", std::string(70, 'x') + "é ok", true},  // past a long composed start
+      {std::string(70, 'x') + "é 😀", std::string(70, 'x') + "é 😀", false},
+      {"\u1100\u1161", "가", true},  // Hangul jamo
+      {"\u212B", "Å", true},         // a singleton that is never kept
       {std::string("ok \xC3( ruim"), std::string("ok \xC3( ruim"), false},
   };
   for (const auto& c : casos) {
