@@ -171,6 +171,9 @@ TEST(RecordTable, ColunasELinhas) {
   EXPECT_EQ(t.column("a").dtype, "int64");  // nulls keep integers integral
   EXPECT_EQ(t.column("c").dtype, "float64");
   EXPECT_TRUE(t.at(0, "c").is_null());
+  // As reals, integers beyond 2^53 would be rounded: a mixed column is kept as it is.
+  t.set_column("m", {Value(int64_t{1234567890123456789}), Value(2.5)});
+  EXPECT_EQ(t.column("m").dtype, "object");
   t.set_column("a", {Value(true), Value(false)});
   EXPECT_EQ(t.column("a").dtype, "bool");
   EXPECT_EQ(t.column_names().front(), "a");

@@ -43,10 +43,13 @@ TEST(Leitura, DatasetInteiroComTiposRestaurados) {
   t.set_column("n", {Value(int64_t{3}), Value(int64_t{4})});
   t.set_column("quando", {Value(*ler_iso("2024-01-02T03:04:05")), Value(*ler_iso("2024-02-03"))});
   t.set_column("x", {Value(1.5), Value()});
+  t.set_column("misto", {Value(int64_t{1234567890123456789}), Value(2.5)});
   std::string id = store->importar_dataframe(t, "Tipos");
   RecordTable lida = store->carregar_dataset(id);
   EXPECT_EQ(lida.column_names(),
-            (std::vector<std::string>{"texto", "flag", "n", "quando", "x", "record_id", "source_record_id"}));
+            (std::vector<std::string>{"texto", "flag", "n", "quando", "x", "misto", "record_id", "source_record_id"}));
+  EXPECT_EQ(lida.at(0, "misto"), Value(int64_t{1234567890123456789})) << "integers beside reals load back exact";
+  EXPECT_EQ(lida.column("misto").dtype, "object");
   EXPECT_EQ(lida.at(1, "flag"), Value(false));
   EXPECT_EQ(lida.column("flag").dtype, "bool");
   EXPECT_EQ(lida.at(0, "n"), Value(int64_t{3}));

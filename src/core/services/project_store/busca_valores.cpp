@@ -23,6 +23,7 @@ const char* proximo(const char* desde, const char* fim, char c) {
 
 // Whether `texto` holds `termo` (ASCII lower case) with ASCII letters of any case.
 bool contem_sem_caixa(std::string_view texto, std::string_view termo) {
+  if (termo.empty()) return true;
   if (termo.size() > texto.size()) return false;
   const char baixa = termo[0], alta = baixa >= 'a' && baixa <= 'z' ? static_cast<char>(baixa - 'a' + 'A') : baixa;
   const char* inicio = texto.data();
