@@ -16,7 +16,7 @@ TEST(BuscaValores, SoOsValoresDoRegistro) {
     bool casa;
   } casos[] = {
       {"ódio", false},  // non-ASCII letters keep their case
-      {"Ódio", true},       {"ÓDIO", true},       {"\"citado\"", true},
+      {"Ódio", true},       {"ÓDIO", true},        {"\"citado\"", true},
       {"100%", true},       {"c_1", true},         {"42", true},
       {"2.5", true},        {"TRUE", true},        {"valor INTERNO", true},
       {"linha\numa", true}, {"é isto", true},      {"ação", true},
@@ -35,4 +35,20 @@ TEST(BuscaValores, TermoETextoQueNaoSaoJson) {
   EXPECT_TRUE(valores_contem(R"({"a": "x"})", ""));
   for (const char* quebrado : {R"({"a": "sem fim)", R"({"a": "x\)", R"({"a": "\u12"})", "", "{", "[[[["})
     EXPECT_FALSE(valores_contem(quebrado, termo_de_busca("zz"))) << quebrado;
+}
+
+// A filter looks at one member of the record, whatever its value holds.
+TEST(BuscaValores, FiltroNumMembro) {
+  const std::string registro =
+      R"({"video_id": "vidA", "texto": "fala do vidB", "lista": {"video_id": "vidC"}, "tags": ["x", "vidD"]})";
+  struct Caso {
+    const char *membro, *busca;
+    bool casa;
+  } casos[] = {
+      {"video_id", "vida", true}, {"video_id", "vidB", false},  {"video_id", "vidC", false},
+      {"texto", "vidB", true},    {"tags", "vidD", true},       {"lista", "vidC", true},
+      {"ausente", "vid", false},  {"video_id", "video", false},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(valores_contem(registro, termo_de_busca(c.busca), c.membro), c.casa) << c.membro << " " << c.busca;
 }

@@ -97,6 +97,7 @@ TEST(Leitura, PaginaBuscaFiltrosEOrdem) {
       {"\": \"", {}, {}},
       {"", Object{{"status_revisao", "pend"}}, {"Ódio mortal", "50 por cento", "beta"}},
       {"", Object{{"status_revisao", "%"}}, {}},
+      {"", Object{{"video_id", "  vidb "}}, {"ódio leve", "beta", "beta"}},
       {"",
        Object{{"status_revisao", "Todos"}, {"video_id", ""}, {"desconhecido", "zzz"}},
        {"Ódio mortal", "ódio leve", "50 por cento", "beta", "alfa", "beta", "texto_x"}},
@@ -335,4 +336,27 @@ TEST(Leitura, ContagemAlteradaRecusada) {
   // A count that changes with its records, as an append makes it, is followed.
   EXPECT_EQ(store->anexar_dataframe_dataset(id, comentarios({"quatro"}, "n")), 1);
   EXPECT_EQ(store->contar_registros_filtrados(id), 4);
+}
+
+// The columns beside the payload serve sorting only: searches and filters read
+// the payloads, so changing those columns (which leaves the content hash as it
+// was) neither adds nor removes a hit.
+TEST(Leitura, BuscaEFiltrosIgnoramColunasAlteradas) {
+  auto store = novo_projeto("Colunas");
+  const std::string id = store->importar_dataframe(comentarios({"um", "dois", "três"}), "Corpus");
+  conexao_externa(*store).exec(
+      "UPDATE dataset_records SET text_value = 'forjado', comment_id = 'forjado', author_value = 'forjado', "
+      "video_id = 'vidZ'");
+  struct Caso {
+    std::string busca;
+    Object filtros;
+    int64_t total;
+  } casos[] = {
+      {"forjado", {}, 0},
+      {"", Object{{"video_id", "vidZ"}}, 0},
+      {"", Object{{"video_id", "vidA"}}, 2},
+      {"dois", {}, 1},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(store->contar_registros_filtrados(id, c.busca, c.filtros), c.total) << c.busca << " " << c.total;
 }

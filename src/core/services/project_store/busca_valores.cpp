@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "common/errors.h"
 #include "common/json_text.h"
@@ -49,17 +50,21 @@ bool texto_contem(std::string_view valor, std::string_view termo) {
 }
 
 // Walks a JSON text, telling member names from values by what precedes them,
-// and asks whether each scalar value holds the term. Text that is not JSON
-// ends the walk without a match.
+// and asks whether each scalar value holds the term: every value, or only the
+// value of the record's member `membro` when one is named. Text that is not
+// JSON ends the walk without a match.
 class Percurso {
  public:
-  Percurso(std::string_view json, std::string_view termo) : t_(json), termo_(termo) {}
+  Percurso(std::string_view json, std::string_view termo, std::string_view membro)
+      : t_(json), termo_(termo), membro_(membro) {}
 
   bool algum_valor_contem() {
     // Whether a string at this point is a member name: right after "{", or
     // after "," inside an object. Containers nest; only the innermost counts.
     std::string objetos;  // 'o' for an object, 'l' for a list, innermost last
     bool nome = false;
+    // Inside the value of the named member (always, when none is named).
+    bool no_membro = membro_.empty();
     while (i_ < t_.size()) {
       const char c = t_[i_];
       switch (c) {
@@ -77,6 +82,7 @@ class Percurso {
           break;
         case ',':
           nome = !objetos.empty() && objetos.back() == 'o';
+          if (objetos.size() == 1 && !membro_.empty()) no_membro = false;
           ++i_;
           break;
         case ':':
@@ -90,13 +96,23 @@ class Percurso {
           ++i_;
           break;
         case '"':
-          if (!nome && texto_valor_contem()) return true;
-          if (nome) pular_texto();
-          if (i_ == std::string_view::npos) return false;
+          if (nome && objetos.size() == 1 && !membro_.empty()) {
+            const std::optional<std::string_view> lido = ler_texto();
+            if (!lido) return false;
+            no_membro = *lido == membro_;
+          } else if (nome) {
+            if (!pular_texto()) return false;
+          } else {
+            const std::optional<std::string_view> lido = ler_texto();
+            if (!lido) return false;
+            if (no_membro && texto_contem(*lido, termo_)) return true;
+          }
           nome = false;
           break;
         default:
-          if (literal_contem()) return true;
+          if (const std::string_view literal = ler_literal();
+              no_membro && literal != "null" && contem_sem_caixa(literal, termo_))
+            return true;
       }
     }
     return false;
@@ -119,44 +135,53 @@ class Percurso {
     return true;
   }
 
-  bool texto_valor_contem() {
+  // The string that starts at i_, decoded, and i_ past it; none when it is
+  // not one. Only a string with escapes is copied.
+  std::optional<std::string_view> ler_texto() {
     const size_t inicio = i_;
-    if (!pular_texto()) return false;
+    if (!pular_texto()) return std::nullopt;
     std::string_view cru = t_.substr(inicio + 1, i_ - inicio - 2);
-    if (cru.find('\\') == std::string_view::npos) return texto_contem(cru, termo_);
+    if (cru.find('\\') == std::string_view::npos) return cru;
     size_t fim = 0;
     try {
-      const Value v = ler_json_em(t_, inicio, fim);
-      return texto_contem(v.as_text(), termo_);
+      decodificado_ = ler_json_em(t_, inicio, fim).as_text();
+      return std::string_view(decodificado_);
     } catch (const ValueError&) {
       i_ = std::string_view::npos;
-      return false;
+      return std::nullopt;
     }
   }
 
-  // Numbers, true, false and the non-finite reals as written; null holds nothing.
-  bool literal_contem() {
+  // A number, true, false, null or a non-finite real, as written.
+  std::string_view ler_literal() {
     const size_t fim = std::min(t_.find_first_of(",:]} \t\n\r\"{[", i_), t_.size());
     const std::string_view literal = t_.substr(i_, fim - i_);
     i_ = fim;
-    return literal != "null" && contem_sem_caixa(literal, termo_);
+    return literal;
   }
 
   std::string_view t_;
   std::string_view termo_;
+  std::string_view membro_;
+  std::string decodificado_;
   size_t i_ = 0;
 };
 
-void funcao_sql(sqlite3_context* contexto, int, sqlite3_value** argumentos) {
-  const auto* payload = reinterpret_cast<const char*>(sqlite3_value_text(argumentos[0]));
-  const auto* termo = reinterpret_cast<const char*>(sqlite3_value_text(argumentos[1]));
-  if (!payload || !termo) {
-    sqlite3_result_int(contexto, 0);
+std::optional<std::string_view> texto_sql(sqlite3_value* v) {
+  const auto* texto = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  if (!texto) return std::nullopt;
+  return std::string_view(texto, static_cast<size_t>(sqlite3_value_bytes(v)));
+}
+
+// valores_contem(payload, termo) or valores_contem(payload, termo, membro).
+void funcao_sql(sqlite3_context* contexto, int n, sqlite3_value** argumentos) {
+  if (n != 2 && n != 3) {
+    sqlite3_result_error(contexto, "valores_contem: 2 ou 3 argumentos", -1);
     return;
   }
-  const std::string_view p(payload, static_cast<size_t>(sqlite3_value_bytes(argumentos[0])));
-  const std::string_view t(termo, static_cast<size_t>(sqlite3_value_bytes(argumentos[1])));
-  sqlite3_result_int(contexto, valores_contem(p, t) ? 1 : 0);
+  const auto payload = texto_sql(argumentos[0]), termo = texto_sql(argumentos[1]);
+  const auto membro = n == 3 ? texto_sql(argumentos[2]) : std::optional<std::string_view>("");
+  sqlite3_result_int(contexto, payload && termo && membro && valores_contem(*payload, *termo, *membro) ? 1 : 0);
 }
 
 }  // namespace
@@ -167,7 +192,7 @@ std::string termo_de_busca(std::string_view busca) {
   return termo;
 }
 
-bool valores_contem(std::string_view payload, std::string_view termo) {
+bool valores_contem(std::string_view payload, std::string_view termo, std::string_view membro) {
   if (termo.empty()) return true;
   // Most records do not hold the term anywhere: those whose text needs no
   // decoding (no escapes, already composed) are passed over without a walk.
@@ -175,7 +200,7 @@ bool valores_contem(std::string_view payload, std::string_view termo) {
     std::string composto;
     if (em_nfc(payload, composto).data() == payload.data()) return false;
   }
-  return Percurso(payload, termo).algum_valor_contem();
+  return Percurso(payload, termo, membro).algum_valor_contem();
 }
 
 void registrar_busca_valores(const Database& db) {
@@ -186,7 +211,7 @@ void registrar_busca_valores(const Database& db) {
     return;
   }
   sqlite3_finalize(sonda);
-  const int r = sqlite3_create_function_v2(db.handle(), "valores_contem", 2,
+  const int r = sqlite3_create_function_v2(db.handle(), "valores_contem", -1,
                                            SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr, &funcao_sql,
                                            nullptr, nullptr, nullptr);
   if (r != SQLITE_OK) throw SqliteError(sqlite3_errmsg(db.handle()), r);

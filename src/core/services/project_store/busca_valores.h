@@ -16,11 +16,12 @@ namespace corvela::store_interno {
 std::string termo_de_busca(std::string_view busca);
 
 // Whether any value of the JSON text `payload` (strings, numbers, booleans; at
-// any depth) holds `termo`, given as `termo_de_busca` returns it.
-bool valores_contem(std::string_view payload, std::string_view termo);
+// any depth) holds `termo`, given as `termo_de_busca` returns it; with a
+// `membro`, only the value of the record's member of that name (a filter).
+bool valores_contem(std::string_view payload, std::string_view termo, std::string_view membro = "");
 
-// Makes `valores_contem(payload_json, termo)` callable in this connection's
-// SQL (a function the database's own schema may not call).
+// Makes `valores_contem(payload_json, termo[, membro])` callable in this
+// connection's SQL (a function the database's own schema may not call).
 void registrar_busca_valores(const Database& db);
 
 }  // namespace corvela::store_interno

@@ -18,16 +18,19 @@ using namespace store_interno;
 
 namespace {
 
-// A field of the query: a column of dataset_records, or a payload member read
-// with json_extract and a bound path. Only these fixed names enter the SQL.
+// A field of the query: a column of dataset_records, or a payload member (read
+// with json_extract and a bound path to sort; its values searched to filter).
+// Only these fixed names enter the SQL.
 struct Campo {
   const char* chave;
   const char* coluna;  // nullptr for a payload member
   const char* membro;
 };
 
+// Filters read the payload, which the content hash vouches for, rather than
+// the columns beside it.
 constexpr Campo FILTROS[] = {
-    {"video_id", "video_id", nullptr},
+    {"video_id", nullptr, "video_id"},
     {"data", nullptr, "data_publicacao"},
     {"data_publicacao", nullptr, "data_publicacao"},
     {"idioma", nullptr, "idioma"},
@@ -61,16 +64,6 @@ std::string expressao(const Campo& campo, std::vector<Value>& valores) {
   return "json_extract(payload_json, ?)";
 }
 
-// A LIKE pattern (escape character "\") that finds the text anywhere, its "%" and "_" being themselves.
-std::string padrao_contendo(std::string_view texto) {
-  std::string padrao = "%";
-  for (char c : texto) {
-    if (c == '%' || c == '_' || c == '\\') padrao += '\\';
-    padrao += c;
-  }
-  return padrao + "%";
-}
-
 std::string maiusculas(std::string_view s) {
   std::string out(s);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -92,10 +85,12 @@ ClausulaPaginada ProjectStore::_consulta_paginada(std::string_view dataset_id, s
   for (const auto& [chave, valor] : filtros) {
     const Campo* campo = procurar(FILTROS, chave);
     if (!campo || valor.is_null()) continue;
-    std::string texto = _texto(valor);
-    if (texto.empty() || texto == "Todos") continue;
-    c.condicao += " AND " + expressao(*campo, c.valores) + " LIKE ? ESCAPE '\\'";
-    c.valores.emplace_back(padrao_contendo(aparar(texto)));
+    const std::string texto = _texto(valor);
+    std::string termo = termo_de_busca(texto);
+    if (termo.empty() || texto == "Todos") continue;
+    c.condicao += " AND valores_contem(payload_json, ?, ?)";
+    c.valores.emplace_back(std::move(termo));
+    c.valores.emplace_back(std::string(campo->membro));
   }
   const Campo* ordem = procurar(ORDENACOES, ordenacao);
   if (!ordem) ordem = &ORDENACOES[0];
