@@ -29,6 +29,21 @@ TEST(BuscaValores, SoOsValoresDoRegistro) {
   for (const auto& c : casos) EXPECT_EQ(valores_contem(registro, termo_de_busca(c.busca)), c.casa) << c.busca;
 }
 
+// What the text as written suggests is checked against the values read:
+// names quoted inside a value, escapes, and numbers beside punctuation.
+TEST(BuscaValores, OcorrenciasNoTextoEscrito) {
+  const std::string registro = R"({"cita": "o \"nome\": dito", "nome": "x", "n": [12, 345], "e\u0301": "ok"})";
+  struct Caso {
+    const char* busca;
+    bool casa;
+  } casos[] = {
+      {"\"nome\": dito", true}, {"nome", true}, {"12", true},    {"2, 3", false},
+      {"345]", false},          {"x", true},    {"cita", false}, {"é", false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(valores_contem(registro, termo_de_busca(c.busca)), c.casa) << c.busca;
+  EXPECT_FALSE(valores_contem(R"({"nome": "x", "outro": "y"})", termo_de_busca("nome")));
+}
+
 TEST(BuscaValores, TermoETextoQueNaoSaoJson) {
   EXPECT_EQ(termo_de_busca("  A\u0301GUA Fria "), "Água fria");
   EXPECT_EQ(termo_de_busca(" \t "), "");

@@ -22,26 +22,30 @@ const char* proximo(const char* desde, const char* fim, char c) {
   return p ? static_cast<const char*>(p) : fim;
 }
 
-// Whether `texto` holds `termo` (ASCII lower case) with ASCII letters of any case.
-bool contem_sem_caixa(std::string_view texto, std::string_view termo) {
-  if (termo.empty()) return true;
-  if (termo.size() > texto.size()) return false;
+// Where `texto` holds `termo` (ASCII lower case) at or after `desde`, ASCII
+// letters of any case, or npos.
+size_t achar_sem_caixa(std::string_view texto, std::string_view termo, size_t desde = 0) {
+  if (termo.empty()) return desde <= texto.size() ? desde : std::string_view::npos;
+  if (termo.size() > texto.size() || desde > texto.size() - termo.size()) return std::string_view::npos;
   const char baixa = termo[0], alta = baixa >= 'a' && baixa <= 'z' ? static_cast<char>(baixa - 'a' + 'A') : baixa;
-  const char* inicio = texto.data();
-  const char* fim = inicio + (texto.size() - termo.size() + 1);  // past the last possible start
+  const char* fim = texto.data() + (texto.size() - termo.size() + 1);  // past the last possible start
   // The next occurrence of each case of the first character, each looked up
   // again only once passed, so a frequent one does not rescan for a rare one.
-  const char* pb = proximo(inicio, fim, baixa);
-  const char* pa = alta == baixa ? fim : proximo(inicio, fim, alta);
+  const char* pb = proximo(texto.data() + desde, fim, baixa);
+  const char* pa = alta == baixa ? fim : proximo(texto.data() + desde, fim, alta);
   while (pb != fim || pa != fim) {
     const char* p = std::min(pb, pa);
     size_t k = 1;
     while (k < termo.size() && minuscula(p[k]) == termo[k]) ++k;
-    if (k == termo.size()) return true;
+    if (k == termo.size()) return static_cast<size_t>(p - texto.data());
     if (p == pb) pb = proximo(p + 1, fim, baixa);
     if (p == pa) pa = proximo(p + 1, fim, alta);
   }
-  return false;
+  return std::string_view::npos;
+}
+
+bool contem_sem_caixa(std::string_view texto, std::string_view termo) {
+  return achar_sem_caixa(texto, termo) != std::string_view::npos;
 }
 
 bool texto_contem(std::string_view valor, std::string_view termo) {
@@ -167,6 +171,64 @@ class Percurso {
   size_t i_ = 0;
 };
 
+// The next quote at or after `de` that is not escaped, or npos.
+size_t proxima_aspa(std::string_view t, size_t de) {
+  while (de < t.size()) {
+    const size_t q = static_cast<size_t>(proximo(t.data() + de, t.data() + t.size(), '"') - t.data());
+    if (q == t.size()) break;
+    size_t barras = 0;
+    while (q > barras && t[q - 1 - barras] == '\\') ++barras;
+    if (barras % 2 == 0) return q;
+    de = q + 1;
+  }
+  return std::string_view::npos;
+}
+
+bool delimitador(char c) {
+  return c == ',' || c == ':' || c == '[' || c == ']' || c == '{' || c == '}' || c == '"' || c == ' ' || c == '\t' ||
+         c == '\n' || c == '\r';
+}
+
+enum class Achado { Sim, Nao, Incerto };
+
+// Whether an occurrence of the term in the JSON text as written lies inside
+// one value: a string that is followed by no ":" (a member name is) and that
+// neither an escape nor a decomposed accent changes, or a literal other than
+// null. Most records are answered so, without decoding; the others are
+// Incerto and walked.
+Achado ocorrencia_em_valor(std::string_view t, std::string_view termo) {
+  bool incerto = false, dentro = false;
+  size_t abertura = 0, lidas = 0;  // quotes are read up to `lidas`
+  for (size_t p = achar_sem_caixa(t, termo); p != std::string_view::npos; p = achar_sem_caixa(t, termo, p + 1)) {
+    for (size_t q = proxima_aspa(t, lidas); q != std::string_view::npos && q < p; q = proxima_aspa(t, lidas)) {
+      dentro = !dentro;
+      abertura = q;
+      lidas = q + 1;
+    }
+    if (dentro) {
+      const size_t fecho = proxima_aspa(t, p);
+      if (fecho == std::string_view::npos) return Achado::Incerto;
+      if (p + termo.size() > fecho) continue;
+      size_t k = fecho + 1;
+      while (k < t.size() && t[k] == ' ') ++k;
+      if (k < t.size() && t[k] == ':') continue;
+      const std::string_view valor = t.substr(abertura + 1, fecho - abertura - 1);
+      std::string composto;
+      if (valor.find('\\') != std::string_view::npos || em_nfc(valor, composto).data() != valor.data()) {
+        incerto = true;
+        continue;
+      }
+      return Achado::Sim;
+    }
+    size_t ini = p, fim = p;
+    while (fim < t.size() && !delimitador(t[fim])) ++fim;
+    if (fim < p + termo.size()) continue;
+    while (ini > 0 && !delimitador(t[ini - 1])) --ini;
+    if (t.substr(ini, fim - ini) != "null") return Achado::Sim;
+  }
+  return incerto ? Achado::Incerto : Achado::Nao;
+}
+
 std::optional<std::string_view> texto_sql(sqlite3_value* v) {
   const auto* texto = reinterpret_cast<const char*>(sqlite3_value_text(v));
   if (!texto) return std::nullopt;
@@ -194,9 +256,17 @@ std::string termo_de_busca(std::string_view busca) {
 
 bool valores_contem(std::string_view payload, std::string_view termo, std::string_view membro) {
   if (termo.empty()) return true;
-  // Most records do not hold the term anywhere: those whose text needs no
-  // decoding (no escapes, already composed) are passed over without a walk.
-  if (!contem_sem_caixa(payload, termo) && payload.find('\\') == std::string_view::npos) {
+  // Most records are answered from the text as written: the term is in one
+  // of its values as they stand, or in none, and no value needs decoding (no
+  // escapes, already composed) to hold it. The others are walked value by value.
+  if (membro.empty()) {
+    const Achado achado = ocorrencia_em_valor(payload, termo);
+    if (achado == Achado::Sim) return true;
+    if (achado == Achado::Nao && payload.find('\\') == std::string_view::npos) {
+      std::string composto;
+      if (em_nfc(payload, composto).data() == payload.data()) return false;
+    }
+  } else if (!contem_sem_caixa(payload, termo) && payload.find('\\') == std::string_view::npos) {
     std::string composto;
     if (em_nfc(payload, composto).data() == payload.data()) return false;
   }
