@@ -110,6 +110,8 @@ TEST(Unicode, FormaComposta) {
       {"q\u0307\u0323", "q\u0323\u0307", true},   // marks reordered
       {std::string(70, 'x') + "e\u0301 ok", std::string(70, 'x') + "é ok", true},  // past a long composed start
       {std::string(70, 'x') + "é 😀", std::string(70, 'x') + "é 😀", false},
+      {"😀😀 a\u0303 👍🏽", "😀😀 ã 👍🏽", true},  // past emojis, which need no check
+      {"😀\u0301", "😀\u0301", false},
       {"\u1100\u1161", "가", true},  // Hangul jamo
       {"\u212B", "Å", true},         // a singleton that is never kept
       {std::string("ok \xC3( ruim"), std::string("ok \xC3( ruim"), false},
