@@ -171,19 +171,6 @@ class Percurso {
   size_t i_ = 0;
 };
 
-// The next quote at or after `de` that is not escaped, or npos.
-size_t proxima_aspa(std::string_view t, size_t de) {
-  while (de < t.size()) {
-    const size_t q = static_cast<size_t>(proximo(t.data() + de, t.data() + t.size(), '"') - t.data());
-    if (q == t.size()) break;
-    size_t barras = 0;
-    while (q > barras && t[q - 1 - barras] == '\\') ++barras;
-    if (barras % 2 == 0) return q;
-    de = q + 1;
-  }
-  return std::string_view::npos;
-}
-
 bool delimitador(char c) {
   return c == ',' || c == ':' || c == '[' || c == ']' || c == '{' || c == '}' || c == '"' || c == ' ' || c == '\t' ||
          c == '\n' || c == '\r';
@@ -193,28 +180,31 @@ enum class Achado { Sim, Nao, Incerto };
 
 // Whether an occurrence of the term in the JSON text as written lies inside
 // one value: a string that is followed by no ":" (a member name is) and that
-// neither an escape nor a decomposed accent changes, or a literal other than
-// null. Most records are answered so, without decoding; the others are
-// Incerto and walked.
+// no decomposed accent changes, or a literal other than null. Without
+// escapes every quote opens or closes a string, so counting them tells where
+// an occurrence stands; a text with escapes is Incerto, as is one whose
+// matching value would change when composed, and is walked instead.
 Achado ocorrencia_em_valor(std::string_view t, std::string_view termo) {
+  if (t.find('\\') != std::string_view::npos) return Achado::Incerto;
   bool incerto = false, dentro = false;
-  size_t abertura = 0, lidas = 0;  // quotes are read up to `lidas`
+  size_t contadas = 0;  // quotes are counted up to here
   for (size_t p = achar_sem_caixa(t, termo); p != std::string_view::npos; p = achar_sem_caixa(t, termo, p + 1)) {
-    for (size_t q = proxima_aspa(t, lidas); q != std::string_view::npos && q < p; q = proxima_aspa(t, lidas)) {
-      dentro = !dentro;
-      abertura = q;
-      lidas = q + 1;
-    }
+    dentro ^=
+        std::count(t.begin() + static_cast<std::ptrdiff_t>(contadas), t.begin() + static_cast<std::ptrdiff_t>(p), '"') %
+            2 !=
+        0;
+    contadas = p;
     if (dentro) {
-      const size_t fecho = proxima_aspa(t, p);
+      const size_t fecho = t.find('"', p);
       if (fecho == std::string_view::npos) return Achado::Incerto;
       if (p + termo.size() > fecho) continue;
       size_t k = fecho + 1;
       while (k < t.size() && t[k] == ' ') ++k;
       if (k < t.size() && t[k] == ':') continue;
+      const size_t abertura = t.rfind('"', p - 1);
       const std::string_view valor = t.substr(abertura + 1, fecho - abertura - 1);
       std::string composto;
-      if (valor.find('\\') != std::string_view::npos || em_nfc(valor, composto).data() != valor.data()) {
+      if (em_nfc(valor, composto).data() != valor.data()) {
         incerto = true;
         continue;
       }
