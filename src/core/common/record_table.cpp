@@ -5,21 +5,21 @@
 namespace corvela {
 
 std::string inferir_dtype(const std::vector<Value>& cells) {
-  bool alguma = false, bools = true, ints = true, numeros = true, datas = true, zonas = true;
+  bool alguma = false, bools = true, ints = true, reais = true, datas = true, zonas = true;
   for (const Value& v : cells) {
     if (v.is_null()) continue;
     alguma = true;
     bools = bools && v.is_bool();
     ints = ints && v.is_int();
-    numeros = numeros && v.is_number();
+    reais = reais && v.is_real();
     datas = datas && v.is_datetime();
     zonas = zonas && v.is_datetime() && v.as_datetime().offset_minutes.has_value();
-    if (!bools && !numeros && !datas) break;
+    if (!bools && !ints && !reais && !datas) break;
   }
   if (!alguma) return dtype::OBJECT;
   if (bools) return dtype::BOOL;
   if (ints) return dtype::INT64;
-  if (numeros) return dtype::FLOAT64;
+  if (reais) return dtype::FLOAT64;
   if (datas) return zonas ? dtype::DATETIME_UTC : dtype::DATETIME;
   return dtype::OBJECT;
 }

@@ -27,9 +27,10 @@ struct Column {
 };
 
 // The element-type name for a column holding these cells: bool, int64,
-// float64 (reals, or integers mixed with reals), datetime64[ns] (with ", UTC"
-// when every date-time carries a zone), otherwise object. Nulls do not change
-// the type, so integers with empty cells stay int64.
+// float64 (reals only), datetime64[ns] (with ", UTC" when every date-time
+// carries a zone), otherwise object, which also keeps integers mixed with
+// reals exactly as they are (as reals, large integers would be rounded). Nulls
+// do not change the type, so integers with empty cells stay int64.
 std::string inferir_dtype(const std::vector<Value>& cells);
 
 class RecordTable {

@@ -1,5 +1,6 @@
 #include "common/unicode.h"
 
+#include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -52,6 +53,84 @@ std::string nfkd(std::string_view texto) {
   icu::UnicodeString out = n->normalize(de_utf8(texto), erro);
   if (U_FAILURE(erro)) return std::string(texto);
   return para_utf8(out);
+}
+
+namespace {
+
+const icu::Normalizer2* normalizador_nfc() {
+  UErrorCode erro = U_ZERO_ERROR;
+  const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(erro);
+  return U_FAILURE(erro) ? nullptr : n;
+}
+
+// Whether normalisation never changes nor joins any code point of [de, ate]:
+// checked against the Unicode data once, so the skip below stays exact with
+// any version of it.
+bool inertes(const icu::Normalizer2* n, UChar32 de, UChar32 ate) {
+  for (UChar32 c = de; c <= ate; ++c)
+    if (!n->isInert(c)) return false;
+  return true;
+}
+
+// Every code point below U+0300 (ASCII, Latin-1, Latin Extended) is composed
+// and never composes with the code point before it, so only the text from
+// the code point before the first one at U+0300 or above needs the Unicode
+// check; in UTF-8 those are the bytes from 0xCC up. Emojis (U+1F000 to
+// U+1FFFF, four bytes from F0 9F) and the joiner and variation selector that
+// build them are skipped too when the data says normalisation leaves them be.
+// Blocks are tested whole so that the compiler can test many bytes at once.
+size_t inicio_da_verificacao(std::string_view s, const icu::Normalizer2* n) {
+  static const bool emojis_inertes =
+      inertes(n, 0x1F000, 0x1FFFF) && inertes(n, 0x200D, 0x200D) && inertes(n, 0xFE0F, 0xFE0F);
+  constexpr size_t kBloco = 64;
+  size_t i = 0;
+  while (true) {
+    for (; i + kBloco <= s.size(); i += kBloco) {
+      bool alto = false;
+      for (size_t k = 0; k < kBloco; ++k) alto |= static_cast<unsigned char>(s[i + k]) >= 0xCC;
+      if (alto) break;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0xCC) ++i;
+    if (i == s.size()) return std::string_view::npos;
+    const std::string_view resto = s.substr(i);
+    if (!emojis_inertes) break;
+    if (resto.size() >= 4 && resto.starts_with("\xF0\x9F")) {
+      i += 4;
+    } else if (resto.starts_with("\xE2\x80\x8D") || resto.starts_with("\xEF\xB8\x8F")) {
+      i += 3;
+    } else {
+      break;
+    }
+  }
+  // Back to the start of the code point before.
+  if (i > 0) --i;
+  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+  return i;
+}
+
+}  // namespace
+
+std::string_view em_nfc(std::string_view texto, std::string& reserva) {
+  static const icu::Normalizer2* const n = normalizador_nfc();
+  if (!n) return texto;
+  const size_t inicio = inicio_da_verificacao(texto, n);
+  if (inicio == std::string_view::npos) return texto;
+  const std::string_view resto = texto.substr(inicio);
+  UErrorCode erro = U_ZERO_ERROR;
+  if (n->isNormalizedUTF8(icu::StringPiece(resto.data(), static_cast<int32_t>(resto.size())), erro) || U_FAILURE(erro))
+    return texto;
+  const icu::StringPiece pedaco(texto.data(), static_cast<int32_t>(texto.size()));
+  reserva.clear();
+  icu::StringByteSink<std::string> saida(&reserva);
+  erro = U_ZERO_ERROR;
+  n->normalizeUTF8(0, pedaco, saida, nullptr, erro);
+  return U_FAILURE(erro) ? texto : std::string_view(reserva);
+}
+
+std::string nfc(std::string_view texto) {
+  std::string reserva;
+  std::string_view normal = em_nfc(texto, reserva);
+  return normal.data() == reserva.data() ? std::move(reserva) : std::string(normal);
 }
 
 char32_t proximo_codigo(std::string_view s, size_t& i) {

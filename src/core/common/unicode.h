@@ -9,6 +9,13 @@ namespace corvela {
 std::string casefold(std::string_view texto);
 // Compatibility decomposition (NFKD).
 std::string nfkd(std::string_view texto);
+// Canonical composition (NFC): text typed decomposed (a letter followed by a
+// combining accent, as some systems and web forms send it) becomes the same
+// bytes as the same text typed composed, so words match and count as one.
+std::string nfc(std::string_view texto);
+// `texto` itself when it is already composed (the common case, checked
+// without copying), else its composed form written into `reserva`.
+std::string_view em_nfc(std::string_view texto, std::string& reserva);
 std::string minusculas(std::string_view texto);
 // Text without leading and trailing Unicode white space.
 std::string aparar(std::string_view texto);

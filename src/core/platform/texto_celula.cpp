@@ -130,7 +130,7 @@ Value tipar_texto(std::string_view texto, TipoDosTextos tipo) {
   return Value(texto);
 }
 
-void normalizar_colunas(RecordTable& tabela) {
+void normalizar_colunas(RecordTable& tabela, NumerosMistos mistos) {
   for (const auto& coluna : tabela.column_names()) {
     CelulasColuna& celulas = tabela.column(coluna).cells;
     const std::vector<Value>& cells = celulas;
@@ -143,6 +143,7 @@ void normalizar_colunas(RecordTable& tabela) {
       reais = reais || v.is_real();
     }
     if (numeros && reais) {
+      if (mistos == NumerosMistos::Exatos) continue;
       for (Value& v : celulas.mutavel())
         if (v.is_int()) v = Value(static_cast<double>(v.as_int()));
     } else if (textos && so_textos) {

@@ -24,11 +24,17 @@ TipoDosTextos tipo_dos_textos(const std::vector<std::string_view>& textos);
 // One cell of a column of that type: null when empty.
 Value tipar_texto(std::string_view texto, TipoDosTextos tipo);
 
+// What a column mixing integers with reals becomes: reals, for formats whose
+// numbers are all reals underneath (spreadsheets); or each number kept as it
+// was read, for formats that write integers apart (JSON), so that no integer
+// is rounded or gains a decimal point.
+enum class NumerosMistos { EmReais, Exatos };
+
 // Final typing shared by every corpus reader: a column whose non-null cells
 // are all ISO 8601 date-time texts as the CSV and JSON exports write them
-// becomes date-times; a column mixing integers and reals becomes reals; the
-// dtype of every column is inferred again.
-void normalizar_colunas(RecordTable& tabela);
+// becomes date-times; a column mixing integers and reals is kept as `mistos`
+// says; the dtype of every column is inferred again.
+void normalizar_colunas(RecordTable& tabela, NumerosMistos mistos = NumerosMistos::EmReais);
 
 // A worksheet's rows (cells by column position, nulls for blanks) as a table:
 // the first row is the header (a blank header cell becomes "Unnamed: {i}", a

@@ -93,6 +93,38 @@ TEST(Unicode, DobraENormalizacao) {
   EXPECT_EQ(prefixo("ação😀", 2), "aç");
 }
 
+// Composed text is handed back without a copy; anything else becomes the bytes
+// of the same text typed composed.
+TEST(Unicode, FormaComposta) {
+  struct Caso {
+    std::string texto, composto;
+    bool copiado;
+  } casos[] = {
+      {"", "", false},
+      {"texto simples", "texto simples", false},
+      {"ação à época ǅ", "ação à época ǅ", false},
+      {"😀 já ☀️ 한국 Ω", "😀 já ☀️ 한국 Ω", false},
+      {"ac\u0327a\u0303o", "ação", true},
+      {"A\u0301GUA e\u0301", "ÁGUA é", true},
+      {"q\u0323\u0307", "q\u0323\u0307", false},  // no composed form: marks in canonical order
+      {"q\u0307\u0323", "q\u0323\u0307", true},   // marks reordered
+      {std::string(70, 'x') + "e\u0301 ok", std::string(70, 'x') + "é ok", true},  // past a long composed start
+      {std::string(70, 'x') + "é 😀", std::string(70, 'x') + "é 😀", false},
+      {"😀😀 a\u0303 👍🏽", "😀😀 ã 👍🏽", true},  // past emojis, which need no check
+      {"😀\u0301", "😀\u0301", false},
+      {"\u1100\u1161", "가", true},  // Hangul jamo
+      {"\u212B", "Å", true},         // a singleton that is never kept
+      {std::string("ok \xC3( ruim"), std::string("ok \xC3( ruim"), false},
+  };
+  for (const auto& c : casos) {
+    std::string reserva;
+    std::string_view r = em_nfc(c.texto, reserva);
+    EXPECT_EQ(r, c.composto) << c.texto;
+    EXPECT_EQ(r.data() != c.texto.data(), c.copiado) << c.texto;
+    EXPECT_EQ(nfc(c.texto), c.composto) << c.texto;
+  }
+}
+
 // Unicode's white space in ASCII is tab to carriage return and the space; the
 // information separators count as space here too.
 TEST(Unicode, EspacosAsciiEOutros) {
@@ -141,6 +173,9 @@ TEST(RecordTable, ColunasELinhas) {
   EXPECT_EQ(t.column("a").dtype, "int64");  // nulls keep integers integral
   EXPECT_EQ(t.column("c").dtype, "float64");
   EXPECT_TRUE(t.at(0, "c").is_null());
+  // As reals, integers beyond 2^53 would be rounded: a mixed column is kept as it is.
+  t.set_column("m", {Value(int64_t{1234567890123456789}), Value(2.5)});
+  EXPECT_EQ(t.column("m").dtype, "object");
   t.set_column("a", {Value(true), Value(false)});
   EXPECT_EQ(t.column("a").dtype, "bool");
   EXPECT_EQ(t.column_names().front(), "a");

@@ -52,6 +52,24 @@ TEST(Exploratorio, Tokens) {
   EXPECT_EQ(tokenizar(Value("STRASSE Straße ΣΊΣΥΦΟΣ")), (std::vector<std::string>{"strasse", "strasse", "σίσυφοσ"}));
   EXPECT_EQ(tokenizar(Value()), std::vector<std::string>{});
   EXPECT_EQ(tokenizar(Value(12.5)), (std::vector<std::string>{"12", "5"}));
+  // Combining accents (text typed decomposed) belong to their word.
+  EXPECT_EQ(tokenizar(Value("Ac\u0327a\u0303o ja\u0301")), (std::vector<std::string>{"ação", "já"}));
+  EXPECT_EQ(tokenizar(Value("ação"), std::vector<std::string>{"AC\u0327A\u0303O"}), std::vector<std::string>{});
+}
+
+// The same words typed composed and decomposed are counted as one word, in
+// every table that counts words or surfaces; the texts stay as written.
+TEST(Exploratorio, DecompostoContaComoComposto) {
+  ParametrosExploratorio p;
+  p.max_coocorrencias = 1;
+  const std::string decomposto = "A\u0301gua ac\u0327a\u0303o #Ac\u0327a\u0303o @Jose\u0301 É";
+  auto r = analisar({"Água ação #Ação @José É", decomposto}, p);
+  EXPECT_EQ(json(linhas(r.tabela("frequencias"))), R"([["ação", 4], ["água", 2], ["josé", 2], ["é", 2]])");
+  EXPECT_EQ(json(linhas(r.tabela("hapax"))), "[]");
+  EXPECT_EQ(r.tabela("bigramas").row(0), (Object{{"n_grama", "água ação"}, {"frequencia", int64_t{2}}}));
+  EXPECT_EQ(json(linhas(r.tabela("hashtags"))), R"([["#ação", 2]])");
+  EXPECT_EQ(json(linhas(r.tabela("mencoes"))), R"([["@josé", 2]])");
+  EXPECT_EQ(json(linhas(r.tabela("entidades_superficiais"))), R"([["Água", 2], ["Ação", 2], ["José", 2]])");
 }
 
 TEST(Exploratorio, FiltroMinimoCoocorrenciasEEmpates) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <limits>
+
 #include "common/errors.h"
 #include "common/json_text.h"
 #include "common/tempo.h"
@@ -153,9 +155,31 @@ TEST(LerCorpus, JsonLinesInAnyCaseSkipBlankLinesAndUniteKeys) {
 TEST(LerCorpus, JsonArrayOfObjects) {
   RecordTable t = ler_texto("dados.json", "[{\"a\": 1, \"b\": [1, 2]}, {\"a\": 2.5, \"c\": null}]");
   EXPECT_EQ(t.column_names(), (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(t.column("a").dtype, "float64");
-  EXPECT_EQ(t.at(0, "a"), Value(1.0)) << "integers mixed with reals become reals";
   EXPECT_EQ(json_armazenado(t.at(0, "b")), "[1, 2]");
+}
+
+// JSON writes integers apart from reals: a column mixing them keeps every
+// number as written instead of rounding large integers into reals.
+TEST(LerCorpus, JsonNumbersMixedWithRealsStayExact) {
+  const std::string linhas[] = {"{\"n\": 1234567890123456789}", "{\"n\": 5}", "{\"n\": 2.5}", "{\"n\": null}",
+                                "{\"n\": -9223372036854775808}"};
+  for (const char* nome : {"dados.json", "dados.jsonl"}) {
+    const bool lista = std::string_view(nome).ends_with(".json");
+    std::string conteudo = lista ? "[" : "";
+    for (const auto& l : linhas) conteudo += (conteudo.size() > 1 ? (lista ? ", " : "\n") : "") + l;
+    if (lista) conteudo += "]";
+    RecordTable t = ler_texto(nome, conteudo);
+    EXPECT_EQ(t.column("n").dtype, "object") << nome;
+    EXPECT_EQ(t.at(0, "n"), Value(int64_t{1234567890123456789})) << nome;
+    EXPECT_TRUE(t.at(1, "n").is_int()) << nome << ": 5 must not become 5.0";
+    EXPECT_EQ(t.at(2, "n"), Value(2.5)) << nome;
+    EXPECT_TRUE(t.at(3, "n").is_null()) << nome;
+    EXPECT_EQ(t.at(4, "n"), Value(std::numeric_limits<int64_t>::min())) << nome;
+  }
+  // Reals alone, and integers alone, keep their numeric column types.
+  RecordTable t = ler_texto("tipos.json", "[{\"r\": 1.5, \"i\": 1}, {\"r\": 2.0, \"i\": 2}]");
+  EXPECT_EQ(t.column("r").dtype, "float64");
+  EXPECT_EQ(t.column("i").dtype, "int64");
 }
 
 TEST(LerCorpus, RefusedFiles) {

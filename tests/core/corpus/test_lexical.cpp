@@ -55,12 +55,25 @@ TEST(Classificacao, FronteirasCaixaEAcentos) {
       {"gosto de C++ e C#", "sig", "c++"},
       {"STRASSE alemã", "alem", "straße"},
       {"ciclovias e ciclovia", "mob", "ciclovia"},
+      // Typed decomposed (a letter and a combining accent) it is the same word.
+      {"que o\u0301dio", "odio", "ódio"},
+      {"QUE O\u0301DIO", "odio", "ódio"},
+      {"transporte pu\u0301blico", "frase", "transporte público"},
+      {"que o\u0301", "não classificado", ""},
   };
   for (const auto& c : casos) {
     auto [categorias, termos] = classificar_um(c.texto, dic);
     EXPECT_EQ(categorias, c.categorias) << c.texto;
     EXPECT_EQ(termos, c.termos) << c.texto;
   }
+}
+
+// A dictionary term typed decomposed matches the text typed composed, and is
+// reported as the dictionary has it.
+TEST(Classificacao, TermoDecompostoCasaComTextoComposto) {
+  RecordTable dic = dicionario({{"acao", "ac\u0327a\u0303o"}});
+  EXPECT_EQ(classificar_um("uma AÇÃO direta", dic), (std::pair<std::string, std::string>{"acao", "ac\u0327a\u0303o"}));
+  EXPECT_EQ(classificar_um("uma reação", dic).first, "não classificado");
 }
 
 TEST(Classificacao, RegrasOrdemColunasERegistro) {
@@ -195,10 +208,10 @@ TEST(Amostragem, CorpusDeReferencia) {
 }
 
 // The fast folding of the text services must agree with full Unicode case
-// folding on every kind of character, Portuguese or not.
+// folding of the composed text on every kind of character, Portuguese or not.
 TEST(Classificacao, DobraDeCaixaIgualAoUnicode) {
   for (const std::string& t :
        std::vector<std::string>{"AÇÃO À ÉPOCA ÔNIBUS × ÷ ÿ Ÿ", "Straße ẞ", "İstanbul ΣΊΣΥΦΟΣ ς", "ﬁm ǅ ŉ ǰ",
                                 "Ꭰ 𐐀 😀 ☀️ a\u0301", "µ ª º ² ½", std::string("inv\xC3(\xFF\xE2\x82 ok")})
-    EXPECT_EQ(dobrar(t), casefold(t)) << t;
+    EXPECT_EQ(dobrar(t), casefold(nfc(t))) << t;
 }

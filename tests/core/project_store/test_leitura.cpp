@@ -13,6 +13,7 @@
 
 using namespace corvela;
 using namespace corvela::teste;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -42,10 +43,13 @@ TEST(Leitura, DatasetInteiroComTiposRestaurados) {
   t.set_column("n", {Value(int64_t{3}), Value(int64_t{4})});
   t.set_column("quando", {Value(*ler_iso("2024-01-02T03:04:05")), Value(*ler_iso("2024-02-03"))});
   t.set_column("x", {Value(1.5), Value()});
+  t.set_column("misto", {Value(int64_t{1234567890123456789}), Value(2.5)});
   std::string id = store->importar_dataframe(t, "Tipos");
   RecordTable lida = store->carregar_dataset(id);
   EXPECT_EQ(lida.column_names(),
-            (std::vector<std::string>{"texto", "flag", "n", "quando", "x", "record_id", "source_record_id"}));
+            (std::vector<std::string>{"texto", "flag", "n", "quando", "x", "misto", "record_id", "source_record_id"}));
+  EXPECT_EQ(lida.at(0, "misto"), Value(int64_t{1234567890123456789})) << "integers beside reals load back exact";
+  EXPECT_EQ(lida.column("misto").dtype, "object");
   EXPECT_EQ(lida.at(1, "flag"), Value(false));
   EXPECT_EQ(lida.column("flag").dtype, "bool");
   EXPECT_EQ(lida.at(0, "n"), Value(int64_t{3}));
@@ -79,13 +83,21 @@ TEST(Leitura, PaginaBuscaFiltrosEOrdem) {
     Object filtros;
     std::vector<std::string> esperados;
   } casos[] = {
-      {"50%", {}, {"50 por cento"}},
+      {"50%", {}, {}},
       {"Ó", {}, {"Ódio mortal"}},
       {"ÓDIO", {}, {"Ódio mortal"}},
+      {"O\u0301DIO", {}, {"Ódio mortal"}},
       {"  BETA ", {}, {"beta", "beta"}},
       {"autor2", {}, {"50 por cento", "beta"}},
-      {"texto_", {}, {"Ódio mortal", "ódio leve", "50 por cento", "beta", "alfa", "beta", "texto_x"}},
+      {"c4", {}, {"alfa"}},
+      // Member names and the JSON around values are not part of any record's content.
+      {"texto_", {}, {"texto_x"}},
+      {"comment_id", {}, {}},
+      {"\"", {}, {}},
+      {"\": \"", {}, {}},
       {"", Object{{"status_revisao", "pend"}}, {"Ódio mortal", "50 por cento", "beta"}},
+      {"", Object{{"status_revisao", "%"}}, {}},
+      {"", Object{{"video_id", "  vidb "}}, {"ódio leve", "beta", "beta"}},
       {"",
        Object{{"status_revisao", "Todos"}, {"video_id", ""}, {"desconhecido", "zzz"}},
        {"Ódio mortal", "ódio leve", "50 por cento", "beta", "alfa", "beta", "texto_x"}},
@@ -315,4 +327,58 @@ TEST(Anexo, LeitoresConcorrentesVeemContagemEHashDeAcordo) {
   EXPECT_EQ(erro, "");
   EXPECT_EQ(store->contar_registros(id), 501);
   EXPECT_EQ(store->carregar_dataset(id).rows(), 501u);
+}
+
+// The stored record count is what a page shows as the total: one that is not
+// the records' own, changed while the project is open or before it is opened,
+// is refused as an altered dataset by every read, and nothing English escapes.
+TEST(Leitura, ContagemAlteradaRecusada) {
+  auto store = novo_projeto("Contagem");
+  const std::string id = store->importar_dataframe(comentarios({"um", "dois", "três"}), "Corpus");
+  const fs::path raiz = store->root();
+  const std::string recusa = "O número de registros do dataset " + id +
+                             " não confere com o registrado; a versão não pode ser usada sem auditoria.";
+  const std::function<void(ProjectStore&)> leituras[] = {
+      [&](ProjectStore& s) { s.contar_registros_filtrados(id); },
+      [&](ProjectStore& s) { s.contar_registros_filtrados(id, "dois"); },
+      [&](ProjectStore& s) { s.carregar_dataset_pagina({.dataset_id = id}); },
+      [&](ProjectStore& s) { s.carregar_dataset(id); },
+      [&](ProjectStore& s) { s.carregar_colunas(id, {"texto"}); },
+  };
+  for (const char* forjada : {"4", "2", "-1", "9223372036854775807", "'três'", "3.5"}) {
+    ASSERT_EQ(store->contar_registros_filtrados(id), 3) << forjada;
+    conexao_externa(*store).exec(std::string("UPDATE datasets SET record_count = ") + forjada);
+    for (const auto& ler : leituras) EXPECT_EQ(mensagem([&] { ler(*store); }), recusa) << forjada << " (aberto)";
+    store->close();
+    store = ProjectStore::open(raiz);
+    for (const auto& ler : leituras) EXPECT_EQ(mensagem([&] { ler(*store); }), recusa) << forjada << " (reaberto)";
+    conexao_externa(*store).exec("UPDATE datasets SET record_count = 3");
+    EXPECT_EQ(store->carregar_dataset(id).rows(), 3u) << forjada;
+  }
+  // A count that changes with its records, as an append makes it, is followed.
+  EXPECT_EQ(store->anexar_dataframe_dataset(id, comentarios({"quatro"}, "n")), 1);
+  EXPECT_EQ(store->contar_registros_filtrados(id), 4);
+}
+
+// The columns beside the payload serve sorting only: searches and filters read
+// the payloads, so changing those columns (which leaves the content hash as it
+// was) neither adds nor removes a hit.
+TEST(Leitura, BuscaEFiltrosIgnoramColunasAlteradas) {
+  auto store = novo_projeto("Colunas");
+  const std::string id = store->importar_dataframe(comentarios({"um", "dois", "três"}), "Corpus");
+  conexao_externa(*store).exec(
+      "UPDATE dataset_records SET text_value = 'forjado', comment_id = 'forjado', author_value = 'forjado', "
+      "video_id = 'vidZ'");
+  struct Caso {
+    std::string busca;
+    Object filtros;
+    int64_t total;
+  } casos[] = {
+      {"forjado", {}, 0},
+      {"", Object{{"video_id", "vidZ"}}, 0},
+      {"", Object{{"video_id", "vidA"}}, 2},
+      {"dois", {}, 1},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(store->contar_registros_filtrados(id, c.busca, c.filtros), c.total) << c.busca << " " << c.total;
 }

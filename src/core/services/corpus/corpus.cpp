@@ -55,7 +55,7 @@ RecordTable tabela_de_objetos(std::vector<Object>& registros, size_t bytes, cons
     for (auto& membro : registros[l]) colunas[indice.at(membro.first)][l] = std::move(membro.second);
   RecordTable tabela;
   for (size_t c = 0; c < nomes.size(); ++c) tabela.set_column(std::string(nomes[c]), std::move(colunas[c]));
-  normalizar_colunas(tabela);
+  normalizar_colunas(tabela, NumerosMistos::Exatos);
   return tabela;
 }
 

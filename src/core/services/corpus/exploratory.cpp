@@ -101,8 +101,8 @@ class Analise {
   ResultadoExploratorio resultado() const;
 
  private:
-  void contar_tokens(std::string_view texto);
-  void contar_superficie(std::string_view texto);
+  void contar_tokens(const TextoComposto& texto);
+  void contar_superficie(const TextoComposto& texto);
 
   std::vector<ItemPalavra> palavras_mais_frequentes() const;
   std::vector<NGramaContado> ngramas(ContadorNGramas& contador, size_t tamanho, uint64_t* soma = nullptr) const;
@@ -132,15 +132,16 @@ class Analise {
 
 void Analise::contar_documento(std::string_view texto) {
   if (tem_conteudo(texto)) ++com_texto_;
-  contar_tokens(texto);
-  contar_superficie(texto);
+  const TextoComposto composto(texto);
+  contar_tokens(composto);
+  contar_superficie(composto);
 }
 
-void Analise::contar_tokens(std::string_view texto) {
+void Analise::contar_tokens(const TextoComposto& texto) {
   const size_t min_len = static_cast<size_t>(p_.min_token_len);
   percorrer_tokens(texto, [&](std::string_view token) {
     dobrado_.clear();
-    dobrar_em(token, dobrado_);
+    dobrar_composto_em(token, dobrado_);
     if ((!stopwords_.empty() && stopwords_.count(dobrado_)) || (min_len > 1 && comprimento(dobrado_) < min_len)) return;
     uint32_t id = vocab_.id(dobrado_);
     ++vocab_.frequencia[id];
@@ -149,11 +150,11 @@ void Analise::contar_tokens(std::string_view texto) {
   docs_.fechar_documento();
 }
 
-void Analise::contar_superficie(std::string_view texto) {
+void Analise::contar_superficie(const TextoComposto& texto) {
   auto contar_dobrado = [&](ContagemTexto& c) {
     return [&](std::string_view s) {
       dobrado_.clear();
-      dobrar_em(s, dobrado_);
+      dobrar_composto_em(s, dobrado_);
       c.contar(dobrado_);
     };
   };
@@ -361,8 +362,10 @@ std::vector<std::string> tokenizar(const Value& texto, const std::optional<std::
   const ConjuntoTexto removidas = dobrar_stopwords(stopwords);
   std::string reserva;
   std::vector<std::string> out;
-  percorrer_tokens(texto_celula(texto, reserva), [&](std::string_view token) {
-    std::string t = dobrar(token);
+  const TextoComposto composto(texto_celula(texto, reserva));
+  percorrer_tokens(composto, [&](std::string_view token) {
+    std::string t;
+    dobrar_composto_em(token, t);
     if (!removidas.count(t)) out.push_back(std::move(t));
   });
   return out;

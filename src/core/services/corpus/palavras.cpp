@@ -14,7 +14,7 @@ char32_t codigo_anterior(std::string_view texto, size_t pos) {
 // a text folds code point by code point: ASCII and Latin-1 directly, the rest
 // through the Unicode tables only for cased code points (no other code point
 // changes under case folding).
-void dobrar_em(std::string_view s, std::string& out) {
+void dobrar_composto_em(std::string_view s, std::string& out) {
   for (size_t i = 0; i < s.size();) {
     const unsigned char b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
@@ -49,6 +49,11 @@ void dobrar_em(std::string_view s, std::string& out) {
     }
     i = j;
   }
+}
+
+void dobrar_em(std::string_view texto, std::string& out) {
+  std::string reserva;
+  dobrar_composto_em(em_nfc(texto, reserva), out);
 }
 
 std::string dobrar(std::string_view texto) {

@@ -29,8 +29,11 @@ inline std::string_view texto_celula(const Value& v, std::string& reserva) {
 // The code point that ends just before byte `pos` (pos > 0).
 char32_t codigo_anterior(std::string_view texto, size_t pos);
 
-// Full case folding appended to `out`; same result as casefold().
+// The form in which words are compared: the composed form (NFC), fully case
+// folded, appended to `out`; for composed text the same result as casefold().
 void dobrar_em(std::string_view texto, std::string& out);
+// The same for text already composed, such as the pieces of a TextoComposto.
+void dobrar_composto_em(std::string_view texto, std::string& out);
 std::string dobrar(std::string_view texto);
 
 }  // namespace corvela

@@ -6,13 +6,29 @@
 //   emojis     one code point in U+1F300–U+1FAFF or U+2600–U+27BF
 //   entities   \b[A-ZÁÉÍÓÚÂÊÔÃÕÇ][\w-]{2,}\b
 // where \w is a Unicode letter, digit or "_" (the Latin-1 letters that the
-// patterns list beside \w are letters already).
+// patterns list beside \w are letters already). They read a TextoComposto, so
+// a word typed with combining accents is one word, the same as typed composed.
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "services/corpus/palavras.h"
 
 namespace corvela {
+
+// A text in its composed form (NFC); the matches the scanners hand out are
+// views into it, valid while it lives. Already composed text is not copied.
+class TextoComposto {
+ public:
+  explicit TextoComposto(std::string_view texto) : vista_(em_nfc(texto, reserva_)) {}
+  TextoComposto(const TextoComposto&) = delete;
+  TextoComposto& operator=(const TextoComposto&) = delete;
+  std::string_view vista() const { return vista_; }
+
+ private:
+  std::string reserva_;
+  std::string_view vista_;
+};
 
 // The code point at `i`, advancing `i`.
 inline char32_t ler_codigo(std::string_view t, size_t& i) {
@@ -48,7 +64,8 @@ inline size_t juncao_em(std::string_view t, size_t i) {
 }
 
 template <typename F>
-void percorrer_tokens(std::string_view t, F&& token) {
+void percorrer_tokens(const TextoComposto& composto, F&& token) {
+  const std::string_view t = composto.vista();
   for (size_t i = 0; i < t.size();) {
     size_t j = i;
     if (!eh_caractere_palavra(ler_codigo(t, j))) {
@@ -65,7 +82,8 @@ void percorrer_tokens(std::string_view t, F&& token) {
 
 // Hashtags (sinal '#') or mentions (sinal '@'), the sign included.
 template <typename F>
-void percorrer_marcas(std::string_view t, char sinal, F&& marca) {
+void percorrer_marcas(const TextoComposto& composto, char sinal, F&& marca) {
+  const std::string_view t = composto.vista();
   for (size_t i = t.find(sinal); i != std::string_view::npos; i = t.find(sinal, i)) {
     size_t fim = fim_de_palavras(t, i + 1);
     if (fim > i + 1) {
@@ -80,7 +98,8 @@ void percorrer_marcas(std::string_view t, char sinal, F&& marca) {
 inline bool eh_emoji(char32_t c) { return (c >= 0x1F300 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF); }
 
 template <typename F>
-void percorrer_emojis(std::string_view t, F&& emoji) {
+void percorrer_emojis(const TextoComposto& composto, F&& emoji) {
+  const std::string_view t = composto.vista();
   for (size_t i = 0; i < t.size();) {
     if (static_cast<unsigned char>(t[i]) < 0xE2) {
       ++i;
@@ -97,7 +116,8 @@ void percorrer_emojis(std::string_view t, F&& emoji) {
 size_t fim_de_entidade(std::string_view t, size_t i);
 
 template <typename F>
-void percorrer_entidades(std::string_view t, F&& entidade) {
+void percorrer_entidades(const TextoComposto& composto, F&& entidade) {
+  const std::string_view t = composto.vista();
   for (size_t i = 0; i < t.size();) {
     size_t fim = fim_de_entidade(t, i);
     if (fim) {

@@ -297,6 +297,12 @@ class ProjectStore {
   std::optional<std::string> hash_esperado(std::string_view dataset_id) const;
   void confirmar_hash(const std::string& dataset_id, const std::optional<std::string>& esperado,
                       const std::string& calculado);
+  // The dataset's stored record count once it agrees with its records (counted
+  // once, then remembered while the stored count stays the same); a count that
+  // disagrees, or is no count at all, refuses the dataset as altered.
+  int64_t registros_conferidos(const std::string& dataset_id);
+  // The same check against the records a pass over them has just counted.
+  void conferir_contagem(const std::string& dataset_id, int64_t contados);
   List contrato_dataset(std::string_view dataset_id) const;
   // A connection of its own to the project's file, for a read on another
   // thread: read-only when the project is, never creating the file.
@@ -308,6 +314,7 @@ class ProjectStore {
   CheckpointEmSegundoPlano checkpoint_;
   mutable std::recursive_mutex trava_;
   std::map<std::string, Marcador, std::less<>> hashes_validados_;
+  std::map<std::string, int64_t, std::less<>> registros_conferidos_;
   // The shared whole loads, with the content hash and type contract they were built from.
   struct TabelaCompartilhada {
     std::weak_ptr<const RecordTable> tabela;

@@ -67,8 +67,12 @@ void descartar_copia(const fs::path& root, std::future<CopiaFonte>& copiando) {
 // million on 64 KB pages), up to 256 MiB. With less, index pages are written
 // to the log more than once; with more, the cache only adds to the peak.
 int64_t cache_da_gravacao_kib(const Database& db) {
-  const int64_t guardados = db.scalar("SELECT COALESCE(SUM(record_count), 0) FROM datasets").as_int();
-  return std::min<int64_t>(16384 + guardados * 40960 / 1000000, 262144);
+  // total() cannot overflow, and a stored count that is no count (a crafted
+  // project) adds nothing: reading it is refused where its dataset is read.
+  const double guardados =
+      db.scalar("SELECT total(record_count) FROM datasets WHERE typeof(record_count) = 'integer' AND record_count > 0")
+          .as_real();
+  return static_cast<int64_t>(std::min(16384 + guardados * 40960 / 1000000, 262144.0));
 }
 
 }  // namespace

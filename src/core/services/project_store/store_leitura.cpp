@@ -1,5 +1,6 @@
-// Reading datasets back whole: hash validation with its cache, rebuilding
-// records, and the type contract.
+// Reading datasets back whole: hash validation with its cache, the stored
+// record count checked against the records, rebuilding records, and the type
+// contract.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -22,6 +23,11 @@ std::string msg_integridade(std::string_view id) {
   return "A integridade do dataset " + std::string(id) + " foi alterada; a versão não pode ser usada sem auditoria.";
 }
 
+std::string msg_contagem(std::string_view id) {
+  return "O número de registros do dataset " + std::string(id) +
+         " não confere com o registrado; a versão não pode ser usada sem auditoria.";
+}
+
 std::string msg_registro_corrompido(std::string_view id) {
   return "O dataset " + std::string(id) + " contém um registro corrompido e não pode ser reconstruído.";
 }
@@ -40,6 +46,23 @@ std::string texto_do_contrato(const Database& db, const std::string& dataset_id)
   Statement s = db.prepare("SELECT schema_json FROM datasets WHERE dataset_id = ?");
   s.bind(1, dataset_id);
   return s.step() ? s.column_text(0) : "";
+}
+
+// The stored count; none when the value cannot be a count (a crafted project).
+std::optional<int64_t> contagem_declarada(const Database& db, const std::string& id) {
+  Statement s = db.prepare("SELECT record_count FROM datasets WHERE dataset_id = ?");
+  s.bind(1, id);
+  if (!s.step()) throw ValueError("Dataset não encontrado.");
+  const Value v = s.column_value(0);
+  if (!v.is_int() || v.as_int() < 0) return std::nullopt;
+  return v.as_int();
+}
+
+int64_t registros_no_banco(const Database& db, const std::string& id) {
+  Statement s = db.prepare("SELECT COUNT(*) FROM dataset_records WHERE dataset_id = ?");
+  s.bind(1, id);
+  s.step();
+  return s.column_int(0);
 }
 
 }  // namespace
@@ -88,14 +111,35 @@ void ProjectStore::_validar_hash_dataset(std::string_view dataset_id) {
   if (hash_em_cache(id)) return;
   std::optional<std::string> esperado = hash_esperado(id);
   if (hash_lembrado(id, esperado)) {
+    registros_conferidos(id);
     hashes_validados_[id] = marcador_mudancas();
     return;
   }
   Sha256 hash;
+  int64_t contados = 0;
   Statement s = db_.prepare("SELECT payload_json FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
   s.bind(1, id);
-  while (s.step()) hash.update(s.column_view(0));
+  for (; s.step(); ++contados) hash.update(s.column_view(0));
   confirmar_hash(id, esperado, hash.hex_digest());
+  conferir_contagem(id, contados);
+}
+
+void ProjectStore::conferir_contagem(const std::string& dataset_id, int64_t contados) {
+  if (contagem_declarada(db_, dataset_id) != contados) {
+    registros_conferidos_.erase(dataset_id);
+    hashes_validados_.erase(dataset_id);
+    throw ValueError(msg_contagem(dataset_id));
+  }
+  registros_conferidos_[dataset_id] = contados;
+}
+
+int64_t ProjectStore::registros_conferidos(const std::string& dataset_id) {
+  const std::optional<int64_t> declarados = contagem_declarada(db_, dataset_id);
+  auto it = registros_conferidos_.find(dataset_id);
+  if (declarados && it != registros_conferidos_.end() && it->second == *declarados) return *declarados;
+  const int64_t contados = registros_no_banco(db_, dataset_id);
+  conferir_contagem(dataset_id, contados);
+  return contados;
 }
 
 List ProjectStore::contrato_dataset(std::string_view dataset_id) const {
@@ -158,14 +202,18 @@ RecordTable ProjectStore::carregar_inteiro(const std::string& id, bool revalidar
   Sha256 hash;
   MontadorTabela montador;
   if (colunas) montador.so_colunas(*colunas);
-  montador.reservar(static_cast<size_t>(contar_registros(id)));
+  // Room for the records there are, never for what a crafted count claims.
+  auto conferidos = registros_conferidos_.find(id);
+  montador.reservar(static_cast<size_t>(conferidos != registros_conferidos_.end() ? conferidos->second
+                                                                                  : registros_no_banco(db_, id)));
   Statement s = db_.prepare(
       "SELECT record_id, source_record_id, payload_json FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
   s.bind(1, id);
   bool inteiro;
+  int64_t lidos = 0;
   {
     MontagemEmLotes montagem(montador);
-    while (s.step()) {
+    for (; s.step(); ++lidos) {
       std::string_view payload = s.column_view(2);
       if (validar) hash.update(payload);
       montagem.adicionar(payload, s.column_view(0), s.column_view(1));
@@ -173,6 +221,7 @@ RecordTable ProjectStore::carregar_inteiro(const std::string& id, bool revalidar
     inteiro = montagem.concluir();
   }
   if (validar) confirmar_hash(id, esperado, hash.hex_digest());
+  conferir_contagem(id, lidos);
   if (!inteiro) throw ValueError(msg_registro_corrompido(id));
   List contrato = contrato_dataset(id);
   if (montador.linhas() == 0) {

@@ -1,5 +1,6 @@
 // The dataset browser's query: search, filters and order run inside SQLite
-// with bound values only; a page parses no more than its own payloads.
+// with bound values only; a page parses no more than its own payloads. The
+// search reads the payloads' values, which the content hash vouches for.
 #include <algorithm>
 #include <cctype>
 #include <future>
@@ -7,6 +8,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "common/unicode.h"
+#include "services/project_store/busca_valores.h"
 #include "services/project_store/montador_tabela.h"
 #include "services/project_store/project_store.h"
 
@@ -16,16 +18,19 @@ using namespace store_interno;
 
 namespace {
 
-// A field of the query: a column of dataset_records, or a payload member read
-// with json_extract and a bound path. Only these fixed names enter the SQL.
+// A field of the query: a column of dataset_records, or a payload member (read
+// with json_extract and a bound path to sort; its values searched to filter).
+// Only these fixed names enter the SQL.
 struct Campo {
   const char* chave;
   const char* coluna;  // nullptr for a payload member
   const char* membro;
 };
 
+// Filters read the payload, which the content hash vouches for, rather than
+// the columns beside it.
 constexpr Campo FILTROS[] = {
-    {"video_id", "video_id", nullptr},
+    {"video_id", nullptr, "video_id"},
     {"data", nullptr, "data_publicacao"},
     {"data_publicacao", nullptr, "data_publicacao"},
     {"idioma", nullptr, "idioma"},
@@ -84,20 +89,19 @@ ClausulaPaginada ProjectStore::_consulta_paginada(std::string_view dataset_id, s
   ClausulaPaginada c;
   c.condicao = "dataset_id = ?";
   c.valores.emplace_back(std::string(dataset_id));
-  std::string termo = aparar(busca);
-  if (!termo.empty()) {
-    c.condicao +=
-        " AND (text_value LIKE ? OR comment_id LIKE ? OR video_id LIKE ? OR author_value LIKE ? OR payload_json LIKE "
-        "?)";
-    for (int i = 0; i < 5; ++i) c.valores.emplace_back("%" + termo + "%");
+  if (std::string termo = termo_de_busca(busca); !termo.empty()) {
+    c.condicao += " AND valores_contem(payload_json, ?)";
+    c.valores.emplace_back(std::move(termo));
   }
   for (const auto& [chave, valor] : filtros) {
     const Campo* campo = procurar(FILTROS, chave);
     if (!campo || valor.is_null()) continue;
-    std::string texto = _texto(valor);
-    if (texto.empty() || texto == "Todos") continue;
-    c.condicao += " AND " + expressao(*campo, c.valores) + " LIKE ?";
-    c.valores.emplace_back("%" + aparar(texto) + "%");
+    const std::string texto = _texto(valor);
+    std::string termo = termo_de_busca(texto);
+    if (termo.empty() || texto == "Todos") continue;
+    c.condicao += " AND valores_contem(payload_json, ?, ?)";
+    c.valores.emplace_back(std::move(termo));
+    c.valores.emplace_back(std::string(campo->membro));
   }
   const std::string sentido = maiusculas(direcao) == "DESC" ? " DESC" : " ASC";
   if (const Campo* ordem = procurar(ORDENACOES, ordenacao)) {
@@ -127,6 +131,7 @@ int vincular(Statement& s, const std::vector<Value>& valores, int primeiro = 1) 
 constexpr int64_t kRegistrosParaContarEmDuasMetades = 200000;
 
 int64_t contar(const Database& db, const ClausulaPaginada& c, std::string_view faixa = "", int64_t limite = 0) {
+  registrar_busca_valores(db);
   Statement s = db.prepare("SELECT COUNT(*) FROM dataset_records WHERE " + c.condicao + std::string(faixa));
   int proximo = vincular(s, c.valores);
   if (!faixa.empty()) s.bind(proximo, limite);
@@ -144,11 +149,12 @@ int64_t ProjectStore::contar_registros_filtrados(std::string_view dataset_id, st
   _validar_hash_dataset(id);
   ClausulaPaginada c = _consulta_paginada(id, busca, filtros, "row_order", "ASC");
   // Without search or filters every record matches: the stored count says how
-  // many, and the validated hash vouches that the records are all there.
-  if (c.valores.size() == 1) return contar_registros(id);
+  // many, once checked against the records.
+  const int64_t registros = registros_conferidos(id);
+  if (c.valores.size() == 1) return registros;
   // The other connection sees what this one does only outside a transaction;
   // the store's lock keeps this program's other writes out meanwhile.
-  if (contar_registros(id) < kRegistrosParaContarEmDuasMetades || db_.in_transaction()) return contar(db_, c);
+  if (registros < kRegistrosParaContarEmDuasMetades || db_.in_transaction()) return contar(db_, c);
   Statement extremos = db_.prepare("SELECT MIN(row_order), MAX(row_order) FROM dataset_records WHERE dataset_id = ?");
   extremos.bind(1, id);
   extremos.step();
@@ -166,6 +172,7 @@ RecordTable ProjectStore::carregar_dataset_pagina(const ConsultaPagina& consulta
   if (id.empty()) return RecordTable();
   _validar_hash_dataset(id);
   ClausulaPaginada c = _consulta_paginada(id, consulta.busca, consulta.filtros, consulta.ordenacao, consulta.direcao);
+  registrar_busca_valores(db_);
   Statement s = db_.prepare("SELECT record_id, source_record_id, payload_json FROM dataset_records WHERE " +
                             c.condicao + " ORDER BY " + c.ordem + " LIMIT ? OFFSET ?");
   int proximo = vincular(s, c.valores);
