@@ -68,6 +68,23 @@ TEST(Concordancia, CadaOcorrenciaComContextoDentroDoComentario) {
                                                    {"r1", "disse ela:", "o governo", "falhou de"}}));
 }
 
+// Text typed with combining accents is found by the composed term, its
+// context cut from the composed text.
+TEST(Concordancia, TextoDecompostoEncontradoPeloTermoComposto) {
+  ParametrosConcordancia p;
+  p.termo = "ação";
+  p.janela = 2;
+  const RecordTable c = corpus({{"r1", "v1",
+                                 "uma ac\xCC\xA7"
+                                 "a\xCC\x83"
+                                 "o direta"}});
+  const auto linhas = concordancia(c, p);
+  ASSERT_EQ(linhas.size(), 1u);
+  EXPECT_EQ(linhas[0].esquerda, "uma");
+  EXPECT_EQ(linhas[0].termo, "ação");
+  EXPECT_EQ(linhas[0].direita, "direta");
+}
+
 TEST(Concordancia, CuringasEExpressoes) {
   struct Caso {
     std::string termo;

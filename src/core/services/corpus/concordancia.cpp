@@ -34,8 +34,11 @@ class Busca {
  public:
   Busca(const ParametrosConcordancia& p) : p_(p), termo_(p.termo, p.regex), janela_(static_cast<size_t>(p.janela)) {}
 
-  void buscar(size_t linha, std::string_view texto, std::vector<Achado>& out) {
-    palavras_do_texto(texto, palavras_);
+  void buscar(size_t linha, std::string_view escrito, std::vector<Achado>& out) {
+    // Contexts are cut from the composed text the word offsets count in.
+    const TextoComposto composto(escrito);
+    const std::string_view texto = composto.vista();
+    palavras_do_texto(composto, palavras_);
     const std::span<const Palavra> ps(palavras_);
     for (size_t i = 0; i < ps.size(); ++i) {
       if (!termo_.casa_em(ps, i)) continue;

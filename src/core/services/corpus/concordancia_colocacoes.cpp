@@ -28,7 +28,7 @@ class Contador {
       : termo_(p.termo, false), janela_(static_cast<size_t>(p.janela)), stopwords_(stopwords) {}
 
   void contar(std::string_view texto, Parcial& out) {
-    palavras_do_texto(texto, palavras_, stopwords_.empty() ? nullptr : &stopwords_);
+    palavras_do_texto(TextoComposto(texto), palavras_, stopwords_.empty() ? nullptr : &stopwords_);
     const std::span<const Palavra> ps(palavras_);
     out.tokens += ps.size();
     for (const Palavra& p : ps) contar_em(out.corpus, p.forma);

@@ -68,7 +68,8 @@ ResultadoPalavrasChave palavras_chave(const RecordTable& corpus, const Parametro
     for (size_t r = inicio; r < fim; ++r) {
       const Parte parte = parte_da_linha(grupos[r], p, reserva);
       if (parte == Parte::Nenhuma) continue;
-      palavras_do_texto(texto_celula(textos[r], reserva), palavras, stopwords.empty() ? nullptr : &stopwords);
+      palavras_do_texto(TextoComposto(texto_celula(textos[r], reserva)), palavras,
+                        stopwords.empty() ? nullptr : &stopwords);
       const bool alvo = parte == Parte::Alvo;
       ++(alvo ? out.comentarios_alvo : out.comentarios_referencia);
       (alvo ? out.tokens_alvo : out.tokens_referencia) += palavras.size();

@@ -7,13 +7,15 @@
 
 namespace corvela {
 
-void palavras_do_texto(std::string_view texto, std::vector<Palavra>& palavras, const ConjuntoPalavras* stopwords) {
+void palavras_do_texto(const TextoComposto& composto, std::vector<Palavra>& palavras,
+                       const ConjuntoPalavras* stopwords) {
+  const std::string_view texto = composto.vista();
   size_t usadas = 0;
-  percorrer_tokens(texto, [&](std::string_view token) {
+  percorrer_tokens(composto, [&](std::string_view token) {
     if (usadas == palavras.size()) palavras.emplace_back();
     Palavra& p = palavras[usadas];
     p.forma.clear();
-    dobrar_em(token, p.forma);
+    dobrar_composto_em(token, p.forma);
     if (stopwords && stopwords->count(p.forma)) return;
     p.inicio = static_cast<uint32_t>(token.data() - texto.data());
     p.fim = static_cast<uint32_t>(p.inicio + token.size());
@@ -37,7 +39,7 @@ TermoBusca::TermoBusca(std::string_view termo, bool regex) {
     return;
   }
   std::vector<Palavra> palavras;
-  palavras_do_texto(termo, palavras);
+  palavras_do_texto(TextoComposto(termo), palavras);
   for (const Palavra& p : palavras) {
     const bool antes = p.inicio > 0 && termo[p.inicio - 1] == '*';
     const bool depois = p.fim < termo.size() && termo[p.fim] == '*';

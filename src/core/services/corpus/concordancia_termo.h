@@ -15,6 +15,8 @@
 
 #include "common/hash_texto.h"
 
+#include "services/corpus/varredura.h"
+
 namespace corvela {
 
 class Regex;
@@ -26,9 +28,10 @@ struct Palavra {
 
 using ConjuntoPalavras = std::unordered_set<std::string, HashTexto, std::equal_to<>>;
 
-// The words of `texto` into `palavras` (reused from one comment to the next);
-// the case-folded stop words are left out when given.
-void palavras_do_texto(std::string_view texto, std::vector<Palavra>& palavras,
+// The words of the composed text into `palavras` (reused from one comment to
+// the next), their bytes counted in `composto.vista()`; the case-folded stop
+// words are left out when given.
+void palavras_do_texto(const TextoComposto& composto, std::vector<Palavra>& palavras,
                        const ConjuntoPalavras* stopwords = nullptr);
 // The stop words as the words are compared with them: case-folded.
 ConjuntoPalavras stopwords_dobradas(const std::vector<std::string>& stopwords);
