@@ -131,8 +131,11 @@ int explorar(const Argumentos& a, Saida& s) {
   CorpusAtivo c = coluna_do_projeto(*store, p.coluna_texto);
   p.ngram_n = a.inteiro("ngram").value_or(2);
   p.frequencia_minima = a.inteiro("frequencia-minima").value_or(1);
-  if (auto sw = a.valor("stopwords")) p.stopwords = separar_stopwords(*sw);
-  auto r = explorar_e_registrar(store.get(), c.tabela, c.dataset_id, p);
+  if (a.tem("stopwords") && a.tem("sem-stopwords"))
+    throw ValueError("Use --stopwords ou --sem-stopwords, não os dois.");
+  EscolhaStopwords stopwords = escolher_stopwords(a.valor("stopwords"), a.tem("sem-stopwords"));
+  p.stopwords = stopwords.palavras;
+  auto r = explorar_e_registrar(store.get(), c.tabela, c.dataset_id, p, stopwords.origem);
   if (a.json())
     imprimir_json(s, Value(Object{{"arquivo", r.arquivo->string()}}));
   else
@@ -256,7 +259,8 @@ void registrar_comandos_etapas(std::vector<DefinicaoComando>& l) {
                 {{"coluna", "C", "coluna de texto"},
                  {"ngram", "N", "tamanho do n-grama (padrão 2)"},
                  {"frequencia-minima", "N", "frequência mínima (padrão 1)"},
-                 {"stopwords", "a,b", "stopwords separadas por vírgula"}}},
+                 {"stopwords", "a,b", "stopwords separadas por vírgula (padrão: a lista do português do Brasil)"},
+                 {"sem-stopwords", "", "não retira stopwords"}}},
                explorar});
   l.push_back({{"exportar",
                 "PROJETO",

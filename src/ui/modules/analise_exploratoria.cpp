@@ -26,6 +26,7 @@
 #include "main_window/corvela_lab_app.h"
 #include "modules/analise_exploratoria_concordancia.h"
 #include "services/corpus/corpus.h"
+#include "services/corpus/stopwords_pt.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_exploratoria.h"
 #include "services/stage_actions/importacao.h"
@@ -125,7 +126,7 @@ void AnaliseExploratoria::montar_campos() {
                         "misturar texto original e tratado."));
   nota->setWordWrap(true);
   layout->addWidget(nota);
-  stopwords = new QLineEdit;
+  stopwords = new QLineEdit(qtexto(stopwords_pt_br_em_texto()));
   stopwords->setPlaceholderText(QString::fromUtf8("ex.: de, a, o, e"));
   nota->setBuddy(stopwords);
   stopwords->setAccessibleName(nota->text());
@@ -249,9 +250,10 @@ void AnaliseExploratoria::analisar() {
         parametros.coluna_texto = campos.coluna;
         parametros.ngram_n = inteiro_do_campo(campos.ngram, 2, "N do n-grama");
         parametros.frequencia_minima = inteiro_do_campo(campos.frequencia_minima, 1, "Frequência mínima");
-        parametros.stopwords = separar_stopwords(campos.stopwords);
+        EscolhaStopwords escolha = stopwords_do_campo(campos.stopwords);
+        parametros.stopwords = escolha.palavras;
         return explorar_e_registrar(contexto.projeto.get(), do_projeto ? coluna_do_dataset : *corpus, origem,
-                                    parametros);
+                                    parametros, escolha.origem);
       },
       [this](const ResultadoExploratoriaEtapa& r) { mostrar_resultado(r); });
 }

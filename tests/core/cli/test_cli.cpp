@@ -555,3 +555,28 @@ TEST(Cli, ImportaCsvDePlanilhaBrasileiraEGuardaALeitura) {
   r = cli({"importar", projeto, (base / "planilha.csv").string(), "--separador", ":"});
   EXPECT_EQ(r.status, 2);
 }
+
+// The exploratory analysis leaves out Portuguese function words unless told
+// otherwise, and its result says which list it used.
+TEST(Cli, ExplorarUsaAListaPadraoDeStopwordsERegistraAEscolha) {
+  fs::path base = teste::nova_pasta("cli");
+  escrever_arquivo(base / "corpus.csv", kCorpus);
+  std::string projeto = linha(cli({"criar-projeto", base.string(), "Stopwords"}).out);
+  ASSERT_EQ(cli({"importar", projeto, (base / "corpus.csv").string()}).status, 0);
+  auto parametros = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"explorar", projeto, "--coluna", "texto"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Execucao r = cli(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return ler_json(ler_arquivo(linha(r.out)))["parametros"];
+  };
+  Value padrao = parametros({});
+  EXPECT_EQ(padrao["origem_stopwords"], Value("lista padrão pt-BR"));
+  const List& lista = padrao["stopwords"].as_list();
+  EXPECT_NE(std::find(lista.begin(), lista.end(), Value("de")), lista.end());
+  Value nenhuma = parametros({"--sem-stopwords"});
+  EXPECT_EQ(nenhuma["origem_stopwords"], Value("nenhuma"));
+  EXPECT_TRUE(nenhuma["stopwords"].as_list().empty());
+  EXPECT_EQ(parametros({"--stopwords", "ciclovia"})["stopwords"], Value(List{"ciclovia"}));
+  EXPECT_EQ(cli({"explorar", projeto, "--coluna", "texto", "--stopwords", "a", "--sem-stopwords"}).status, 2);
+}

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "apoio_texto.h"
 #include "common/errors.h"
 #include "common/json_text.h"
 #include "mensagem_de_erro.h"
 #include "services/corpus/exploratory.h"
+#include "services/corpus/limpeza.h"
+#include "services/corpus/stopwords_pt.h"
 
 using namespace corvela;
 using teste::coluna_unica;
@@ -189,4 +193,37 @@ TEST(Exploratorio, CorpusDeReferencia) {
     EXPECT_EQ(r.parametros.get("stopwords"), res["parametros"]["stopwords"]) << nome;
     EXPECT_GT(r.tabela("frequencias").rows(), 0u);
   }
+}
+
+// A cleaned Portuguese corpus: with the built-in list, no function word and no
+// mark of anonymisation reaches words, n-grams, co-occurrences or entities.
+TEST(Exploratorio, ListaPadraoEMarcasDeAnonimizacaoFicamFora) {
+  std::vector<Value> textos;
+  for (const char* bruto : {"O governo é o culpado, veja https://exemplo.org/materia e fale com @joao",
+                            "A saúde pública está em crise e o governo não responde: escreva para a@b.com.br",
+                            "É verdade que a saúde e a educação estão em crise no Brasil",
+                            "Ligue 51 99999-8888 para denunciar a crise da saúde"})
+    textos.emplace_back(limpar_texto(Value(bruto), true, true));
+  ParametrosExploratorio p;
+  p.stopwords = STOPWORDS_PT_BR();
+  ResultadoExploratorio r = analisar(textos, p);
+  const RecordTable& freq = r.tabela("frequencias");
+  ASSERT_GE(freq.rows(), 3u);
+  EXPECT_EQ(freq.at(0, "termo"), Value("saúde"));
+  EXPECT_EQ(freq.at(1, "termo"), Value("crise"));
+  EXPECT_EQ(freq.at(2, "termo"), Value("governo"));
+  const std::set<std::string> funcao(STOPWORDS_PT_BR().begin(), STOPWORDS_PT_BR().end());
+  for (const auto& [tabela, t] : r.tabelas) {
+    for (size_t i = 0; i < t.rows(); ++i)
+      for (size_t c = 0; c < t.cols(); ++c) {
+        if (!t.at(i, c).is_text()) continue;
+        const std::string celula = t.at(i, c).as_text();
+        EXPECT_EQ(celula.find("removid"), std::string::npos) << tabela << ": " << celula;
+        EXPECT_EQ(celula.find("REMOVID"), std::string::npos) << tabela << ": " << celula;
+        if (tabela == "frequencias") {
+          EXPECT_FALSE(funcao.count(celula)) << celula;
+        }
+      }
+  }
+  EXPECT_GE(STOPWORDS_PT_BR().size(), 300u);
 }

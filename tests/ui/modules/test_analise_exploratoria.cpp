@@ -25,6 +25,7 @@
 #include "main_window/corvela_lab_app.h"
 #include "modules/analise_exploratoria.h"
 #include "projetos_teste.h"
+#include "services/corpus/stopwords_pt.h"
 #include "services/project_store/project_store.h"
 
 using namespace corvela;
@@ -149,6 +150,8 @@ class TesteAnaliseExploratoria : public QObject {
     const std::string ativo = projeto->active_dataset_id();
     AnaliseExploratoria tela(nullptr, projeto);
     QVERIFY(!tela.botao_salvar_grafico->isEnabled());
+    // The field starts with the built-in Portuguese list, which the researcher may edit.
+    QCOMPARE(tela.stopwords->text(), QString::fromStdString(stopwords_pt_br_em_texto()));
     tela.coluna->setText(" texto ");
     tela.stopwords->setText(" ,de,,a");
     tela.botao_executar->click();
@@ -176,6 +179,7 @@ class TesteAnaliseExploratoria : public QObject {
     const Value gravado = ler_json(std::string(std::istreambuf_iterator<char>(entrada), {}));
     QCOMPARE(json_armazenado(gravado.as_object().get("parametros").as_object().get("stopwords")),
              std::string(R"(["a", "de"])"));
+    QCOMPARE(gravado.as_object().get("parametros").as_object().get("origem_stopwords"), Value("lista do pesquisador"));
     const auto eventos = projeto->eventos();
     QCOMPARE(eventos.back().get("event").as_text(), std::string("análise exploratória"));
     QCOMPARE(eventos.back().get("dataset_id").as_text(), ativo);

@@ -15,6 +15,7 @@
 #include "services/corpus/contagem.h"
 #include "services/corpus/coocorrencias.h"
 #include "services/corpus/documentos.h"
+#include "services/corpus/marcadores_anonimizacao.h"
 #include "services/corpus/ngramas.h"
 #include "services/corpus/palavras.h"
 #include "services/corpus/varredura.h"
@@ -142,7 +143,9 @@ void Analise::contar_tokens(const TextoComposto& texto) {
   percorrer_tokens(texto, [&](std::string_view token) {
     dobrado_.clear();
     dobrar_composto_em(token, dobrado_);
-    if ((!stopwords_.empty() && stopwords_.count(dobrado_)) || (min_len > 1 && comprimento(dobrado_) < min_len)) return;
+    if ((!stopwords_.empty() && stopwords_.count(dobrado_)) || (min_len > 1 && comprimento(dobrado_) < min_len) ||
+        e_marca_de_anonimizacao(dobrado_))
+      return;
     uint32_t id = vocab_.id(dobrado_);
     ++vocab_.frequencia[id];
     docs_.tokens.push_back(id);
@@ -161,7 +164,9 @@ void Analise::contar_superficie(const TextoComposto& texto) {
   percorrer_marcas(texto, '#', contar_dobrado(hashtags_));
   percorrer_marcas(texto, '@', contar_dobrado(mencoes_));
   percorrer_emojis(texto, [&](std::string_view e) { emojis_.contar(std::string(e)); });
-  percorrer_entidades(texto, [&](std::string_view e) { entidades_.contar(std::string(e)); });
+  percorrer_entidades(texto, [&](std::string_view e) {
+    if (!e_marca_de_anonimizacao(e)) entidades_.contar(std::string(e));
+  });
 }
 
 std::string Analise::juntar(const std::vector<uint32_t>& ids) const {

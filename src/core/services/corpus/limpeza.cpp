@@ -19,6 +19,7 @@
 #include "common/unicode.h"
 #include "services/auditoria.h"
 #include "services/corpus/colunas_paralelas.h"
+#include "services/corpus/marcadores_anonimizacao.h"
 #include "services/corpus/palavras.h"
 
 namespace corvela {
@@ -176,11 +177,11 @@ std::string limpar_texto(const Value& valor, bool remover_urls, bool anonimizar)
     std::swap(atual, outro);
     trocou = true;
   };
-  if (link) aplicar(padrao_link(), " [URL_REMOVIDA] ");
+  if (link) aplicar(padrao_link(), MARCA_URL);
   // E-mail addresses go before mentions, so no domain is ever taken for a mention.
-  if (arroba && pode_ter_email(atual)) aplicar(padrao_email(), " [EMAIL_REMOVIDO] ");
-  if (anonimizar && arroba && pode_ter_arroba(atual)) aplicar(padrao_mencao(), " [USUARIO_REMOVIDO] ");
-  if (telefone && pode_ter_telefone(atual)) aplicar(padrao_telefone(), " [TELEFONE_POSSIVEL_REMOVIDO] ");
+  if (arroba && pode_ter_email(atual)) aplicar(padrao_email(), MARCA_EMAIL);
+  if (anonimizar && arroba && pode_ter_arroba(atual)) aplicar(padrao_mencao(), MARCA_USUARIO);
+  if (telefone && pode_ter_telefone(atual)) aplicar(padrao_telefone(), MARCA_TELEFONE);
   // The marks bring their own spaces; a text left as it was is already normal.
   if (!trocou) return atual;
   normalizar_espacos(atual, outro);

@@ -2,6 +2,7 @@
 
 #include "common/celula.h"
 #include "common/unicode.h"
+#include "services/corpus/stopwords_pt.h"
 #include "services/project_store/project_store.h"
 
 namespace corvela {
@@ -19,10 +20,25 @@ std::vector<std::string> separar_stopwords(std::string_view campo) {
   return out;
 }
 
+EscolhaStopwords escolher_stopwords(const std::optional<std::string>& campo, bool sem_stopwords) {
+  if (sem_stopwords) return {{}, "nenhuma"};
+  if (campo) return {separar_stopwords(*campo), "lista do pesquisador"};
+  return {STOPWORDS_PT_BR(), "lista padrão pt-BR"};
+}
+
+EscolhaStopwords stopwords_do_campo(std::string_view campo) {
+  if (aparar(campo) == stopwords_pt_br_em_texto()) return {STOPWORDS_PT_BR(), "lista padrão pt-BR"};
+  EscolhaStopwords e = escolher_stopwords(std::string(campo));
+  if (e.palavras.empty()) e.origem = "nenhuma";
+  return e;
+}
+
 ResultadoExploratoriaEtapa explorar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                                 const std::optional<std::string>& origem_id,
-                                                const ParametrosExploratorio& parametros) {
+                                                const ParametrosExploratorio& parametros,
+                                                const std::string& origem_stopwords) {
   ResultadoExploratoriaEtapa r{analisar_exploratorio(corpus, parametros), std::nullopt};
+  if (!origem_stopwords.empty()) r.resultado.parametros.set("origem_stopwords", origem_stopwords);
   if (store) r.arquivo = store->salvar_analise_exploratoria(r.resultado, origem_id);
   return r;
 }
