@@ -25,6 +25,7 @@
 #include "dialogs/previa_csv.h"
 #include "main_window/corvela_lab_app.h"
 #include "modules/analise_exploratoria_concordancia.h"
+#include "modules/analise_exploratoria_tabelas.h"
 #include "services/corpus/corpus.h"
 #include "services/corpus/stopwords_pt.h"
 #include "services/project_store/project_store.h"
@@ -163,6 +164,8 @@ void AnaliseExploratoria::montar_graficos() {
   botao_salvar_grafico->setEnabled(false);
   connect(botao_salvar_grafico, &QPushButton::clicked, this, [this] { salvar_grafico(); });
   layout_conteudo()->addWidget(botao_salvar_grafico, 0, Qt::AlignLeft);
+  tabelas_resultado = new TabelasDoResultado(this);
+  layout_conteudo()->addWidget(tabelas_resultado);
 }
 
 QList<QWidget*> AnaliseExploratoria::gatilhos() const {
@@ -265,6 +268,7 @@ void AnaliseExploratoria::mostrar_resultado(const ResultadoExploratoriaEtapa& r)
   grafico_ngramas->mostrar(titulo_ngramas(r.resultado.parametros.get("ngram_n")),
                            primeiros_itens(r.resultado.tabela("ngrams"), "n_grama"));
   botao_salvar_grafico->setEnabled(true);
+  tabelas_resultado->mostrar(r.resultado, dataset_origem_id());
   sucesso(QString::fromUtf8("Análise exploratória concluída"));
 }
 

@@ -20,6 +20,8 @@ class QTabWidget;
 
 namespace corvela {
 
+class TabelasDoResultado;
+
 class AbaConcordancia;
 class AbaLeitura;
 class GraficoFrequencias;
@@ -60,6 +62,9 @@ class AnaliseExploratoria : public ModuloBase {
   GraficoFrequencias* grafico_termos = nullptr;
   GraficoFrequencias* grafico_ngramas = nullptr;
   QPushButton* botao_salvar_grafico = nullptr;
+
+  // Every table of the last result, a tab each.
+  TabelasDoResultado* tabelas_resultado = nullptr;
 
   // The reading tools' tabs ("Concordância", "Colocações", "Palavras-chave").
   QTabWidget* abas_leitura = nullptr;

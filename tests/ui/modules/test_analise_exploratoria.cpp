@@ -17,6 +17,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTableView>
+
 #include "ambiente_ui.h"
 #include "capturas.h"
 #include "common/json_text.h"
@@ -24,6 +28,7 @@
 #include "dialogos_roteiro.h"
 #include "main_window/corvela_lab_app.h"
 #include "modules/analise_exploratoria.h"
+#include "modules/analise_exploratoria_tabelas.h"
 #include "projetos_teste.h"
 #include "services/corpus/stopwords_pt.h"
 #include "services/project_store/project_store.h"
@@ -431,6 +436,36 @@ class TesteAnaliseExploratoria : public QObject {
     QVERIFY2(disparos >= 20, qPrintable(QString("disparos: %1").arg(disparos)));
   }
 
+  void cada_tabela_do_resultado_numa_aba_ordenavel_e_exportavel() {
+    auto projeto = projeto_conhecido();
+    AnaliseExploratoria tela(nullptr, projeto);
+    tela.coluna->setText("texto");
+    tela.stopwords->setText("de, a");
+    tela.botao_executar->click();
+    esperar(tela);
+    TabelasDoResultado* tabelas = tela.tabelas_resultado;
+    QCOMPARE(tabelas->abas->count(), 11);
+    QCOMPARE(tabelas->abas->tabText(0), QString::fromUtf8("Termos"));
+    QTableView* termos = tabelas->vista("frequencias");
+    QCOMPARE(termos->model()->rowCount(), 5);
+    QCOMPARE(termos->model()->index(0, 0).data().toString(), QString("gato"));
+    // A header click sorts: the frequency column ascending puts a word of frequency 1 first.
+    termos->horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
+    QCOMPARE(termos->model()->index(0, 1).data().toInt(), 1);
+    QCOMPARE(tabelas->vista("descritivos")->model()->rowCount() > 0, true);
+
+    tabelas->abas->setCurrentWidget(tabelas->vista("hapax"));
+    const fs::path destino = nova_pasta("tabelas") / "hapax.csv";
+    roteiro->caminhos.push_back(QString::fromStdString(destino.string()));
+    tabelas->botao_exportar->click();
+    esperar(tela);
+    QVERIFY(fs::exists(destino));
+    std::ifstream entrada(destino);
+    const std::string csv(std::istreambuf_iterator<char>(entrada), {});
+    QVERIFY2(csv.find("peixe") != std::string::npos, csv.c_str());
+    QVERIFY2(csv.find("gato") == std::string::npos, csv.c_str());  // said three times: no hapax
+  }
+
   void capturas_depois_de_uma_execucao_e_caminho_para_a_classificacao() {
     auto projeto = projeto_com_comentarios();
     CorvelaLabApp janela(nullptr, projeto);
@@ -454,6 +489,13 @@ class TesteAnaliseExploratoria : public QObject {
     const fs::path clara = capturar(&janela, "janela_analise_exploratoria");
     conferir_imagem(clara, {1280, 800});
     qInfo("captura: %s", clara.c_str());
+    // Every table of the result, a tab each.
+    tela->tabelas_resultado->abas->setCurrentIndex(5);
+    rolagem->verticalScrollBar()->setValue(tela->tabelas_resultado->mapTo(rolagem->widget(), QPoint(0, 0)).y() - 8);
+    QTest::qWait(50);
+    const fs::path tabelas = capturar(&janela, "janela_analise_exploratoria_tabelas");
+    conferir_imagem(tabelas, {1280, 800});
+    qInfo("captura: %s", tabelas.c_str());
 
     // The saved picture beside the captures, to be looked at too.
     const fs::path grafico = fs::path(CORVELA_BUILD_DIR) / "capturas" / "grafico_frequencias_salvo.png";
