@@ -521,9 +521,9 @@ TEST_F(CliComYoutube, ListaDeVideosColetaECobertura) {
   ASSERT_EQ(cli({"limpar", projeto}).status, 0);
   auto depois = ProjectStore::open(projeto);
   std::string secao;
-  for (const auto& [titulo, texto] : secoes_relatorio(depois.get(), "Estudo", "", ""))
-    if (titulo == "Cobertura da coleta") secao = texto;
-  EXPECT_NE(secao.find("Total: 5 comentários e 6 respostas de 13 esperados em 3 vídeo(s); coleta parcial."),
+  for (const SecaoRelatorio& s : secoes_relatorio(depois.get(), "Estudo", "", ""))
+    if (s.titulo == "Cobertura da coleta") secao = relatorio_em_markdown({s});
+  EXPECT_NE(secao.find("Ao todo, 5 comentários e 6 respostas de 13 esperados em 3 vídeo(s); coleta parcial."),
             std::string::npos)
       << secao;
 }

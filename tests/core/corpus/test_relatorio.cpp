@@ -35,8 +35,9 @@ TEST(RelatorioDocx, PackageAndParagraphs) {
   std::string t = "<w:t xml:space=\"preserve\">";
   EXPECT_NE(doc.find(pp + "Title\"/></w:pPr><w:r>" + t + "Relatório metodológico — Corvela Lab</w:t></w:r></w:p>"),
             std::string::npos);
-  EXPECT_TRUE(std::regex_search(doc, std::regex("<w:p><w:r><w:t xml:space=\"preserve\">Gerado em "
-                                                "\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}</w:t></w:r></w:p>")));
+  EXPECT_TRUE(std::regex_search(
+      doc, std::regex("<w:p><w:r><w:t xml:space=\"preserve\">Gerado em "
+                      "\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2} \\(UTC[+-]\\d{2}:\\d{2}\\)</w:t></w:r></w:p>")));
   EXPECT_NE(doc.find(pp + "Heading1\"/></w:pPr><w:r>" + t + "Título do estudo</w:t></w:r></w:p><w:p><w:r>" + t +
                      "Estudo &lt;A&amp;B&gt;</w:t></w:r></w:p>"),
             std::string::npos);
