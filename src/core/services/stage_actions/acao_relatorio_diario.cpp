@@ -1,6 +1,8 @@
 // The closing parts of the methods report: the reliability measures, the
 // exports, the limitations that follow from what the project holds, and the
 // journal as an appendix table.
+#include <map>
+
 #include "common/celula.h"
 #include "common/unicode.h"
 #include "services/stage_actions/acao_confiabilidade.h"
@@ -25,6 +27,26 @@ std::string detalhe(const LeituraDoProjeto& l, std::string_view chave, const Val
   return valor_em_palavras(v);
 }
 
+// The storage layer names its details in English; the reader gets Portuguese.
+std::string nome_do_detalhe(std::string_view chave) {
+  static const std::map<std::string, std::string, std::less<>> nomes = {{"records", "registros"},
+                                                                        {"researcher", "pesquisador"},
+                                                                        {"name", "nome"},
+                                                                        {"stage", "etapa"},
+                                                                        {"parent_dataset_id", "origem"},
+                                                                        {"source_format", "formato da fonte"},
+                                                                        {"format", "formato"},
+                                                                        {"path", "arquivo"},
+                                                                        {"fields", "campos"},
+                                                                        {"version", "versão"},
+                                                                        {"terms", "termos"},
+                                                                        {"record_id", "registro"},
+                                                                        {"project_id", "projeto"},
+                                                                        {"details", "detalhes"}};
+  auto it = nomes.find(chave);
+  return it == nomes.end() ? nome_em_palavras(chave) : it->second;
+}
+
 std::string descricao_do_evento(const LeituraDoProjeto& l, const Object& evento) {
   std::string texto;
   const Value& dataset = evento.get("dataset_id");
@@ -33,7 +55,7 @@ std::string descricao_do_evento(const LeituraDoProjeto& l, const Object& evento)
   if (detalhes.is_object())
     for (const auto& [k, v] : detalhes.as_object()) {
       if (k == "dataset_id" && dataset.is_text() && v == dataset) continue;
-      texto += (texto.empty() ? "" : "; ") + nome_em_palavras(k) + ": " + detalhe(l, k, v);
+      texto += (texto.empty() ? "" : "; ") + nome_do_detalhe(k) + ": " + detalhe(l, k, v);
     }
   if (texto.size() > kDescricaoMaxima) {
     size_t corte = kDescricaoMaxima;
