@@ -7,8 +7,11 @@ project's records, readable dates, hashes that match the exported files.
 Usage: relatorio_projeto.py BUILD_DIR."""
 import hashlib
 import re
+import shutil
 import sqlite3
+import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 import docx
@@ -38,8 +41,25 @@ def tabela(documento, cabecalho):
     falha(f"tabela {cabecalho} ausente")
 
 
+def pdf_legivel(arquivo):
+    """LibreOffice renders the document; its text holds every section and the tables' cells."""
+    with tempfile.TemporaryDirectory() as pasta:
+        perfil = Path(pasta) / "perfil"
+        subprocess.run(["soffice", f"-env:UserInstallation=file://{perfil}", "--headless", "--convert-to", "pdf",
+                        "--outdir", pasta, str(arquivo)], check=True, capture_output=True, timeout=120)
+        pdf = Path(pasta) / (arquivo.stem + ".pdf")
+        # Kept beside the other interop files, to be looked at.
+        shutil.copyfile(pdf, Path(arquivo).parents[3] / "relatorio_projeto.pdf")
+        texto = subprocess.run(["pdftotext", "-layout", str(pdf), "-"], check=True, capture_output=True,
+                               text=True).stdout
+    for parte in ["Linhagem dos datasets", "Decisões humanas registradas", "Confirmação da limpeza", "SHA-256",
+                  "Eventos metodológicos"]:
+        if parte not in texto:
+            falha(f"PDF sem {parte!r}")
+
+
 def main(build):
-    projeto = next((Path(build) / "interop" / "relatorio_projeto").iterdir())
+    projeto = next((Path(build) / "interop" / "relatorio_projeto").glob("*/project.sqlite")).parent
     documento = docx.Document(str(projeto / "reports" / "relatorio.docx"))
     textos = [p.text for p in documento.paragraphs]
     textos += [c.text for t in documento.tables for linha in t.rows for c in linha.cells]
@@ -95,6 +115,7 @@ def main(build):
         linha = f"| {tipo} | "
         if linha not in markdown or f"| {n:,} |".replace(",", ".") not in markdown:
             falha(f"Markdown sem a linha de {tipo}")
+    pdf_legivel(projeto / "reports" / "relatorio.docx")
     print("relatorio_projeto: seções legíveis, decisões por tipo, datas e hashes conferem")
 
 

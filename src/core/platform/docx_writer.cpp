@@ -1,5 +1,6 @@
 #include "platform/docx_writer.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -164,9 +165,56 @@ std::string execucao(const TrechoDocx& t, FormaDaExecucao forma = {}) {
   return "<w:r>" + (propriedades.empty() ? "" : "<w:rPr>" + propriedades + "</w:rPr>") + conteudo + "</w:r>";
 }
 
+size_t caracteres(std::string_view texto) {
+  size_t n = 0;
+  for (char c : texto)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+size_t palavra_mais_longa(std::string_view texto) {
+  size_t maior = 0, atual = 0;
+  for (size_t i = 0; i <= texto.size(); ++i) {
+    if (i == texto.size() || texto[i] == ' ') {
+      maior = std::max(maior, atual);
+      atual = 0;
+    } else if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80) {
+      ++atual;
+    }
+  }
+  return maior;
+}
+
+// Every column wide enough for the longest word of its bold heading; the
+// rest of the width shared by the length of each column's texts, so that a
+// column of descriptions is not squeezed to the width of one of numbers.
+std::vector<size_t> larguras_das_colunas(const std::vector<std::string>& cabecalho,
+                                         const std::vector<std::vector<TrechoDocx>>& linhas) {
+  constexpr size_t kPorCaractere = 125, kMargens = 220;
+  std::vector<size_t> minimos, pesos;
+  size_t soma_minimos = 0, soma_pesos = 0;
+  for (size_t c = 0; c < cabecalho.size(); ++c) {
+    minimos.push_back(palavra_mais_longa(cabecalho[c]) * kPorCaractere + kMargens);
+    size_t maior = caracteres(cabecalho[c]);
+    for (const auto& linha : linhas)
+      if (c < linha.size()) maior = std::max(maior, caracteres(linha[c].texto));
+    pesos.push_back(std::clamp<size_t>(maior, 4, 48));
+    soma_minimos += minimos.back();
+    soma_pesos += pesos.back();
+  }
+  if (soma_minimos > kLarguraTexto) {
+    std::fill(minimos.begin(), minimos.end(), 0);
+    soma_minimos = 0;
+  }
+  std::vector<size_t> larguras;
+  for (size_t c = 0; c < cabecalho.size(); ++c)
+    larguras.push_back(minimos[c] + (kLarguraTexto - soma_minimos) * pesos[c] / soma_pesos);
+  return larguras;
+}
+
 // Cells are set in 10 pt, without the space that follows paragraphs of body text.
-std::string celula(const TrechoDocx& t, bool cabecalho) {
-  std::string s = "<w:tc><w:tcPr><w:tcW w:w=\"0\" w:type=\"auto\"/>";
+std::string celula(const TrechoDocx& t, size_t largura, bool cabecalho) {
+  std::string s = "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(largura) + "\" w:type=\"dxa\"/>";
   if (cabecalho) s += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"E7E6E6\"/>";
   s += "</w:tcPr><w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr>";
   return s + execucao(t, {cabecalho, 20}) + "</w:p></w:tc>";
@@ -201,17 +249,18 @@ void DocumentoDocx::tabela(const std::vector<std::string>& cabecalho,
   for (const char* borda : {"top", "left", "bottom", "right", "insideH", "insideV"})
     corpo_ += std::string("<w:") + borda + " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"808080\"/>";
   corpo_ +=
-      "</w:tblBorders><w:tblLayout w:type=\"autofit\"/>"
+      "</w:tblBorders><w:tblLayout w:type=\"fixed\"/>"
       "<w:tblCellMar><w:left w:w=\"80\" w:type=\"dxa\"/><w:right w:w=\"80\" w:type=\"dxa\"/></w:tblCellMar>"
       "</w:tblPr><w:tblGrid>";
-  const std::string largura = std::to_string(kLarguraTexto / colunas);
-  for (size_t c = 0; c < colunas; ++c) corpo_ += "<w:gridCol w:w=\"" + largura + "\"/>";
+  const std::vector<size_t> larguras = larguras_das_colunas(cabecalho, linhas);
+  for (size_t largura : larguras) corpo_ += "<w:gridCol w:w=\"" + std::to_string(largura) + "\"/>";
   corpo_ += "</w:tblGrid><w:tr><w:trPr><w:tblHeader/></w:trPr>";
-  for (const std::string& titulo : cabecalho) corpo_ += celula({titulo}, true);
+  for (size_t c = 0; c < colunas; ++c) corpo_ += celula({cabecalho[c]}, larguras[c], true);
   corpo_ += "</w:tr>";
   for (const auto& linha : linhas) {
     corpo_ += "<w:tr><w:trPr><w:cantSplit/></w:trPr>";
-    for (size_t c = 0; c < colunas; ++c) corpo_ += celula(c < linha.size() ? linha[c] : TrechoDocx{}, false);
+    for (size_t c = 0; c < colunas; ++c)
+      corpo_ += celula(c < linha.size() ? linha[c] : TrechoDocx{}, larguras[c], false);
     corpo_ += "</w:tr>";
   }
   // A table right before the next heading would touch it without this paragraph.
