@@ -14,6 +14,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   xvfb xauth gnome-keyring dbus-x11 dbus libsecret-tools at-spi2-core python3-pyatspi
   python3-docx python3-openpyxl python3-pandas python3-sklearn python3-statsmodels python3-networkx fonts-dejavu
+  libreoffice-writer-nogui poppler-utils
   librsvg2-bin desktop-file-utils appstream dpkg-dev lintian
 )
 

@@ -196,10 +196,13 @@ int exportar(const Argumentos& a, Saida& s) {
 }
 
 int relatorio(const Argumentos& a, Saida& s) {
+  // A wrong format is refused before the project is read.
+  formato_do_relatorio(a.valor_ou("formato", "docx"));
   auto store = ProjectStore::open(a.posicional(0));
   auto secoes =
       secoes_relatorio(store.get(), a.valor_ou("titulo", ""), a.valor_ou("pergunta", ""), a.valor_ou("criterios", ""));
-  auto caminho = gerar_relatorio_e_registrar(store.get(), obrigatorio(a, "saida"), secoes);
+  auto caminho = gerar_relatorio_e_registrar(store.get(), obrigatorio(a, "saida"), secoes,
+                                             formato_do_relatorio(a.valor_ou("formato", "docx")));
   if (a.json())
     imprimir_json(s, Value(Object{{"arquivo", caminho.string()}}));
   else
@@ -277,10 +280,11 @@ void registrar_comandos_etapas(std::vector<DefinicaoComando>& l) {
                exportar});
   l.push_back({{"relatorio",
                 "PROJETO",
-                "Gera o relatório metodológico DOCX e o registra.",
+                "Gera o relatório metodológico (DOCX ou Markdown) e o registra.",
                 {"PROJETO"},
                 1,
-                {{"saida", "ARQUIVO", "arquivo .docx a escrever"},
+                {{"saida", "ARQUIVO", "arquivo a escrever (.docx, ou .md com --formato md)"},
+                 {"formato", "F", "docx (padrão) ou md"},
                  {"titulo", "TEXTO", "título do estudo"},
                  {"pergunta", "TEXTO", "pergunta de pesquisa"},
                  {"criterios", "TEXTO", "critérios e limitações"}}},

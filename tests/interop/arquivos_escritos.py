@@ -141,7 +141,7 @@ def relatorio(arquivo):
     obtidos = paragrafos(arquivo)
     igual(obtidos[0], ("Title", "Relatório metodológico — Corvela Lab"), "título")
     igual(obtidos[1][0], "Normal", "estilo da data")
-    if not re.fullmatch(r"Gerado em \d{2}/\d{2}/\d{4} \d{2}:\d{2}", obtidos[1][1]):
+    if not re.fullmatch(r"Gerado em \d{2}/\d{2}/\d{4} \d{2}:\d{2} \(UTC[+-]\d{2}:\d{2}\)", obtidos[1][1]):
         raise AssertionError(f"data de geração: {obtidos[1][1]!r}")
     igual(obtidos[2:], [
         ("Heading 1", "Título do estudo"), ("Normal", "Comentários sobre vacinas"),

@@ -124,6 +124,17 @@ std::optional<std::string> data_legivel(std::string_view iso) {
   return data_legivel(*t);
 }
 
+std::string data_legivel_com_fuso(const DateTime& t) {
+  if (!t.offset_minutes) return data_legivel(t);
+  return data_legivel(t) + " (UTC" + texto_offset(offset_local_minutos(t.micros)) + ")";
+}
+
+std::optional<std::string> data_legivel_com_fuso(std::string_view iso) {
+  auto t = ler_iso(iso);
+  if (!t) return std::nullopt;
+  return data_legivel_com_fuso(*t);
+}
+
 std::optional<DateTime> ler_iso(std::string_view s) {
   auto num = [&](size_t pos, size_t n, int& out) {
     if (pos + n > s.size()) return false;

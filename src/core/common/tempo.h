@@ -25,6 +25,10 @@ std::string agora_legivel();
 std::string data_legivel(const DateTime& t);
 // The same for an ISO 8601 text; nothing when the text is not a date-time.
 std::optional<std::string> data_legivel(std::string_view iso);
+// The same in the local time zone, followed by that zone's offset at the
+// moment: "dd/mm/aaaa HH:MM (UTC-03:00)". A naive time has no zone to show.
+std::string data_legivel_com_fuso(const DateTime& t);
+std::optional<std::string> data_legivel_com_fuso(std::string_view iso);
 
 DateTime agora_utc();
 // ISO 8601 text of a date-time: naive values without offset, zoned ones with

@@ -1,5 +1,6 @@
 #include "platform/docx_writer.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -139,26 +140,132 @@ std::string propriedades(std::string_view titulo, std::string_view criador) {
   return s;
 }
 
+// The text width of an A4 page with 2.5 cm margins, in twentieths of a point.
+constexpr size_t kLarguraTexto = 11906 - 2 * 1417;
+
+struct FormaDaExecucao {
+  bool negrito = false;
+  int meios_pontos = 0;  // 0: the paragraph's own size
+};
+
+// Monospaced stretches are set a little smaller, so that a hash fits a line.
+std::string execucao(const TrechoDocx& t, FormaDaExecucao forma = {}) {
+  std::string conteudo = conteudo_da_execucao(t.texto);
+  if (conteudo.empty()) return "";
+  std::string propriedades;
+  if (forma.negrito) propriedades += "<w:b/><w:bCs/>";
+  if (t.monoespacado) {
+    propriedades += "<w:rFonts w:ascii=\"Courier New\" w:hAnsi=\"Courier New\" w:cs=\"Courier New\"/>";
+    forma.meios_pontos = 18;
+  }
+  if (forma.meios_pontos) {
+    const std::string tamanho = std::to_string(forma.meios_pontos);
+    propriedades += "<w:sz w:val=\"" + tamanho + "\"/><w:szCs w:val=\"" + tamanho + "\"/>";
+  }
+  return "<w:r>" + (propriedades.empty() ? "" : "<w:rPr>" + propriedades + "</w:rPr>") + conteudo + "</w:r>";
+}
+
+size_t caracteres(std::string_view texto) {
+  size_t n = 0;
+  for (char c : texto)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+size_t palavra_mais_longa(std::string_view texto) {
+  size_t maior = 0, atual = 0;
+  for (size_t i = 0; i <= texto.size(); ++i) {
+    if (i == texto.size() || texto[i] == ' ') {
+      maior = std::max(maior, atual);
+      atual = 0;
+    } else if ((static_cast<unsigned char>(texto[i]) & 0xC0) != 0x80) {
+      ++atual;
+    }
+  }
+  return maior;
+}
+
+// Every column wide enough for the longest word of its bold heading; the
+// rest of the width shared by the length of each column's texts, so that a
+// column of descriptions is not squeezed to the width of one of numbers.
+std::vector<size_t> larguras_das_colunas(const std::vector<std::string>& cabecalho,
+                                         const std::vector<std::vector<TrechoDocx>>& linhas) {
+  constexpr size_t kPorCaractere = 125, kMargens = 220;
+  std::vector<size_t> minimos, pesos;
+  size_t soma_minimos = 0, soma_pesos = 0;
+  for (size_t c = 0; c < cabecalho.size(); ++c) {
+    minimos.push_back(palavra_mais_longa(cabecalho[c]) * kPorCaractere + kMargens);
+    size_t maior = caracteres(cabecalho[c]);
+    for (const auto& linha : linhas)
+      if (c < linha.size()) maior = std::max(maior, caracteres(linha[c].texto));
+    pesos.push_back(std::clamp<size_t>(maior, 4, 48));
+    soma_minimos += minimos.back();
+    soma_pesos += pesos.back();
+  }
+  if (soma_minimos > kLarguraTexto) {
+    std::fill(minimos.begin(), minimos.end(), 0);
+    soma_minimos = 0;
+  }
+  std::vector<size_t> larguras;
+  for (size_t c = 0; c < cabecalho.size(); ++c)
+    larguras.push_back(minimos[c] + (kLarguraTexto - soma_minimos) * pesos[c] / soma_pesos);
+  return larguras;
+}
+
+// Cells are set in 10 pt, without the space that follows paragraphs of body text.
+std::string celula(const TrechoDocx& t, size_t largura, bool cabecalho) {
+  std::string s = "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(largura) + "\" w:type=\"dxa\"/>";
+  if (cabecalho) s += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"E7E6E6\"/>";
+  s += "</w:tcPr><w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr>";
+  return s + execucao(t, {cabecalho, 20}) + "</w:p></w:tc>";
+}
+
 }  // namespace
 
-void DocumentoDocx::adicionar(std::string_view estilo, std::string_view texto) {
+void DocumentoDocx::adicionar(std::string_view estilo, const std::vector<TrechoDocx>& trechos) {
   corpo_ += "<w:p>";
   if (!estilo.empty()) {
     corpo_ += "<w:pPr><w:pStyle w:val=\"";
     corpo_ += estilo;
     corpo_ += "\"/></w:pPr>";
   }
-  std::string execucao = conteudo_da_execucao(texto);
-  if (!execucao.empty()) corpo_ += "<w:r>" + execucao + "</w:r>";
+  for (const TrechoDocx& t : trechos) corpo_ += execucao(t);
   corpo_ += "</w:p>";
 }
 
 void DocumentoDocx::titulo(std::string_view texto) {
   if (titulo_.empty()) titulo_ = texto;
-  adicionar("Title", texto);
+  adicionar("Title", {{std::string(texto)}});
 }
-void DocumentoDocx::secao(std::string_view texto) { adicionar("Heading1", texto); }
-void DocumentoDocx::paragrafo(std::string_view texto) { adicionar("", texto); }
+void DocumentoDocx::secao(std::string_view texto) { adicionar("Heading1", {{std::string(texto)}}); }
+void DocumentoDocx::paragrafo(std::string_view texto) { adicionar("", {{std::string(texto)}}); }
+void DocumentoDocx::paragrafo(const std::vector<TrechoDocx>& trechos) { adicionar("", trechos); }
+
+void DocumentoDocx::tabela(const std::vector<std::string>& cabecalho,
+                           const std::vector<std::vector<TrechoDocx>>& linhas) {
+  const size_t colunas = cabecalho.size();
+  if (colunas == 0) return;
+  corpo_ += "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/><w:tblBorders>";
+  for (const char* borda : {"top", "left", "bottom", "right", "insideH", "insideV"})
+    corpo_ += std::string("<w:") + borda + " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"808080\"/>";
+  corpo_ +=
+      "</w:tblBorders><w:tblLayout w:type=\"fixed\"/>"
+      "<w:tblCellMar><w:left w:w=\"80\" w:type=\"dxa\"/><w:right w:w=\"80\" w:type=\"dxa\"/></w:tblCellMar>"
+      "</w:tblPr><w:tblGrid>";
+  const std::vector<size_t> larguras = larguras_das_colunas(cabecalho, linhas);
+  for (size_t largura : larguras) corpo_ += "<w:gridCol w:w=\"" + std::to_string(largura) + "\"/>";
+  corpo_ += "</w:tblGrid><w:tr><w:trPr><w:tblHeader/></w:trPr>";
+  for (size_t c = 0; c < colunas; ++c) corpo_ += celula({cabecalho[c]}, larguras[c], true);
+  corpo_ += "</w:tr>";
+  for (const auto& linha : linhas) {
+    corpo_ += "<w:tr><w:trPr><w:cantSplit/></w:trPr>";
+    for (size_t c = 0; c < colunas; ++c)
+      corpo_ += celula(c < linha.size() ? linha[c] : TrechoDocx{}, larguras[c], false);
+    corpo_ += "</w:tr>";
+  }
+  // A table right before the next heading would touch it without this paragraph.
+  corpo_ += "</w:tbl><w:p/>";
+}
 
 void DocumentoDocx::salvar(const std::filesystem::path& caminho) const {
   // A4 page with 2.5 cm margins.

@@ -93,6 +93,15 @@ TEST(Cli, PipelineCompletoDeixaLinhagemDiarioEArquivos) {
   r = cli({"relatorio", projeto, "--saida", (base / "relatorio.docx").string(), "--titulo", "Mobilidade"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_GT(fs::file_size(base / "relatorio.docx"), 1000u);
+  r = cli({"relatorio", projeto, "--saida", (base / "relatorio.md").string(), "--formato", "md"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string md = ler_arquivo(base / "relatorio.md");
+  EXPECT_TRUE(md.starts_with("# Relatório metodológico — Corvela Lab\n")) << md;
+  EXPECT_NE(md.find("\n## Linhagem dos datasets\n"), std::string::npos) << md;
+  r = cli({"relatorio", projeto, "--saida", (base / "relatorio.pdf").string(), "--formato", "pdf"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("Formato de relatório não suportado: pdf. Use docx ou md."), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(base / "relatorio.pdf"));
 
   r = cli({"backup", projeto});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -119,7 +128,7 @@ TEST(Cli, PipelineCompletoDeixaLinhagemDiarioEArquivos) {
   EXPECT_EQ(eventos,
             "Projeto criado;fonte adicionada;criação de nova versão;dicionário salvo;criação de nova versão;"
             "criação de nova versão;análise exploratória;exportação;exportação;exportação;exportação;exportação;"
-            "exportação;backup criado;");
+            "exportação;exportação;backup criado;");
 
   {
     Database db(fs::path(projeto) / "project.sqlite");
@@ -521,9 +530,9 @@ TEST_F(CliComYoutube, ListaDeVideosColetaECobertura) {
   ASSERT_EQ(cli({"limpar", projeto}).status, 0);
   auto depois = ProjectStore::open(projeto);
   std::string secao;
-  for (const auto& [titulo, texto] : secoes_relatorio(depois.get(), "Estudo", "", ""))
-    if (titulo == "Cobertura da coleta") secao = texto;
-  EXPECT_NE(secao.find("Total: 5 comentários e 6 respostas de 13 esperados em 3 vídeo(s); coleta parcial."),
+  for (const SecaoRelatorio& s : secoes_relatorio(depois.get(), "Estudo", "", ""))
+    if (s.titulo == "Cobertura da coleta") secao = relatorio_em_markdown({s});
+  EXPECT_NE(secao.find("Ao todo, 5 comentários e 6 respostas de 13 esperados em 3 vídeo(s); coleta parcial."),
             std::string::npos)
       << secao;
 }

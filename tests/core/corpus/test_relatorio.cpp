@@ -8,6 +8,7 @@
 #include "common/errors.h"
 #include "platform/zip_arquivo.h"
 #include "services/corpus/exportacao.h"
+#include "services/corpus/exportacao_relatorio.h"
 #include "tabelas.h"
 #include "test_env.h"
 
@@ -35,8 +36,9 @@ TEST(RelatorioDocx, PackageAndParagraphs) {
   std::string t = "<w:t xml:space=\"preserve\">";
   EXPECT_NE(doc.find(pp + "Title\"/></w:pPr><w:r>" + t + "Relatório metodológico — Corvela Lab</w:t></w:r></w:p>"),
             std::string::npos);
-  EXPECT_TRUE(std::regex_search(doc, std::regex("<w:p><w:r><w:t xml:space=\"preserve\">Gerado em "
-                                                "\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}</w:t></w:r></w:p>")));
+  EXPECT_TRUE(std::regex_search(
+      doc, std::regex("<w:p><w:r><w:t xml:space=\"preserve\">Gerado em "
+                      "\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2} \\(UTC[+-]\\d{2}:\\d{2}\\)</w:t></w:r></w:p>")));
   EXPECT_NE(doc.find(pp + "Heading1\"/></w:pPr><w:r>" + t + "Título do estudo</w:t></w:r></w:p><w:p><w:r>" + t +
                      "Estudo &lt;A&amp;B&gt;</w:t></w:r></w:p>"),
             std::string::npos);
@@ -86,7 +88,37 @@ TEST(RelatorioDocx, ControlCharactersAreDroppedAndFolderTargetsFail) {
   fs::path destino = teste::nova_pasta() / "r.docx";
   gerar_relatorio_docx(destino, {{"Seção", std::string("a\x01") + "b\x0B" + "c"}});
   EXPECT_NE(partes(destino)["word/document.xml"].find(">abc</w:t>"), std::string::npos);
-  EXPECT_THROW(gerar_relatorio_docx(teste::nova_pasta(), {}), FileError);
+  EXPECT_THROW(gerar_relatorio_docx(teste::nova_pasta(), std::vector<SecaoRelatorio>{}), FileError);
+}
+
+// Tables keep their header on every page, give each column a width of its own,
+// and set monospaced stretches in a monospaced font.
+TEST(RelatorioDocx, TablesAndMonospacedStretches) {
+  fs::path destino = teste::nova_pasta() / "tabelas.docx";
+  const std::string hash(64, 'a');
+  gerar_relatorio_docx(
+      destino,
+      std::vector<SecaoRelatorio>{{"Exportações",
+                                   {paragrafo_do_relatorio("Arquivos:"),
+                                    tabela_do_relatorio({"Formato", "SHA-256"}, {{{"CSV"}, {hash, true}}, {{"<&>"}}})}},
+                                  {"Vazia", {}}});
+  const std::string doc = partes(destino)["word/document.xml"];
+  std::smatch grade;
+  ASSERT_TRUE(std::regex_search(
+      doc, grade, std::regex("<w:tblGrid><w:gridCol w:w=\"(\\d+)\"/><w:gridCol w:w=\"(\\d+)\"/></w:tblGrid>")))
+      << doc;
+  EXPECT_GT(std::stoi(grade[2]), 2 * std::stoi(grade[1])) << "a coluna do hash é a mais larga";
+  EXPECT_NE(doc.find("<w:tr><w:trPr><w:tblHeader/></w:trPr>"), std::string::npos);
+  EXPECT_NE(doc.find("<w:rFonts w:ascii=\"Courier New\" w:hAnsi=\"Courier New\" w:cs=\"Courier New\"/>"
+                     "<w:sz w:val=\"18\"/><w:szCs w:val=\"18\"/></w:rPr><w:t xml:space=\"preserve\">" +
+                     hash + "</w:t>"),
+            std::string::npos)
+      << doc;
+  EXPECT_NE(doc.find(">&lt;&amp;&gt;</w:t>"), std::string::npos);
+  // The short row still has its two cells.
+  EXPECT_NE(doc.find("&gt;</w:t></w:r></w:p></w:tc><w:tc>"), std::string::npos);
+  EXPECT_NE(doc.find("Vazia</w:t></w:r></w:p><w:p><w:r><w:t xml:space=\"preserve\">Não informado.</w:t>"),
+            std::string::npos);
 }
 
 }  // namespace

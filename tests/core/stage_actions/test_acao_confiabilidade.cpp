@@ -88,12 +88,13 @@ TEST(AcaoConfiabilidade, ArquivoDeCodificacoesRegistraFonteComHashEDiarioComResu
   // The methods report carries it right after the human decisions.
   SecoesRelatorio secoes = secoes_relatorio(store.get(), "t", "p", "c");
   auto depois = std::find_if(secoes.begin(), secoes.end(),
-                             [](const auto& s) { return s.first == "Decisões humanas registradas"; });
+                             [](const auto& s) { return s.titulo == "Decisões humanas registradas"; });
   ASSERT_NE(depois, secoes.end());
   ASSERT_NE(depois + 1, secoes.end());
-  EXPECT_EQ((depois + 1)->first, "Confiabilidade da codificação");
-  EXPECT_NE((depois + 1)->second.find("Codificação dupla"), std::string::npos);
-  EXPECT_NE((depois + 1)->second.find("kappa de Cohen 0,"), std::string::npos) << (depois + 1)->second;
+  EXPECT_EQ((depois + 1)->titulo, "Confiabilidade da codificação");
+  const std::string texto = relatorio_em_markdown({*(depois + 1)});
+  EXPECT_NE(texto.find("Codificação dupla"), std::string::npos);
+  EXPECT_NE(texto.find("kappa de Cohen 0,"), std::string::npos) << texto;
 }
 
 TEST(AcaoConfiabilidade, ParametrosEColunasRecusados) {

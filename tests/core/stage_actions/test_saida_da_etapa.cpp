@@ -50,7 +50,9 @@ TEST(SaidaDaEtapa, RecusaEscreverSobreArquivosDoProjeto) {
     } catch (const ValueError& e) {
       EXPECT_NE(std::string(e.what()).find("pertence ao próprio projeto"), std::string::npos) << e.what();
     }
-    EXPECT_THROW(gerar_relatorio_e_registrar(store.get(), alvo, {{"Título do estudo", "T"}}), ValueError) << alvo;
+    EXPECT_THROW(gerar_relatorio_e_registrar(store.get(), alvo, {{"Título do estudo", {paragrafo_do_relatorio("T")}}}),
+                 ValueError)
+        << alvo;
     EXPECT_EQ(conteudo_ou_vazio(alvo), antes) << alvo;
   }
   EXPECT_EQ(store->carregar_dataset(origem).rows(), 1u);
@@ -59,7 +61,8 @@ TEST(SaidaDaEtapa, RecusaEscreverSobreArquivosDoProjeto) {
   // The project's own output folders and any folder outside stay open.
   for (const fs::path& alvo : {raiz / "exports" / "corpus.csv", fora / "corpus.csv", raiz / "project_copia.sqlite"})
     EXPECT_EQ(exportar_e_registrar(store.get(), corpus(), origem, "CSV", alvo).arquivo, alvo);
-  EXPECT_EQ(gerar_relatorio_e_registrar(store.get(), raiz / "reports" / "r.docx", {{"Título do estudo", "T"}}),
+  EXPECT_EQ(gerar_relatorio_e_registrar(store.get(), raiz / "reports" / "r.docx",
+                                        {{"Título do estudo", {paragrafo_do_relatorio("T")}}}),
             raiz / "reports" / "r.docx");
 }
 

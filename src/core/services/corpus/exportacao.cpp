@@ -5,14 +5,13 @@
 #include "common/hashing.h"
 #include "common/json_text.h"
 #include "common/mensagem_de_falha.h"
-#include "common/tempo.h"
 #include "common/unicode.h"
 #include "platform/arquivo_saida.h"
 #include "platform/csv.h"
-#include "platform/docx_writer.h"
 #include "platform/xlsx_writer.h"
 #include "services/auditoria.h"
 #include "services/corpus/exportacao_iramuteq.h"
+#include "services/corpus/exportacao_relatorio.h"
 #include "services/project_store/project_store.h"
 
 namespace fs = std::filesystem;
@@ -94,18 +93,9 @@ fs::path exportar_corpus(const RecordTable& corpus, const fs::path& destino, std
 
 fs::path gerar_relatorio_docx(const fs::path& destino, const std::vector<std::pair<std::string, std::string>>& dados) {
   criar_pasta_de(destino);
-  DocumentoDocx documento;
-  documento.titulo("Relatório metodológico — Corvela Lab");
-  documento.criador(APP_NAME);
-  documento.paragrafo("Gerado em " + agora_legivel());
-  for (const auto& [titulo, conteudo] : dados) {
-    documento.secao(titulo);
-    std::string texto = aparar(conteudo);
-    documento.paragrafo(texto.empty() ? "Não informado." : texto);
-  }
-  documento.salvar(destino);
-  registrar_operacao("relatório", "DOCX gerado: " + destino.filename().string());
-  return destino;
+  std::vector<SecaoRelatorio> secoes;
+  for (const auto& [titulo, conteudo] : dados) secoes.push_back({titulo, {paragrafo_do_relatorio(conteudo)}});
+  return gerar_relatorio_docx(destino, secoes);
 }
 
 }  // namespace corvela

@@ -34,10 +34,12 @@ CorpusExportado exportar_corpus_com_hash(const RecordTable& corpus, const std::f
                                          std::string_view formato, std::string_view coluna_texto = "texto",
                                          OpcoesCsv csv = {});
 
-// The report: the title "Relatório metodológico — Corvela Lab", "Gerado em
-// dd/mm/aaaa HH:MM", then per section (in the given order) a level-1 heading
-// and one paragraph with the trimmed content, or "Não informado." when blank.
-// Creates missing folders, overwrites, logs "relatório"; returns the destination.
+// The report of plain text sections: the title "Relatório metodológico —
+// Corvela Lab", "Gerado em dd/mm/aaaa HH:MM (UTC±HH:MM)", then per section (in
+// the given order) a level-1 heading and one paragraph with the trimmed
+// content, or "Não informado." when blank. Creates missing folders,
+// overwrites, logs "relatório"; returns the destination. Reports of prose and
+// tables: exportacao_relatorio.h.
 std::filesystem::path gerar_relatorio_docx(const std::filesystem::path& destino,
                                            const std::vector<std::pair<std::string, std::string>>& dados);
 

@@ -20,6 +20,7 @@
 #include "common/sqlite.h"
 #include "common/value.h"
 #include "services/project_store/projeto_info.h"
+#include "services/project_store/registros_relatorio.h"
 #include "services/project_store/versao_dataset.h"
 
 namespace corvela {
@@ -235,6 +236,17 @@ class ProjectStore {
   // Summary (cheap: read every second by the main window) and report context.
   Object resumo() const;
   Object contexto_relatorio() const;
+  // What the methods report reads besides (store_relatorio.cpp).
+  std::vector<FonteRegistrada> fontes() const;
+  std::vector<ExportacaoRegistrada> exportacoes() const;
+  // Grouped by dataset and decision text, in the order of their first decision.
+  std::vector<GrupoDecisoes> decisoes_agrupadas() const;
+  std::vector<GrupoAnalisesIA> analises_ia_agrupadas() const;
+  // Records of `filho` whose text differs from the same record's in `pai`.
+  int64_t contar_textos_alterados(std::string_view pai, std::string_view filho) const;
+  // The dataset's records counted by the text of one column, in text order.
+  std::vector<std::pair<std::string, int64_t>> contar_por_valor(std::string_view dataset_id,
+                                                                std::string_view coluna) const;
 
   // Research records.
   void registrar_analises_ia(std::string_view dataset_id, const RecordTable& frame);

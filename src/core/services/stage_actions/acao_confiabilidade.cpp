@@ -7,6 +7,7 @@
 
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/tempo.h"
 #include "common/unicode.h"
 #include "platform/xlsx_planilhas.h"
 #include "services/corpus/corpus.h"
@@ -230,9 +231,10 @@ std::string secao_confiabilidade(const ProjectStore& store) {
         return v.is_number() ? numero_br(v.as_number()) : std::string("indefinido");
       };
       linha(std::string(nome == EVENTO_CONFIABILIDADE ? "Codificação dupla" : "Pesquisador e IA") + " (" +
-            _texto(e.get("created_at")) + "): " + _texto(r["unidades"]) + " unidades, nível " + _texto(r["nivel"]) +
-            "; concordância " + numero("concordancia_percentual") + ", kappa de Cohen " + numero("kappa_cohen") +
-            ", kappa de Fleiss " + numero("kappa_fleiss") + ", alfa de Krippendorff " + numero("alfa_krippendorff") +
+            data_legivel_com_fuso(_texto(e.get("created_at"))).value_or(_texto(e.get("created_at"))) +
+            "): " + _texto(r["unidades"]) + " unidades, nível " + _texto(r["nivel"]) + "; concordância " +
+            numero("concordancia_percentual") + ", kappa de Cohen " + numero("kappa_cohen") + ", kappa de Fleiss " +
+            numero("kappa_fleiss") + ", alfa de Krippendorff " + numero("alfa_krippendorff") +
             "; semente do bootstrap " + _texto(r["bootstrap"]["semente"]) + ".");
     } else if (nome == "adjudicação de discordância") {
       linha("Adjudicação da unidade " + _texto(d["record_id"]) + ": categoria final " + _texto(d["categoria_final"]) +

@@ -46,16 +46,11 @@ bool e_decisao_sobre_sugestao_ia(const std::string& d) {
   return d == DECISAO_ACEITA || d == DECISAO_EDITADA || d == DECISAO_REJEITADA;
 }
 
-// Sections of the methods report that the project fills, as one text.
+// The methods report's project sections, as text.
 std::string resumo_metodologico(ProjectStore* store) {
-  std::string texto;
-  for (const auto& [titulo, conteudo] : secoes_relatorio(store, "", "", "")) {
-    std::string c = aparar(conteudo);
-    if (c.empty()) continue;
-    if (!texto.empty()) texto += "\n\n";
-    texto += titulo + ":\n" + c;
-  }
-  return texto;
+  SecoesRelatorio secoes = secoes_relatorio(store, "", "", "");
+  secoes.erase(secoes.begin(), secoes.begin() + 3);
+  return relatorio_em_markdown(secoes);
 }
 
 }  // namespace

@@ -1,27 +1,31 @@
 #pragma once
 // The report stage: the researcher's three sections, followed in a project by
-// the project's own sections, written as DOCX and recorded.
+// the project's own sections in prose and tables, written as DOCX (or as
+// Markdown) and recorded.
 #include <filesystem>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
-#include "common/value.h"
+#include "services/corpus/exportacao_relatorio.h"
 
 namespace corvela {
 
 class ProjectStore;
 
-using SecoesRelatorio = std::vector<std::pair<std::string, std::string>>;
+using SecoesRelatorio = std::vector<SecaoRelatorio>;
 
+enum class FormatoRelatorio { docx, markdown };
+// "docx" or "md" ("markdown"), in any letter case; ValueError otherwise.
+FormatoRelatorio formato_do_relatorio(std::string_view nome);
+
+// Reads the whole journal, lineage and decision tables: call it off the UI thread.
 SecoesRelatorio secoes_relatorio(ProjectStore* store, const std::string& titulo, const std::string& pergunta,
                                  const std::string& criterios);
 // Writes the document; with a project and an active dataset, records it
-// (format "DOCX"). The file exists even when the recording is refused.
+// (format "DOCX" or "Markdown"). The file exists even when the recording is refused.
 std::filesystem::path gerar_relatorio_e_registrar(ProjectStore* store, const std::filesystem::path& destino,
-                                                  const SecoesRelatorio& secoes);
-
-// A record written as one line: {'chave': 'texto', 'n': 1, 'vazio': {}}.
-std::string registro_em_linha(const Value& valor);
+                                                  const SecoesRelatorio& secoes,
+                                                  FormatoRelatorio formato = FormatoRelatorio::docx);
 
 }  // namespace corvela
