@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "cli_execucao.h"
 #include "common/arquivos.h"
 #include "common/json_text.h"
 #include "common/sqlite.h"
@@ -23,27 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Execucao {
-  int status;
-  std::string out, err;
-};
-
-std::string aspas(const std::string& s) {
-  std::string r = "'";
-  for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return r + "'";
-}
-
-Execucao cli(const std::vector<std::string>& args) {
-  static int n = 0;
-  fs::path pasta = teste::pasta_teste() / ("cli_" + std::to_string(++n));
-  fs::create_directories(pasta);
-  std::string cmd = aspas(CORVELA_CLI_PATH);
-  for (const auto& a : args) cmd += " " + aspas(a);
-  cmd += " >" + aspas((pasta / "out").string()) + " 2>" + aspas((pasta / "err").string()) + " </dev/null";
-  int bruto = std::system(cmd.c_str());
-  return {WEXITSTATUS(bruto), ler_arquivo(pasta / "out"), ler_arquivo(pasta / "err")};
-}
+using teste::aspas;
+using teste::cli;
+using teste::Execucao;
 
 std::string linha(const std::string& s) { return s.substr(0, s.find('\n')); }
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "cli_execucao.h"
 #include "common/arquivos.h"
 #include "common/celula.h"
 #include "common/hashing.h"
@@ -22,25 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Execucao {
-  int status;
-  std::string out, err;
-};
-
-std::string aspas(const std::string& s) {
-  std::string r = "'";
-  for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return r + "'";
-}
-
-Execucao cli(const std::vector<std::string>& args) {
-  fs::path pasta = teste::nova_pasta("saida_cli");
-  std::string cmd = aspas(CORVELA_CLI_PATH);
-  for (const auto& a : args) cmd += " " + aspas(a);
-  cmd += " >" + aspas((pasta / "out").string()) + " 2>" + aspas((pasta / "err").string()) + " </dev/null";
-  int bruto = std::system(cmd.c_str());
-  return {WEXITSTATUS(bruto), ler_arquivo(pasta / "out"), ler_arquivo(pasta / "err")};
-}
+using teste::cli;
+using teste::Execucao;
 
 // Krippendorff (2011)'s reliability data, one column per observer.
 const char* kCodificacoes =

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "cli_execucao.h"
 #include "common/arquivos.h"
 #include "common/hashing.h"
 #include "common/json_text.h"
@@ -19,25 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Execucao {
-  int status;
-  std::string out, err;
-};
-
-std::string aspas(const std::string& s) {
-  std::string r = "'";
-  for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return r + "'";
-}
-
-Execucao cli(const std::vector<std::string>& args) {
-  const fs::path pasta = teste::nova_pasta("cli");
-  std::string cmd = aspas(CORVELA_CLI_PATH);
-  for (const auto& a : args) cmd += " " + aspas(a);
-  cmd += " >" + aspas((pasta / "out").string()) + " 2>" + aspas((pasta / "err").string()) + " </dev/null";
-  const int bruto = std::system(cmd.c_str());
-  return {WEXITSTATUS(bruto), ler_arquivo(pasta / "out"), ler_arquivo(pasta / "err")};
-}
+using teste::cli;
+using teste::Execucao;
 
 // Video A: x 4, z 2, f 4 (10 tokens); video B: x 2, y 6, z 4, g 8 (20 tokens).
 struct Projeto {
