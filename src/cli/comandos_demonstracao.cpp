@@ -4,9 +4,9 @@
 
 #include "comando.h"
 #include "common/texto_de_terminal.h"
-#include "services/demo_project.h"
+#include "services/demo_project/demo_project.h"
 #include "services/project_store/project_store.h"
-#include "services/teste_metodologico.h"
+#include "services/teste_metodologico/teste_metodologico.h"
 
 namespace corvela::cli {
 

@@ -8,7 +8,7 @@
 #include "common/arquivos.h"
 #include "config/config.h"
 #include "fake_youtube.h"
-#include "services/teste_metodologico.h"
+#include "services/teste_metodologico/teste_metodologico.h"
 
 namespace fs = std::filesystem;
 using namespace corvela;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_youtube.h"
-#include "services/auditoria.h"
+#include "services/auditoria/auditoria.h"
 #include "test_env.h"
 
 namespace corvela::teste {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "modules/modulo_base.h"
-#include "services/teste_metodologico.h"
+#include "services/teste_metodologico/teste_metodologico.h"
 
 class QLineEdit;
 class QPlainTextEdit;

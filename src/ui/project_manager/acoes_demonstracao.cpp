@@ -5,7 +5,7 @@
 #include "components/estilo.h"
 #include "dialogs/dialogos.h"
 #include "project_manager/project_manager_app.h"
-#include "services/demo_project.h"
+#include "services/demo_project/demo_project.h"
 #include "services/project_store/project_store.h"
 
 namespace corvela {

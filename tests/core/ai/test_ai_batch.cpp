@@ -14,7 +14,7 @@
 #include "services/ai/ai_batch.h"
 #include "services/ai/cli_providers.h"
 #include "services/ai/provider_manager.h"
-#include "services/diario_metodologico.h"
+#include "services/diario_metodologico/diario_metodologico.h"
 #include "test_env.h"
 
 namespace fs = std::filesystem;

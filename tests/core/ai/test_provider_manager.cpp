@@ -5,7 +5,7 @@
 #include "provedor_roteirizado.h"
 #include "services/ai/cli_providers.h"
 #include "services/ai/provider_manager.h"
-#include "services/diario_metodologico.h"
+#include "services/diario_metodologico/diario_metodologico.h"
 
 namespace corvela {
 namespace {

@@ -8,7 +8,7 @@
 #include "common/arquivos.h"
 #include "common/errors.h"
 #include "mensagem_de_erro.h"
-#include "services/auditoria.h"
+#include "services/auditoria/auditoria.h"
 #include "services/collection/youtube.h"
 #include "servidor_local.h"
 #include "youtube_falso_teste.h"

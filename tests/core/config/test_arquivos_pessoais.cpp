@@ -20,8 +20,8 @@
 #include "config/arquivo_pessoal.h"
 #include "config/avisos.h"
 #include "config/config.h"
-#include "services/auditoria.h"
-#include "services/diario_metodologico.h"
+#include "services/auditoria/auditoria.h"
+#include "services/diario_metodologico/diario_metodologico.h"
 #include "services/project_store/project_registry.h"
 #include "test_env.h"
 

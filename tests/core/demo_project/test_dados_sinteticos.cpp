@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/celula.h"
-#include "services/demo_project.h"
+#include "services/demo_project/demo_project.h"
 
 using namespace corvela;
 

@@ -9,7 +9,7 @@
 #include "common/json_text.h"
 #include "common/sqlite.h"
 #include "mensagem_de_erro.h"
-#include "services/demo_project.h"
+#include "services/demo_project/demo_project.h"
 #include "services/project_store/project_store.h"
 #include "test_env.h"
 

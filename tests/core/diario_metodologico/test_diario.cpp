@@ -7,8 +7,8 @@
 #include "common/arquivos.h"
 #include "common/regex.h"
 #include "config/config.h"
-#include "services/auditoria.h"
-#include "services/diario_metodologico.h"
+#include "services/auditoria/auditoria.h"
+#include "services/diario_metodologico/diario_metodologico.h"
 #include "test_env.h"
 
 using namespace corvela;

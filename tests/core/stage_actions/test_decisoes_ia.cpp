@@ -8,7 +8,7 @@
 #include "common/errors.h"
 #include "common/sqlite.h"
 #include "services/ai/ai_batch.h"
-#include "services/diario_metodologico.h"
+#include "services/diario_metodologico/diario_metodologico.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_ia.h"
 #include "services/stage_actions/decisoes_ia.h"

@@ -13,8 +13,8 @@
 #include "config/config.h"
 #include "mensagem_de_erro.h"
 #include "platform/csv.h"
-#include "services/auditoria.h"
-#include "services/teste_metodologico.h"
+#include "services/auditoria/auditoria.h"
+#include "services/teste_metodologico/teste_metodologico.h"
 #include "youtube_falso_teste.h"
 
 namespace fs = std::filesystem;

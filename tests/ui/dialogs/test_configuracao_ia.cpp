@@ -25,7 +25,7 @@
 #include "platform/secret_store.h"
 #include "projetos_teste.h"
 #include "services/ai/ai_security.h"
-#include "services/demo_project.h"
+#include "services/demo_project/demo_project.h"
 #include "services/project_store/project_store.h"
 
 using namespace corvela;

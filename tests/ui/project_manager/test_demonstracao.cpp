@@ -10,7 +10,7 @@
 #include "navegacao.h"
 #include "project_manager/project_manager_app.h"
 #include "projetos_teste.h"
-#include "services/demo_project.h"
+#include "services/demo_project/demo_project.h"
 #include "services/project_store/project_registry.h"
 #include "services/project_store/project_store.h"
 

@@ -5,7 +5,7 @@
 #include "platform/csv.h"
 #include "platform/xlsx_writer.h"
 #include "services/ai/ai_batch.h"
-#include "services/diario_metodologico.h"
+#include "services/diario_metodologico/diario_metodologico.h"
 
 namespace fs = std::filesystem;
 

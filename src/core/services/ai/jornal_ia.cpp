@@ -1,6 +1,6 @@
 #include "services/ai/jornal_ia.h"
 
-#include "services/diario_metodologico.h"
+#include "services/diario_metodologico/diario_metodologico.h"
 #include "services/project_store/project_store.h"
 
 namespace corvela {

@@ -9,7 +9,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "common/unicode.h"
-#include "services/auditoria.h"
+#include "services/auditoria/auditoria.h"
 #include "services/collection/falhas_youtube.h"
 
 namespace corvela {

@@ -3,7 +3,7 @@
 #include "common/json_text.h"
 #include "common/unicode.h"
 #include "platform/endereco_servico.h"
-#include "services/auditoria.h"
+#include "services/auditoria/auditoria.h"
 #include "services/collection/cota_youtube.h"
 #include "services/collection/youtube.h"
 

@@ -6,7 +6,7 @@
 
 #include "common/celula.h"
 #include "common/errors.h"
-#include "services/auditoria.h"
+#include "services/auditoria/auditoria.h"
 
 namespace corvela {
 

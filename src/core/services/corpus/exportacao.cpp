@@ -9,7 +9,7 @@
 #include "platform/arquivo_saida.h"
 #include "platform/csv.h"
 #include "platform/xlsx_writer.h"
-#include "services/auditoria.h"
+#include "services/auditoria/auditoria.h"
 #include "services/corpus/exportacao_iramuteq.h"
 #include "services/corpus/exportacao_relatorio.h"
 #include "services/project_store/project_store.h"

@@ -3,7 +3,7 @@
 #include "common/errors.h"
 #include "common/escrita_atomica.h"
 #include "platform/xml_escrita.h"
-#include "services/auditoria.h"
+#include "services/auditoria/auditoria.h"
 #include "services/corpus/exportacao_qdpx.h"
 #include "services/corpus/exportacao_qdpx_codigos.h"
 #include "services/project_store/project_store.h"

@@ -9,7 +9,7 @@
 #include "platform/escrita_em_segundo_plano.h"
 #include "platform/xml_escrita.h"
 #include "platform/zip_escrita.h"
-#include "services/auditoria.h"
+#include "services/auditoria/auditoria.h"
 #include "services/corpus/exportacao_qdpx_codigos.h"
 #include "services/corpus/exportacao_qdpx_fontes.h"
 #include "services/project_store/project_store.h"

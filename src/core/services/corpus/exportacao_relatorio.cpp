@@ -3,7 +3,7 @@
 #include "common/escrita_atomica.h"
 #include "common/tempo.h"
 #include "common/unicode.h"
-#include "services/auditoria.h"
+#include "services/auditoria/auditoria.h"
 #include "services/project_store/project_store.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include "common/errors.h"
 #include "common/paralelo.h"
 #include "common/unicode.h"
-#include "services/auditoria.h"
+#include "services/auditoria/auditoria.h"
 #include "services/corpus/casamento_lexical.h"
 #include "services/corpus/colunas_paralelas.h"
 #include "services/corpus/palavras.h"

@@ -17,7 +17,7 @@
 #include "common/regex.h"
 #include "common/tempo.h"
 #include "common/unicode.h"
-#include "services/auditoria.h"
+#include "services/auditoria/auditoria.h"
 #include "services/corpus/colunas_paralelas.h"
 #include "services/corpus/marcadores_anonimizacao.h"
 #include "services/corpus/palavras.h"

@@ -7,7 +7,7 @@
 #include "common/json_text.h"
 #include "common/unicode.h"
 #include "services/ai/ai_batch.h"
-#include "services/diario_metodologico.h"
+#include "services/diario_metodologico/diario_metodologico.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/gravacao_etapa.h"
 #include "services/stage_actions/importacao.h"

@@ -1,4 +1,4 @@
-#include "services/diario_metodologico.h"
+#include "services/diario_metodologico/diario_metodologico.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +13,7 @@
 #include "common/unicode.h"
 #include "config/arquivo_pessoal.h"
 #include "config/config.h"
-#include "services/auditoria.h"
+#include "services/auditoria/auditoria.h"
 
 namespace fs = std::filesystem;
 

@@ -11,8 +11,8 @@
 #include "common/unicode.h"
 #include "config/yaml_dados.h"
 #include "services/corpus/limpeza.h"
-#include "services/teste_metodologico.h"
-#include "services/teste_metodologico_interno.h"
+#include "services/teste_metodologico/teste_metodologico.h"
+#include "services/teste_metodologico/teste_metodologico_interno.h"
 
 namespace fs = std::filesystem;
 

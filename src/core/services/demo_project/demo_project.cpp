@@ -1,4 +1,4 @@
-#include "services/demo_project.h"
+#include "services/demo_project/demo_project.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 // The methodological test run, step by step: checks, collection, the derived
 // tables and exports, the report, the step log and the manifest.
-#include "services/teste_metodologico.h"
+#include "services/teste_metodologico/teste_metodologico.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,11 +17,11 @@
 #include "config/config.h"
 #include "platform/csv.h"
 #include "platform/xlsx_writer.h"
-#include "services/auditoria.h"
+#include "services/auditoria/auditoria.h"
 #include "services/corpus/amostragem.h"
 #include "services/corpus/exportacao.h"
 #include "services/corpus/lexical.h"
-#include "services/teste_metodologico_interno.h"
+#include "services/teste_metodologico/teste_metodologico_interno.h"
 
 namespace fs = std::filesystem;
 

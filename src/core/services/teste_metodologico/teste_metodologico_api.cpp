@@ -6,7 +6,7 @@
 #include "common/errors.h"
 #include "common/json_text.h"
 #include "services/collection/youtube.h"
-#include "services/teste_metodologico_interno.h"
+#include "services/teste_metodologico/teste_metodologico_interno.h"
 
 namespace corvela::ensaio {
 

@@ -1,4 +1,4 @@
-#include "services/auditoria.h"
+#include "services/auditoria/auditoria.h"
 
 #include <cstdlib>
 #include <optional>
