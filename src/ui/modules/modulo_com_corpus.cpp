@@ -141,6 +141,11 @@ void ModuloComCorpus::showEvent(QShowEvent* evento) {
   if (corpus_solto_) recarregar_corpus_solto();
 }
 
+// A stage that ends while another screen is shown: its table goes as the stage lets go of it.
+void ModuloComCorpus::etapa_concluida() {
+  if (!isVisible() && window()->isVisible()) soltar_corpus_oculto();
+}
+
 void ModuloComCorpus::soltar_corpus_oculto() {
   // A running stage still works on the table; a corpus read from no dataset could not be read again.
   if (operacao_ativa() || !projeto() || !dataset_origem_id || corpus->empty()) return;

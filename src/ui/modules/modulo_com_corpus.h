@@ -75,6 +75,7 @@ class ModuloComCorpus : public ModuloBase {
   // holds one corpus, not one per screen visited.
   void hideEvent(QHideEvent* evento) override;
   void showEvent(QShowEvent* evento) override;
+  void etapa_concluida() override;
 
  private:
   void soltar_corpus_oculto();

@@ -1,6 +1,7 @@
 // A stage screen that another screen replaces lets its corpus go, keeps its
 // dataset, and reads it again when shown: shared with a screen that holds
-// the same version, and not at all once another dataset became active.
+// the same version, and not at all once another dataset became active. A
+// stage still running keeps its table until it ends.
 #include <QtTest>
 
 #include "ambiente_ui.h"
@@ -56,6 +57,22 @@ class TesteCorpusOculto : public QObject {
     QCOMPARE(exportacao->corpus.get(), de_outra_tela.get());
     QCOMPARE(exportacao->corpus->rows(), size_t{20});
     QCOMPARE(roteiro->quantas("erro"), 0);
+  }
+
+  void etapa_que_termina_com_a_tela_oculta_solta_a_tabela() {
+    auto projeto = projeto_com_registros("Corpus em curso", 20);
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.show();
+    auto* exportacao = mostrar<Exportacao>(janela, "Exportacao");
+    exportacao->continuar_com_dataset_ativo();
+    QVERIFY(exportacao->operacao_ativa());
+    mostrar<Classificacao>(janela, "Classificacao");
+    esperar(*exportacao);
+    QVERIFY(exportacao->corpus->empty());
+    QCOMPARE(exportacao->dataset_origem_id, std::optional<std::string>(projeto->active_dataset_id()));
+    mostrar<Exportacao>(janela, "Exportacao");
+    esperar(*exportacao);
+    QCOMPARE(exportacao->corpus->rows(), size_t{20});
   }
 
   void outro_dataset_ativo_enquanto_oculta_nada_e_lido() {
