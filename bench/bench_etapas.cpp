@@ -3,7 +3,7 @@
 // validation, cleaning, classification with 1,000 terms, opening with the first
 // page and the summary, a search page, the exploratory analysis, the exports
 // (CSV, Iramuteq, and the classified study for qualitative analysis programs),
-// sampling and the full verification. Each action runs in a process of its own
+// sampling, the full verification, a backup and its restore. Each action runs in a process of its own
 // (this program, called back with the action's name), so its wall time, CPU
 // time and peak memory are its own. Two wall times are given: until the action
 // returns, which is what a window waits for (the project stays open and the
@@ -44,6 +44,14 @@ RecordTable corpus_ativo(ProjectStore& store) {
   RecordTable t = carregar_dataset_ativo(&store);
   if (t.empty()) throw ValueError("Ainda não há dataset ativo com registros.");
   return t;
+}
+
+fs::path ultimo_pacote(const fs::path& backups) {
+  fs::path ultimo;
+  for (const auto& e : fs::directory_iterator(backups))
+    if (e.path().string().ends_with(".tar.gz") && e.path().filename() > ultimo.filename()) ultimo = e.path();
+  if (ultimo.empty()) throw ValueError("Nenhum pacote de backup para restaurar.");
+  return ultimo;
 }
 
 fs::path arquivo_fim_da_acao(const fs::path& pasta) { return pasta / "fim_da_acao"; }
@@ -96,6 +104,10 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
     auto integridade = std::async(std::launch::async, [&] { store->verificar_integridade(); });
     for (const Object& d : store->datasets()) store->verificar_dataset(d.get("dataset_id").as_text());
     integridade.get();
+  } else if (acao == "backup") {
+    store->criar_backup("bench");
+  } else if (acao == "restaurar") {
+    ProjectStore::restaurar_backup(ultimo_pacote(store->root() / "backups"), pasta / "restaurado");
   } else {
     throw ValueError("ação desconhecida: " + acao);
   }
@@ -118,9 +130,9 @@ double tamanho_mb(const fs::path& pasta) {
   return static_cast<double>(total) / 1e6;
 }
 
-constexpr const char* ACOES[] = {"importar", "carregar", "limpar",       "classificar",       "abrir",
-                                 "busca",    "explorar", "exportar-csv", "exportar-iramuteq", "exportar-qdpx",
-                                 "amostrar", "verificar"};
+constexpr const char* ACOES[] = {"importar", "carregar",  "limpar",       "classificar",       "abrir",
+                                 "busca",    "explorar",  "exportar-csv", "exportar-iramuteq", "exportar-qdpx",
+                                 "amostrar", "verificar", "backup",       "restaurar"};
 
 int conduzir(const char* programa) {
   std::string modelo = (fs::temp_directory_path() / "corvela-etapas-XXXXXX").string();
@@ -140,6 +152,8 @@ int conduzir(const char* programa) {
     std::fflush(stdout);
     falhas += m.status != 0;
   }
+  // The restored copy is as large as the project: gone before the next run needs the disk.
+  fs::remove_all(pasta / "restaurado");
   std::printf("\ncarga da máquina no fim: %s; projeto: %.0f MB\n", carga_da_maquina().c_str(),
               tamanho_mb(pasta / "projeto"));
   if (!std::getenv("CORVELA_BENCH_MANTER")) fs::remove_all(pasta);

@@ -99,6 +99,8 @@ class ModuloBase : public QFrame {
 
   // Progress from 0 to 1.
   void definir_progresso(double fracao);
+  // After a stage's result was handled: a screen may let go of what only the stage needed.
+  virtual void etapa_concluida() {}
 
   const std::shared_ptr<ProjectStore>& projeto() const { return projeto_; }
   QScrollArea* conteudo() const { return conteudo_; }
@@ -141,6 +143,7 @@ void ModuloBase::executar_etapa(OpcoesEtapa opcoes, Trabalho trabalho, AoConclui
         [this, ao_concluir] {
           encerrar_etapa();
           ao_concluir();
+          etapa_concluida();
         },
         ao_falhar);
   } else {
@@ -149,6 +152,7 @@ void ModuloBase::executar_etapa(OpcoesEtapa opcoes, Trabalho trabalho, AoConclui
         [this, ao_concluir](Resultado resultado) {
           encerrar_etapa();
           ao_concluir(std::move(resultado));
+          etapa_concluida();
         },
         ao_falhar);
   }

@@ -1,5 +1,6 @@
 #include "modules/modulo_com_corpus.h"
 
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -54,6 +55,7 @@ void ModuloComCorpus::continuar_com_dataset_ativo() {
 
 void ModuloComCorpus::atualizar_dataset_ativo(const std::string& dataset_id) {
   if (dataset_origem_id == dataset_id) return;
+  corpus_solto_ = false;
   soltar_no_trabalhador(std::exchange(corpus, std::make_shared<const RecordTable>()));
   dataset_origem_id.reset();
   const QString aviso = QString::fromUtf8("Dataset ativo alterado; ele será carregado na próxima ação.");
@@ -125,6 +127,41 @@ void ModuloComCorpus::selecionar_corpus() {
         soltar_no_trabalhador(std::exchange(corpus, std::move(carga.tabela)));
         dataset_origem_id = std::move(carga.dataset_id);
         if (!rotulo_fonte) informar(QString::fromUtf8("Conjunto incorporado: %1 registros").arg(corpus->rows()));
+      });
+}
+
+void ModuloComCorpus::hideEvent(QHideEvent* evento) {
+  ModuloBase::hideEvent(evento);
+  // A minimised or closing window hides every screen: only another screen taking this one's place counts.
+  if (!evento->spontaneous() && window()->isVisible()) soltar_corpus_oculto();
+}
+
+void ModuloComCorpus::showEvent(QShowEvent* evento) {
+  ModuloBase::showEvent(evento);
+  if (corpus_solto_) recarregar_corpus_solto();
+}
+
+// A stage that ends while another screen is shown: its table goes as the stage lets go of it.
+void ModuloComCorpus::etapa_concluida() {
+  if (!isVisible() && window()->isVisible()) soltar_corpus_oculto();
+}
+
+void ModuloComCorpus::soltar_corpus_oculto() {
+  // A running stage still works on the table; a corpus read from no dataset could not be read again.
+  if (operacao_ativa() || !projeto() || !dataset_origem_id || corpus->empty()) return;
+  soltar_no_trabalhador(std::exchange(corpus, std::make_shared<const RecordTable>()));
+  corpus_solto_ = true;
+}
+
+void ModuloComCorpus::recarregar_corpus_solto() {
+  corpus_solto_ = false;
+  executar_etapa(
+      opcoes_etapa(QString::fromUtf8("Corpus")),
+      [id = *dataset_origem_id](const ContextoEtapa& contexto) {
+        return contexto.projeto->carregar_dataset_compartilhado(id);
+      },
+      [this](std::shared_ptr<const RecordTable> tabela) {
+        soltar_no_trabalhador(std::exchange(corpus, std::move(tabela)));
       });
 }
 

@@ -70,12 +70,22 @@ class ModuloComCorpus : public ModuloBase {
   // A refusal found before any work started: "⚠ mensagem" and an error box titled `titulo`.
   void falhar(const QString& titulo, const QString& mensagem);
 
+  // A screen not shown lets its table go and keeps only its dataset, which it
+  // reads again (shared with a screen that holds it) when shown: the window
+  // holds one corpus, not one per screen visited.
+  void hideEvent(QHideEvent* evento) override;
+  void showEvent(QShowEvent* evento) override;
+  void etapa_concluida() override;
+
  private:
+  void soltar_corpus_oculto();
+  void recarregar_corpus_solto();
   void carregar(const QString& titulo_falha, std::function<void()> depois);
   // False when the active dataset had no records.
   bool aplicar_carga(DatasetAtivo carga);
 
   TextosCorpus textos_;
+  bool corpus_solto_ = false;
 };
 
 }  // namespace corvela

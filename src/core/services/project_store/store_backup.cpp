@@ -16,6 +16,7 @@
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/unicode.h"
+#include "platform/gzip_paralelo.h"
 #include "services/project_store/portao_projeto.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
@@ -28,11 +29,10 @@ namespace {
 
 class PacoteTarGz {
  public:
-  explicit PacoteTarGz(const fs::path& destino) : a_(archive_write_new()) {
+  // The archive writes plain tar; the gzip members are compressed on every core.
+  explicit PacoteTarGz(const fs::path& destino) : gzip_(destino), a_(archive_write_new()) {
     archive_write_set_format_pax_restricted(a_);
-    archive_write_add_filter_gzip(a_);
-    archive_write_set_filter_option(a_, "gzip", "compression-level", "9");
-    verificar(archive_write_open_filename(a_, destino.c_str()));
+    verificar(archive_write_open(a_, this, nullptr, &PacoteTarGz::repassar, nullptr));
   }
   ~PacoteTarGz() { archive_write_free(a_); }
   PacoteTarGz(const PacoteTarGz&) = delete;
@@ -78,7 +78,10 @@ class PacoteTarGz {
     if (!conteudo.empty() && archive_write_data(a_, conteudo.data(), conteudo.size()) < 0) verificar(ARCHIVE_FATAL);
   }
 
-  void fechar() { verificar(archive_write_close(a_)); }
+  void fechar() {
+    verificar(archive_write_close(a_));
+    gzip_.fechar();
+  }
 
  private:
   // A member shorter than its header says would be padded with zeros by the
@@ -95,12 +98,26 @@ class PacoteTarGz {
     }
     if (in.bad() || copiados != tamanho) throw FileError("Não foi possível ler por completo " + origem.string());
   }
+  static la_ssize_t repassar(archive* a, void* eu, const void* dados, size_t tamanho) {
+    auto* pacote = static_cast<PacoteTarGz*>(eu);
+    try {
+      pacote->gzip_.escrever(dados, tamanho);
+      return static_cast<la_ssize_t>(tamanho);
+    } catch (...) {
+      pacote->falha_ = std::current_exception();
+      archive_set_error(a, EIO, "falha ao compactar");
+      return -1;
+    }
+  }
   void verificar(int rc) {
+    if (falha_) std::rethrow_exception(falha_);
     if (rc < ARCHIVE_WARN) {
       const char* msg = archive_error_string(a_);
       throw FileError(std::string("Falha ao gravar o pacote de backup: ") + (msg ? msg : "erro desconhecido"));
     }
   }
+  GzipParalelo gzip_;
+  std::exception_ptr falha_;
   archive* a_;
 };
 
