@@ -20,6 +20,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "common/sqlite.h"
+#include "components/seletor_coluna.h"
 #include "dialogos_roteiro.h"
 #include "dialogs/configuracao_ia.h"
 #include "dialogs/editar_sugestao.h"
@@ -250,7 +251,7 @@ void TesteJornadaCompleta::salvar_dicionario() {
   for (const auto& [categoria, termo] : {std::pair{"educação", "educação"}, std::pair{"ciência", "pesquisa"}}) {
     dicionario->botao_adicionar->click();
     QVERIFY(dicionario->editor);
-    dicionario->editor->categoria->setText(QString::fromUtf8(categoria));
+    dicionario->editor->categoria->setEditText(QString::fromUtf8(categoria));
     dicionario->editor->termo->setText(QString::fromUtf8(termo));
     dicionario->editor->botao_salvar->click();
     QTRY_VERIFY(!dicionario->editor);
@@ -274,7 +275,7 @@ void TesteJornadaCompleta::classificar() {
 void TesteJornadaCompleta::amostrar() {
   auto* amostragem = abrir<Amostragem>(*janela, "Amostragem");
   QVERIFY(amostragem);
-  amostragem->coluna->setText("video_id");
+  amostragem->coluna->setEditText("video_id");
   amostragem->tamanho->setText("2");
   amostragem->botao_amostrar->click();
   esperar(*amostragem);
@@ -284,7 +285,7 @@ void TesteJornadaCompleta::amostrar() {
 void TesteJornadaCompleta::explorar() {
   auto* exploratoria = abrir<AnaliseExploratoria>(*janela, "AnaliseExploratoria");
   QVERIFY(exploratoria);
-  exploratoria->coluna->setText("texto");
+  exploratoria->coluna->setEditText("texto");
   exploratoria->botao_executar->click();
   esperar(*exploratoria);
   QCOMPARE(roteiro->quantas("erro"), 0);
@@ -336,9 +337,12 @@ void TesteJornadaCompleta::analisar_com_ia_e_aceitar() {
   QCOMPARE(ia->tabela_resultados->rowCount(), 6);
 
   ia->pesquisador->setText("Equipe da jornada");
+  // Nothing selected: every suggestion, after the question that names how many.
+  roteiro->respostas_sim_nao.push_back(true);
   ia->botao_aceitar->click();
   esperar(*ia);
-  QCOMPARE(ia->tabela_resultados->item(0, 6)->text(), QString::fromUtf8("aceita pelo pesquisador"));
+  QVERIFY(roteiro->ultima("sim_nao").texto.contains(QString::fromUtf8("todas as 6 sugestões")));
+  QCOMPARE(ia->tabela_resultados->item(0, 5)->text(), QString::fromUtf8("aceita pelo pesquisador"));
   QCOMPARE(*ia->dataset_ia_id(), projeto->active_dataset_id());
 }
 
