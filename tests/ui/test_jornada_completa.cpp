@@ -224,7 +224,9 @@ void TesteJornadaCompleta::tratar_com_previa_e_uma_edicao() {
   esperar(*tratamento);
   tratamento->botao_previa->click();
   esperar(*tratamento);
-  QCOMPARE(tratamento->tabela->rowCount(), 15);
+  // Of the 15 comments, the 9 whose text the cleaning changes are listed.
+  QCOMPARE(tratamento->tabela->rowCount(), 9);
+  QVERIFY(tratamento->legenda_revisao->text().startsWith(QString::fromUtf8("Sugestões que mudam o texto: 9 de 15")));
   const QString sugerido = tratamento->tabela->item(0, 2)->text();
   QVERIFY2(sugerido.contains("[URL_REMOVIDA]"), qPrintable(sugerido));
 
@@ -314,7 +316,7 @@ void TesteJornadaCompleta::analisar_com_ia_e_aceitar() {
   QCOMPARE(ia->modelo->currentText(), QString("modelo/falso"));
   ia->botao_dataset_ativo->click();
   esperar(*ia);
-  QCOMPARE(ia->coluna->currentText(), QString("texto"));
+  QCOMPARE(ia->coluna->coluna_escolhida(), std::string("texto"));
   // The fake service's answers keep to these categories; any other answer is a failure of its text.
   for (const Value& categoria : teste::categorias_da_resposta()) {
     ia->nome_categoria->setText(QString::fromStdString(categoria["nome"].as_text()));
