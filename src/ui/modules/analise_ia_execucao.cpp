@@ -303,6 +303,7 @@ void AnaliseIA::mostrar_resultados() {
   const RecordTable& t = resultado_lote_->dataframe;
   const QStringList colunas = colunas_da_tabela_ia(pedido_.coluna.empty() ? "texto" : pedido_.coluna);
   definir_colunas(tabela_resultados, colunas);
+  for (int larga : {1, 3}) tabela_resultados->setColumnWidth(larga, 2 * LARGURA_COLUNA);
   const int linhas = static_cast<int>(std::min<size_t>(t.rows(), LINHAS_VISIVEIS));
   tabela_resultados->setRowCount(linhas);
   for (int i = 0; i < linhas; ++i) {

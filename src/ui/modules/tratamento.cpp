@@ -272,6 +272,8 @@ void Tratamento::preencher_tabela() {
   QStringList cabecalhos;
   for (const std::string& coluna : colunas) cabecalhos << qtexto(coluna);
   definir_colunas(tabela, cabecalhos);
+  // Wide enough for the marks of what changes to be read in place.
+  for (int coluna : {1, 2}) tabela->setColumnWidth(coluna, 2 * LARGURA_COLUNA);
   if (!revisao_.sugestoes) {
     legenda_revisao->setText(QString::fromUtf8("Gere a prévia de sugestões para revisá-las aqui."));
     return;

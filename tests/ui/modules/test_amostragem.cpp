@@ -225,6 +225,17 @@ class TesteAmostragem : public QObject {
     QTest::qWait(50);
     conferir_imagem(capturar(&janela, "amostragem_escura"), {1280, 800});
     QApplication::setPalette(clara);
+    janela.resize(1366, 768);
+    tela->coluna->setCurrentIndex(tela->coluna->findData("video_id"));
+    barra->setValue(0);
+    tela->findChild<QScrollArea*>()->ensureWidgetVisible(tela->botao_amostrar, 0, 0);
+    for (const auto& [paleta, nome] :
+         {std::pair{clara, "amostragem_1366"}, std::pair{paleta_escura(), "amostragem_1366_escura"}}) {
+      QApplication::setPalette(paleta);
+      QTest::qWait(50);
+      conferir_imagem(capturar(&janela, nome), {1024, 640});
+    }
+    QApplication::setPalette(clara);
 
     botao_com_texto(tela, QString::fromUtf8("Continuar para Exportação"))->click();
     QCOMPARE(janela.tela_atual(), QString("Exportacao"));

@@ -120,6 +120,7 @@ class TesteAnaliseIA : public QObject {
   void assistente_local();
   void decisoes_e_edicao_em_versoes_encadeadas();
   void decisoes_nas_linhas_selecionadas();
+  void captura_das_decisoes_ao_lado_do_texto();
   void demonstracao_protegida_mantem_o_resultado_na_sessao();
 };
 
@@ -631,6 +632,36 @@ void TesteAnaliseIA::decisoes_nas_linhas_selecionadas() {
   QVERIFY(roteiro->ultima("sim_nao").texto.contains(QString::fromUtf8("todas as 5 sugestões")));
   QCOMPARE(*tela.dataset_ia_id(), segunda);
   QCOMPARE(decisoes(), QStringList({"", aceita, "", rejeitada, rejeitada}));
+}
+
+void TesteAnaliseIA::captura_das_decisoes_ao_lado_do_texto() {
+  ServicosFalsos servicos;
+  auto roteiro = DialogosRoteiro::instalar();
+  roteiro->respostas_sim_nao = {true};  // the sending confirmation
+  auto projeto = projeto_com_registros("Captura", 6);
+  AnaliseIA tela(nullptr, projeto);
+  configurar(tela, "Google Gemini");
+  adicionar_categorias_da_resposta(tela);
+  tela.botao_iniciar->click();
+  esperar(tela);
+  QVERIFY(tela.dataset_ia_id());
+  QVERIFY(!celula_ia(tela, 0, "justificativa_ia").isEmpty());
+  for (int i : {1, 2})
+    tela.tabela_resultados->selectionModel()->select(tela.tabela_resultados->model()->index(i, 0),
+                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  emit tela.tabela_resultados->activated(tela.tabela_resultados->model()->index(1, 3));
+  tela.resize(1366, 768);
+  tela.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&tela));
+  tela.findChild<QScrollArea*>()->ensureWidgetVisible(tela.botao_aceitar, 0, 0);
+  const QPalette clara = QApplication::palette();
+  for (const auto& [paleta, nome] :
+       {std::pair{clara, "analise_ia_decisoes_1366"}, std::pair{paleta_escura(), "analise_ia_decisoes_1366_escura"}}) {
+    QApplication::setPalette(paleta);
+    QTest::qWait(50);
+    conferir_imagem(capturar(&tela, nome), {1366, 768});
+  }
+  QApplication::setPalette(clara);
 }
 
 void TesteAnaliseIA::demonstracao_protegida_mantem_o_resultado_na_sessao() {

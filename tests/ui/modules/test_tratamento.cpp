@@ -419,6 +419,17 @@ class TesteTratamento : public QObject {
     }
     QApplication::setPalette(clara);
 
+    // On a laptop screen, with the table scrolled into view.
+    janela.resize(1366, 768);
+    tela->findChild<QScrollArea*>()->ensureWidgetVisible(tela->tabela, 0, 0);
+    for (const auto& [paleta, nome] : {std::pair{clara, "janela_tratamento_revisao_1366"},
+                                       std::pair{paleta_escura(), "janela_tratamento_revisao_1366_escura"}}) {
+      QApplication::setPalette(paleta);
+      QTest::qWait(50);
+      conferir_imagem(capturar(&janela, nome), {1024, 640});
+    }
+    QApplication::setPalette(clara);
+
     tela->botao_continuar->click();
     QCOMPARE(janela.tela_atual(), QString("Dicionario"));
   }
