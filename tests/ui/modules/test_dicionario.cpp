@@ -176,6 +176,15 @@ class TesteDicionario : public QObject {
     QCOMPARE(tela.tabela->rowCount(), 2);
     QCOMPARE(linha(tela.tabela, 1), QStringList({QString::fromUtf8("saúde"), "", ""}));
     QCOMPARE(status_de(tela), QString::fromUtf8("✓ Dicionário carregado: 2 termos"));
+    // A row without a term is shown as read but never saved.
+    tela.botao_salvar->click();
+    QVERIFY(!tela.operacao_ativa());
+    const QString recusa =
+        QString::fromUtf8("A linha 2 não tem termo. Preencha o termo ou exclua a linha antes de salvar.");
+    QCOMPARE(roteiro->ultima("aviso").titulo, QString::fromUtf8("Dicionário não salvo"));
+    QCOMPARE(roteiro->ultima("aviso").texto, recusa);
+    QCOMPARE(status_de(tela), QString::fromUtf8("⚠ ") + recusa);
+    QCOMPARE(projeto->dicionario_ativo().rows(), size_t(0));
 
     tela.botao_carregar->click();
     QTRY_VERIFY(!tela.operacao_ativa());
