@@ -195,8 +195,6 @@ void AnaliseIA::montar_execucao() {
   tabela_resultados->setAccessibleName(QString::fromUtf8("Resultados da análise por IA"));
   tabela_resultados->setSelectionBehavior(QAbstractItemView::SelectRows);
   tabela_resultados->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  connect(tabela_resultados->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { nomear_botoes_decisao(); });
   painel_registro = new PainelRegistro(nullptr, tabela_resultados);
   resultados->addWidget(tabela_resultados, 3);
   resultados->addWidget(painel_registro, 1);
@@ -222,6 +220,12 @@ void AnaliseIA::montar_decisoes() {
   botao_exportar_excel = botao(botoes, "Exportar Excel");
   botoes->addStretch(1);
   layout_conteudo()->addLayout(botoes);
+  // While the screen is torn down the table may still announce a cleared
+  // selection after a button is gone: the guards tell.
+  connect(tabela_resultados->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this, aceitar = QPointer<QPushButton>(botao_aceitar), rejeitar = QPointer<QPushButton>(botao_rejeitar)] {
+            if (aceitar && rejeitar) nomear_botoes_decisao();
+          });
   connect(botao_aceitar, &QPushButton::clicked, this, [this] { registrar_decisao(DECISAO_ACEITA); });
   connect(botao_rejeitar, &QPushButton::clicked, this, [this] { registrar_decisao(DECISAO_REJEITADA); });
   connect(botao_editar, &QPushButton::clicked, this, [this] { editar_sugestao(); });
