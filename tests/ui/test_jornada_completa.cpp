@@ -20,6 +20,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "common/sqlite.h"
+#include "components/seletor_coluna.h"
 #include "dialogos_roteiro.h"
 #include "dialogs/configuracao_ia.h"
 #include "dialogs/editar_sugestao.h"
@@ -223,7 +224,9 @@ void TesteJornadaCompleta::tratar_com_previa_e_uma_edicao() {
   esperar(*tratamento);
   tratamento->botao_previa->click();
   esperar(*tratamento);
-  QCOMPARE(tratamento->tabela->rowCount(), 15);
+  // Of the 15 comments, the 9 whose text the cleaning changes are listed.
+  QCOMPARE(tratamento->tabela->rowCount(), 9);
+  QVERIFY(tratamento->legenda_revisao->text().startsWith(QString::fromUtf8("Sugestões que mudam o texto: 9 de 15")));
   const QString sugerido = tratamento->tabela->item(0, 2)->text();
   QVERIFY2(sugerido.contains("[URL_REMOVIDA]"), qPrintable(sugerido));
 
@@ -250,7 +253,7 @@ void TesteJornadaCompleta::salvar_dicionario() {
   for (const auto& [categoria, termo] : {std::pair{"educação", "educação"}, std::pair{"ciência", "pesquisa"}}) {
     dicionario->botao_adicionar->click();
     QVERIFY(dicionario->editor);
-    dicionario->editor->categoria->setText(QString::fromUtf8(categoria));
+    dicionario->editor->categoria->setEditText(QString::fromUtf8(categoria));
     dicionario->editor->termo->setText(QString::fromUtf8(termo));
     dicionario->editor->botao_salvar->click();
     QTRY_VERIFY(!dicionario->editor);
@@ -274,7 +277,7 @@ void TesteJornadaCompleta::classificar() {
 void TesteJornadaCompleta::amostrar() {
   auto* amostragem = abrir<Amostragem>(*janela, "Amostragem");
   QVERIFY(amostragem);
-  amostragem->coluna->setText("video_id");
+  amostragem->coluna->setEditText("video_id");
   amostragem->tamanho->setText("2");
   amostragem->botao_amostrar->click();
   esperar(*amostragem);
@@ -284,7 +287,7 @@ void TesteJornadaCompleta::amostrar() {
 void TesteJornadaCompleta::explorar() {
   auto* exploratoria = abrir<AnaliseExploratoria>(*janela, "AnaliseExploratoria");
   QVERIFY(exploratoria);
-  exploratoria->coluna->setText("texto");
+  exploratoria->coluna->setEditText("texto");
   exploratoria->botao_executar->click();
   esperar(*exploratoria);
   QCOMPARE(roteiro->quantas("erro"), 0);
@@ -313,7 +316,7 @@ void TesteJornadaCompleta::analisar_com_ia_e_aceitar() {
   QCOMPARE(ia->modelo->currentText(), QString("modelo/falso"));
   ia->botao_dataset_ativo->click();
   esperar(*ia);
-  QCOMPARE(ia->coluna->currentText(), QString("texto"));
+  QCOMPARE(ia->coluna->coluna_escolhida(), std::string("texto"));
   // The fake service's answers keep to these categories; any other answer is a failure of its text.
   for (const Value& categoria : teste::categorias_da_resposta()) {
     ia->nome_categoria->setText(QString::fromStdString(categoria["nome"].as_text()));
@@ -336,9 +339,12 @@ void TesteJornadaCompleta::analisar_com_ia_e_aceitar() {
   QCOMPARE(ia->tabela_resultados->rowCount(), 6);
 
   ia->pesquisador->setText("Equipe da jornada");
+  // Nothing selected: every suggestion, after the question that names how many.
+  roteiro->respostas_sim_nao.push_back(true);
   ia->botao_aceitar->click();
   esperar(*ia);
-  QCOMPARE(ia->tabela_resultados->item(0, 6)->text(), QString::fromUtf8("aceita pelo pesquisador"));
+  QVERIFY(roteiro->ultima("sim_nao").texto.contains(QString::fromUtf8("todas as 6 sugestões")));
+  QCOMPARE(ia->tabela_resultados->item(0, 5)->text(), QString::fromUtf8("aceita pelo pesquisador"));
   QCOMPARE(*ia->dataset_ia_id(), projeto->active_dataset_id());
 }
 

@@ -54,6 +54,7 @@ constexpr std::pair<std::string_view, const char*> TITULOS[] = {
     {"categoria_principal_ia", "Categoria principal da IA"},
     {"categorias_detectadas", "Categorias detectadas"},
     {"justificativa_ia", "Justificativa da IA"},
+    {"grau_confianca_ia", "Grau de confiança da IA"},
     {"confianca_operacional", "Confiança operacional"},
     {"decisao_pesquisador", "Decisão do pesquisador"},
     {"estado_decisao", "Estado da decisão"},

@@ -1,5 +1,7 @@
 #include "dialogs/editar_termo.h"
 
+#include <QComboBox>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,8 +16,8 @@ namespace corvela {
 
 namespace {
 
-QLineEdit* campo(QFormLayout* formulario, const char* rotulo, const QString& valor) {
-  auto* edicao = new QLineEdit(valor);
+template <typename Campo>
+Campo* campo(QFormLayout* formulario, const char* rotulo, Campo* edicao) {
   auto* etiqueta = new QLabel(QString::fromUtf8(rotulo));
   etiqueta->setBuddy(edicao);
   edicao->setAccessibleName(etiqueta->text());
@@ -25,7 +27,7 @@ QLineEdit* campo(QFormLayout* formulario, const char* rotulo, const QString& val
 
 }  // namespace
 
-EditarTermo::EditarTermo(QWidget* parent, const TermoDicionario& valores,
+EditarTermo::EditarTermo(QWidget* parent, const TermoDicionario& valores, const QStringList& categorias,
                          std::function<void(const TermoDicionario&)> ao_salvar)
     : QDialog(parent) {
   setWindowTitle(QString::fromUtf8("Editar termo"));
@@ -35,10 +37,20 @@ EditarTermo::EditarTermo(QWidget* parent, const TermoDicionario& valores,
   layout->addWidget(rotulo_titulo(QString::fromUtf8("Editar registro"), 14));
   layout->addWidget(rotulo_discreto(QString::fromUtf8("Altere os campos e confirme para atualizar a tabela.")));
   auto* formulario = new QFormLayout;
-  categoria = campo(formulario, "Categoria", valores.categoria);
-  termo = campo(formulario, "Termo", valores.termo);
-  observacao = campo(formulario, "Observação", valores.observacao);
+  categoria = new QComboBox;
+  categoria->setEditable(true);
+  categoria->setInsertPolicy(QComboBox::NoInsert);
+  categoria->addItems(categorias);
+  categoria->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+  categoria->setEditText(valores.categoria);
+  campo(formulario, "Categoria", categoria);
+  termo = campo(formulario, "Termo", new QLineEdit(valores.termo));
+  observacao = campo(formulario, "Observação", new QLineEdit(valores.observacao));
   layout->addLayout(formulario);
+  aviso = new QLabel;
+  aviso->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
+  aviso->hide();
+  layout->addWidget(aviso);
   layout->addStretch(1);
 
   auto* rodape = new QHBoxLayout;
@@ -48,7 +60,14 @@ EditarTermo::EditarTermo(QWidget* parent, const TermoDicionario& valores,
   connect(botao_cancelar, &QPushButton::clicked, this, &QDialog::reject);
   botao_salvar = new QPushButton(QString::fromUtf8("Salvar alteração"));
   connect(botao_salvar, &QPushButton::clicked, this, [this, ao_salvar = std::move(ao_salvar)] {
-    ao_salvar({categoria->text().trimmed(), termo->text().trimmed(), observacao->text().trimmed()});
+    // A blank term would match nothing and still count as a term of the dictionary.
+    if (termo->text().trimmed().isEmpty()) {
+      aviso->setText(QString::fromUtf8("Informe o termo antes de salvar."));
+      aviso->show();
+      termo->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+    ao_salvar({categoria->currentText().trimmed(), termo->text().trimmed(), observacao->text().trimmed()});
     accept();
   });
   rodape->addWidget(botao_cancelar);
@@ -56,9 +75,9 @@ EditarTermo::EditarTermo(QWidget* parent, const TermoDicionario& valores,
   layout->addLayout(rodape);
 }
 
-EditarTermo* abrir_editar_termo(QWidget* parent, const TermoDicionario& termo,
+EditarTermo* abrir_editar_termo(QWidget* parent, const TermoDicionario& termo, const QStringList& categorias,
                                 std::function<void(const TermoDicionario&)> ao_salvar) {
-  auto* dialogo = new EditarTermo(parent, termo, std::move(ao_salvar));
+  auto* dialogo = new EditarTermo(parent, termo, categorias, std::move(ao_salvar));
   abrir_como_modal(dialogo, dialogo->categoria);
   return dialogo;
 }

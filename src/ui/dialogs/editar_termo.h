@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <functional>
 
+class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -18,19 +20,23 @@ class EditarTermo : public QDialog {
   Q_OBJECT
 
  public:
-  // `ao_salvar` receives the three fields, trimmed, when "Salvar alteração" is pressed; the dialog then closes.
-  EditarTermo(QWidget* parent, const TermoDicionario& termo, std::function<void(const TermoDicionario&)> ao_salvar);
+  // `ao_salvar` receives the three fields, trimmed, when "Salvar alteração" is
+  // pressed with a term; the dialog then closes. `categorias` are those already
+  // used, offered in the category field.
+  EditarTermo(QWidget* parent, const TermoDicionario& termo, const QStringList& categorias,
+              std::function<void(const TermoDicionario&)> ao_salvar);
 
-  QLineEdit* categoria = nullptr;
+  QComboBox* categoria = nullptr;
   QLineEdit* termo = nullptr;
   QLineEdit* observacao = nullptr;
   QPushButton* botao_cancelar = nullptr;
   QPushButton* botao_salvar = nullptr;
+  QLabel* aviso = nullptr;  // why the term was not saved
 };
 
 // Opens the editor above the main window; shortly after, it comes to the
 // front, the first field takes the focus and it becomes modal. Escape cancels.
-EditarTermo* abrir_editar_termo(QWidget* parent, const TermoDicionario& termo,
+EditarTermo* abrir_editar_termo(QWidget* parent, const TermoDicionario& termo, const QStringList& categorias,
                                 std::function<void(const TermoDicionario&)> ao_salvar);
 
 }  // namespace corvela

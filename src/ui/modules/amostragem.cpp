@@ -12,6 +12,7 @@
 #include "common/unicode.h"
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
+#include "components/seletor_coluna.h"
 #include "dialogs/dialogos.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_amostragem.h"
@@ -34,9 +35,9 @@ int64_t inteiro_do_campo(const std::string& texto, const std::string& campo) {
   return valor;
 }
 
-QLineEdit* campo_rotulado(QHBoxLayout* linha, const QString& rotulo, const QString& valor) {
+template <typename Campo>
+Campo* rotular(QHBoxLayout* linha, const QString& rotulo, Campo* campo) {
   auto* nome = new QLabel(rotulo);
-  auto* campo = new QLineEdit(valor);
   nome->setBuddy(campo);
   campo->setAccessibleName(rotulo);
   linha->addWidget(nome);
@@ -53,10 +54,12 @@ Amostragem::Amostragem(QWidget* parent, std::shared_ptr<ProjectStore> projeto_ab
                       std::move(projeto_aberto)) {
   QVBoxLayout* layout = layout_conteudo();
   auto* linha = new QHBoxLayout;
-  coluna = campo_rotulado(linha, QString::fromUtf8("Coluna:"), {});
-  coluna->setPlaceholderText(QString::fromUtf8("Digite o nome da coluna"));
-  tamanho = campo_rotulado(linha, QString::fromUtf8("N por estrato:"), "30");
-  semente = campo_rotulado(linha, QString::fromUtf8("Semente:"), "42");
+  // A sample usually follows classification, so its categories are the first choice.
+  coluna = rotular(linha, QString::fromUtf8("Coluna:"), new SeletorColuna(nullptr, {"categorias_lexicais"}));
+  coluna->lineEdit()->setPlaceholderText(QString::fromUtf8("Digite o nome da coluna"));
+  coluna->oferecer(colunas_do_dataset_ativo(projeto().get()));
+  tamanho = rotular(linha, QString::fromUtf8("N por estrato:"), new QLineEdit("30"));
+  semente = rotular(linha, QString::fromUtf8("Semente:"), new QLineEdit("42"));
   linha->setStretchFactor(coluna, 2);
   layout->addLayout(linha);
   botao_amostrar = new QPushButton(QString::fromUtf8("Gerar amostra"));
@@ -75,10 +78,24 @@ void Amostragem::executar() {
   com_corpus(QString::fromUtf8(TITULO_FALHA), [this] { amostrar(); });
 }
 
+void Amostragem::atualizar_dataset_ativo(const std::string& dataset_id) {
+  ModuloComCorpus::atualizar_dataset_ativo(dataset_id);
+  if (corpus->empty()) coluna->oferecer(colunas_do_dataset_ativo(projeto().get()));
+}
+
+void Amostragem::corpus_carregado() { coluna->oferecer(corpus->column_names()); }
+
 void Amostragem::amostrar() {
+  std::string nome;
+  try {
+    nome = coluna->coluna_escolhida();
+  } catch (const ValueError& e) {
+    falhar(QString::fromUtf8(TITULO_FALHA), qtexto(e.what()));
+    return;
+  }
   executar_etapa(
       opcoes_etapa(QString::fromUtf8(TITULO_FALHA)),
-      [tabela = corpus, origem = dataset_origem_id, nome = texto_std(coluna->text()), n = texto_std(tamanho->text()),
+      [tabela = corpus, origem = dataset_origem_id, nome, n = texto_std(tamanho->text()),
        s = texto_std(semente->text())](const ContextoEtapa& contexto) {
         const int64_t por_estrato = inteiro_do_campo(n, "N por estrato");
         const int64_t semente_ = inteiro_do_campo(s, "Semente");

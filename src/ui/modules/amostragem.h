@@ -4,10 +4,13 @@
 #include "modules/modulo_com_corpus.h"
 
 class QLineEdit;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace corvela {
+
+class SeletorColuna;
 
 // A sample the stage stored, and whether the researcher is still to say if it becomes active.
 struct AmostraGuardada {
@@ -25,14 +28,16 @@ class Amostragem : public ModuloComCorpus {
 
   // "Gerar amostra".
   void executar() override;
+  void atualizar_dataset_ativo(const std::string& dataset_id) override;
 
-  QLineEdit* coluna = nullptr;
+  SeletorColuna* coluna = nullptr;
   QLineEdit* tamanho = nullptr;
   QLineEdit* semente = nullptr;
   QPushButton* botao_amostrar = nullptr;
   QPlainTextEdit* caixa = nullptr;
 
  private:
+  void corpus_carregado() override;
   void amostrar();
   void perguntar_se_vira_ativa(const AmostraGuardada& amostra);
 };

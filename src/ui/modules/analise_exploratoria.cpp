@@ -21,6 +21,7 @@
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
 #include "components/grafico_frequencias.h"
+#include "components/seletor_coluna.h"
 #include "dialogs/dialogos.h"
 #include "dialogs/previa_csv.h"
 #include "main_window/corvela_lab_app.h"
@@ -118,7 +119,14 @@ void AnaliseExploratoria::montar_campos() {
   layout->addWidget(botao_selecionar);
 
   auto* linha = new QHBoxLayout;
-  coluna = campo_rotulado(linha, "Coluna de texto:", {}, "ex.: texto_limpo");
+  auto* rotulo_coluna = new QLabel(QString::fromUtf8("Coluna de texto:"));
+  coluna = new SeletorColuna(nullptr, {"texto"});
+  coluna->lineEdit()->setPlaceholderText(QString::fromUtf8("ex.: texto_limpo"));
+  coluna->oferecer(colunas_do_dataset_ativo(projeto().get()));
+  rotulo_coluna->setBuddy(coluna);
+  coluna->setAccessibleName(rotulo_coluna->text());
+  linha->addWidget(rotulo_coluna);
+  linha->addWidget(coluna, 1);
   ngram = campo_rotulado(linha, "N do n-grama:", "2");
   frequencia_minima = campo_rotulado(linha, "Frequência mínima:", "1");
   layout->addLayout(linha);
@@ -187,6 +195,12 @@ void AnaliseExploratoria::executar() {
   analisar();
 }
 
+void AnaliseExploratoria::atualizar_dataset_ativo(const std::string& dataset_id) {
+  ModuloBase::atualizar_dataset_ativo(dataset_id);
+  // An outside file keeps its own columns; otherwise those of the new active dataset are offered.
+  if (corpus_->empty()) coluna->oferecer(colunas_do_dataset_ativo(projeto().get()));
+}
+
 void AnaliseExploratoria::usar_dataset_ativo() { carregar_dataset_ativo(nullptr); }
 
 void AnaliseExploratoria::carregar_dataset_ativo(std::function<void()> depois) {
@@ -203,6 +217,7 @@ void AnaliseExploratoria::carregar_dataset_ativo(std::function<void()> depois) {
           soltar_no_trabalhador(std::exchange(corpus_, std::make_shared<const RecordTable>()));
           dataset_origem_id_ = ativo.dataset_id;
           fonte_e_o_dataset_ativo_ = true;
+          coluna->oferecer(colunas_do_dataset_ativo(projeto().get()));
           rotulo_fonte->setText(QString::fromUtf8("Dataset ativo: %1 registros").arg(ativo.registros));
           status()->setStyleSheet({});
           status()->setText(QString::fromUtf8("Dataset ativo carregado"));
@@ -232,6 +247,7 @@ void AnaliseExploratoria::selecionar_corpus() {
         soltar_no_trabalhador(std::exchange(corpus_, std::move(carregado.tabela)));
         fonte_e_o_dataset_ativo_ = false;
         dataset_origem_id_ = std::move(carregado.dataset_id);
+        coluna->oferecer(corpus_->column_names());
         rotulo_fonte->setText(QString::fromUtf8("Arquivo carregado: %1 (%2 registros)").arg(nome).arg(corpus_->rows()));
       });
 }
@@ -240,8 +256,17 @@ void AnaliseExploratoria::analisar() {
   OpcoesEtapa opcoes;
   opcoes.titulo = QString::fromUtf8("Análise não realizada");
   opcoes.gatilhos = gatilhos();
-  CamposAnalise campos{texto_std(coluna->text().trimmed()), texto_std(ngram->text().trimmed()),
-                       texto_std(frequencia_minima->text().trimmed()), texto_std(stopwords->text())};
+  std::string nome_coluna;
+  try {
+    nome_coluna = coluna->coluna_escolhida();
+  } catch (const ValueError& e) {
+    status()->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
+    status()->setText(QString::fromUtf8("⚠ ") + qtexto(e.what()));
+    dialogos().erro(window(), opcoes.titulo, qtexto(e.what()));
+    return;
+  }
+  CamposAnalise campos{nome_coluna, texto_std(ngram->text().trimmed()), texto_std(frequencia_minima->text().trimmed()),
+                       texto_std(stopwords->text())};
   executar_etapa(
       std::move(opcoes),
       [corpus = corpus_, origem = dataset_origem_id_, do_projeto = fonte_e_o_dataset_ativo_,

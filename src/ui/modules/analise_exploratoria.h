@@ -23,6 +23,7 @@ namespace corvela {
 class TabelasDoResultado;
 
 class AbaConcordancia;
+class SeletorColuna;
 class AbaLeitura;
 class GraficoFrequencias;
 struct FonteLeitura;
@@ -37,6 +38,7 @@ class AnaliseExploratoria : public ModuloBase {
   // "Executar análise exploratória": on a worker, after loading the active
   // dataset when no corpus is loaded yet.
   void executar() override;
+  void atualizar_dataset_ativo(const std::string& dataset_id) override;
   // "Continuar com dataset ativo".
   void usar_dataset_ativo();
   // "Selecionar corpus": an outside file, incorporated into the project.
@@ -51,7 +53,7 @@ class AnaliseExploratoria : public ModuloBase {
   QLabel* rotulo_fonte = nullptr;
   QPushButton* botao_dataset_ativo = nullptr;
   QPushButton* botao_selecionar = nullptr;
-  QLineEdit* coluna = nullptr;
+  SeletorColuna* coluna = nullptr;
   QLineEdit* ngram = nullptr;
   QLineEdit* frequencia_minima = nullptr;
   QLineEdit* stopwords = nullptr;

@@ -14,7 +14,9 @@
 
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
+#include "components/seletor_coluna.h"
 #include "components/tabela.h"
+#include "components/tabela_registro.h"
 #include "main_window/corvela_lab_app.h"
 #include "services/ai/ai_security.h"
 #include "services/project_store/project_store.h"
@@ -102,8 +104,13 @@ void AnaliseIA::montar_fonte() {
   rotulo_fonte->setWordWrap(true);
   layout->addWidget(rotulo_fonte);
   auto* grade = new QGridLayout;
-  coluna = lista_rotulada(grade, 0, QString::fromUtf8("Coluna de texto:"), true);
-  coluna->addItem(QString::fromUtf8("texto"));
+  auto* rotulo_coluna = new QLabel(QString::fromUtf8("Coluna de texto:"));
+  coluna = new SeletorColuna(nullptr, {"texto"});
+  rotulo_coluna->setBuddy(coluna);
+  coluna->setAccessibleName(rotulo_coluna->text());
+  grade->addWidget(rotulo_coluna, 0, 0);
+  grade->addWidget(coluna, 0, 1);
+  coluna->oferecer({"texto"});
   grade->setColumnStretch(2, 1);
   layout->addLayout(grade);
   rotulo_contagem = rotulo_discreto(QString::fromUtf8("Selecione um corpus para visualizar a quantidade de textos."));
@@ -183,11 +190,15 @@ void AnaliseIA::montar_execucao() {
   caixa = caixa_resultado(nullptr);
   caixa->setAccessibleName(QString::fromUtf8("Registro da análise por IA"));
   layout_conteudo()->addWidget(caixa);
-  tabela_resultados = criar_tabela(nullptr, {"id_texto", "status_ia", "provedor_ia", "modelo_ia",
-                                             "categoria_principal_ia", "grau_confianca_ia", "decisao_pesquisador"});
+  auto* resultados = new QHBoxLayout;
+  tabela_resultados = criar_tabela(nullptr, colunas_da_tabela_ia("texto"));
   tabela_resultados->setAccessibleName(QString::fromUtf8("Resultados da análise por IA"));
   tabela_resultados->setSelectionBehavior(QAbstractItemView::SelectRows);
-  layout_conteudo()->addWidget(tabela_resultados);
+  tabela_resultados->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  painel_registro = new PainelRegistro(nullptr, tabela_resultados);
+  resultados->addWidget(tabela_resultados, 3);
+  resultados->addWidget(painel_registro, 1);
+  layout_conteudo()->addLayout(resultados);
 }
 
 void AnaliseIA::montar_decisoes() {
@@ -209,6 +220,12 @@ void AnaliseIA::montar_decisoes() {
   botao_exportar_excel = botao(botoes, "Exportar Excel");
   botoes->addStretch(1);
   layout_conteudo()->addLayout(botoes);
+  // While the screen is torn down the table may still announce a cleared
+  // selection after a button is gone: the guards tell.
+  connect(tabela_resultados->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this, aceitar = QPointer<QPushButton>(botao_aceitar), rejeitar = QPointer<QPushButton>(botao_rejeitar)] {
+            if (aceitar && rejeitar) nomear_botoes_decisao();
+          });
   connect(botao_aceitar, &QPushButton::clicked, this, [this] { registrar_decisao(DECISAO_ACEITA); });
   connect(botao_rejeitar, &QPushButton::clicked, this, [this] { registrar_decisao(DECISAO_REJEITADA); });
   connect(botao_editar, &QPushButton::clicked, this, [this] { editar_sugestao(); });

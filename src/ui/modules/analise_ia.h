@@ -28,6 +28,12 @@ class QTableWidget;
 namespace corvela {
 
 class EdicaoSugestaoIA;
+class PainelRegistro;
+class SeletorColuna;
+
+// The results table's columns: the identifier, the analysed text, the AI's
+// suggestion and justification, the decision, then where the answer came from.
+QStringList colunas_da_tabela_ia(const std::string& coluna_texto);
 
 class AnaliseIA : public ModuloBase {
   Q_OBJECT
@@ -44,7 +50,9 @@ class AnaliseIA : public ModuloBase {
   void importar_corpus();
   void adicionar_categoria();
   void cancelar();
-  // "Aceitar sugestões" / "Rejeitar sugestões" over the whole result.
+  // "Aceitar sugestões" / "Rejeitar sugestões": over the selected rows, or
+  // over the whole result after a confirmation when none is selected; rows
+  // that already hold another decision are changed only after asking.
   void registrar_decisao(const char* decisao);
   // "Editar sugestão": the first selected row of the results table.
   void editar_sugestao();
@@ -63,7 +71,7 @@ class AnaliseIA : public ModuloBase {
   QPushButton* botao_dataset_ativo = nullptr;
   QPushButton* botao_importar = nullptr;
   QLabel* rotulo_fonte = nullptr;
-  QComboBox* coluna = nullptr;
+  SeletorColuna* coluna = nullptr;
   QLabel* rotulo_contagem = nullptr;
   QComboBox* modo = nullptr;
   QComboBox* provedor = nullptr;
@@ -85,6 +93,7 @@ class AnaliseIA : public ModuloBase {
   QPushButton* botao_cancelar = nullptr;
   QPlainTextEdit* caixa = nullptr;
   QTableWidget* tabela_resultados = nullptr;
+  PainelRegistro* painel_registro = nullptr;  // the whole text of a result row
   QLineEdit* pesquisador = nullptr;
   QPushButton* botao_aceitar = nullptr;
   QPushButton* botao_rejeitar = nullptr;
@@ -128,6 +137,12 @@ class AnaliseIA : public ModuloBase {
   void falhar_execucao();
   void liberar_decisoes(bool liberar);
   void mostrar_resultados();
+  // The result rows selected in the table, in order; none when nothing is selected.
+  std::vector<size_t> linhas_selecionadas() const;
+  // "Aceitar selecionadas (3)" with a selection, "Aceitar sugestões" without.
+  void nomear_botoes_decisao();
+  // Asks what a decision over `linhas` (none: every row) would do; false when declined.
+  bool confirmar_decisao(const std::vector<size_t>& linhas, const char* decisao);
   // Runs a decision over a copy of the result on a worker; the copy and the
   // new version replace the screen's on success.
   void guardar_decisao(const QString& titulo,

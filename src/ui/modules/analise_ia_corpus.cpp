@@ -11,6 +11,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "components/estilo.h"
+#include "components/seletor_coluna.h"
 #include "dialogs/dialogos.h"
 #include "dialogs/previa_csv.h"
 #include "modules/analise_ia.h"
@@ -88,10 +89,9 @@ void AnaliseIA::importar_corpus() {
 
 void AnaliseIA::mostrar_corpus(const QString& fonte, const char* coluna_preferida, const QString& contagem) {
   rotulo_fonte->setText(fonte);
-  coluna->clear();
-  for (const std::string& nome : corpus_->column_names()) coluna->addItem(qtexto(nome));
-  int indice = coluna->findText(QString::fromUtf8(coluna_preferida));
-  if (indice < 0) indice = coluna->findText("texto");
+  coluna->oferecer(corpus_->column_names());
+  int indice = coluna->findData(QString::fromUtf8(coluna_preferida));
+  if (indice < 0) indice = coluna->findData("texto");
   coluna->setCurrentIndex(std::max(indice, 0));
   rotulo_contagem->setText(contagem);
 }

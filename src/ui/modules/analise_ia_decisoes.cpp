@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <filesystem>
 
 #include "common/celula.h"
@@ -59,19 +61,70 @@ AutoriaDecisaoIA AnaliseIA::autoria() const {
           dataset_ia_id_ ? dataset_ia_id_ : dataset_origem_id_};
 }
 
+std::vector<size_t> AnaliseIA::linhas_selecionadas() const {
+  std::vector<size_t> linhas;
+  for (const QModelIndex& indice : tabela_resultados->selectionModel()->selectedRows())
+    if (const QTableWidgetItem* item = tabela_resultados->item(indice.row(), 0))
+      linhas.push_back(static_cast<size_t>(item->data(Qt::UserRole).toULongLong()));
+  std::sort(linhas.begin(), linhas.end());
+  return linhas;
+}
+
+void AnaliseIA::nomear_botoes_decisao() {
+  const size_t n = linhas_selecionadas().size();
+  botao_aceitar->setText(n ? QString::fromUtf8("Aceitar selecionadas (%1)").arg(n)
+                           : QString::fromUtf8("Aceitar sugestões"));
+  botao_rejeitar->setText(n ? QString::fromUtf8("Rejeitar selecionadas (%1)").arg(n)
+                            : QString::fromUtf8("Rejeitar sugestões"));
+}
+
+bool AnaliseIA::confirmar_decisao(const std::vector<size_t>& linhas, const char* decisao) {
+  const RecordTable& resultado = resultado_lote_->dataframe;
+  std::vector<size_t> alvo = linhas;
+  if (alvo.empty()) {
+    alvo.resize(resultado.rows());
+    for (size_t i = 0; i < alvo.size(); ++i) alvo[i] = i;
+    if (!dialogos().sim_nao(window(), QString::fromUtf8("Decidir todas as sugestões"),
+                            QString::fromUtf8("Nenhuma linha está selecionada. A decisão \"%1\" será registrada para "
+                                              "todas as %2 sugestões do resultado.\n\nDeseja continuar?")
+                                .arg(QString::fromUtf8(decisao))
+                                .arg(alvo.size())))
+      return false;
+  }
+  const size_t ja_decididas = linhas_ja_decididas(resultado, alvo, decisao).size();
+  if (ja_decididas == 0) return true;
+  return dialogos().sim_nao(window(), QString::fromUtf8("Substituir decisões"),
+                            QString::fromUtf8("%1 das %2 sugestões escolhidas já têm outra decisão registrada. "
+                                              "Substituí-la por \"%3\"?")
+                                .arg(ja_decididas)
+                                .arg(alvo.size())
+                                .arg(QString::fromUtf8(decisao)));
+}
+
 void AnaliseIA::registrar_decisao(const char* decisao) {
   if (!resultado_lote_ || !decisoes_liberadas_) return;
   const AutoriaDecisaoIA quem = autoria();
   if (!aceita(window(), projeto().get(), quem.pesquisador, "registrar decisões humanas",
               "Informe o nome, as iniciais ou o código do pesquisador responsável."))
     return;
+  const std::vector<size_t> selecionadas = linhas_selecionadas();
+  if (!confirmar_decisao(selecionadas, decisao)) return;
   const std::string valor = decisao;
+  std::optional<std::vector<size_t>> linhas;
+  QString mensagem = QString::fromUtf8("Decisão humana registrada: %1.").arg(qtexto(valor));
+  if (!selecionadas.empty()) {
+    linhas = selecionadas;
+    mensagem = QString::fromUtf8("Decisão humana registrada: %1 (%2 de %3 textos).")
+                   .arg(qtexto(valor))
+                   .arg(selecionadas.size())
+                   .arg(resultado_lote_->dataframe.rows());
+  }
   guardar_decisao(
       QString::fromUtf8("Decisão humana não registrada"),
-      [valor, quem](ProjectStore* store, RecordTable& tabela) {
-        return registrar_decisao_ia(store, tabela, valor, quem);
+      [valor, quem, linhas](ProjectStore* store, RecordTable& tabela) {
+        return registrar_decisao_ia(store, tabela, valor, quem, linhas);
       },
-      QString::fromUtf8("Decisão humana registrada: %1.").arg(qtexto(valor)));
+      mensagem);
 }
 
 void AnaliseIA::editar_sugestao() {

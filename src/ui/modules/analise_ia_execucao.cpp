@@ -13,6 +13,9 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "components/estilo.h"
+#include "components/seletor_coluna.h"
+#include "components/tabela.h"
+#include "components/tabela_registro.h"
 #include "dialogs/dialogos.h"
 #include "modules/analise_ia.h"
 #include "services/ai/jornal_ia.h"
@@ -25,9 +28,24 @@ namespace corvela {
 namespace {
 
 constexpr int LINHAS_VISIVEIS = 100;
-constexpr const char* COLUNAS_VISIVEIS[] = {
-    "id_texto",          "status_ia",          "provedor_ia", "modelo_ia", "categoria_principal_ia",
-    "grau_confianca_ia", "decisao_pesquisador"};
+// The analysed text goes second, between the identifier and the suggestion.
+constexpr const char* COLUNAS_VISIVEIS[] = {"id_texto",
+                                            "categoria_principal_ia",
+                                            "justificativa_ia",
+                                            "grau_confianca_ia",
+                                            "decisao_pesquisador",
+                                            "status_ia",
+                                            "provedor_ia",
+                                            "modelo_ia"};
+
+// A cell that shows the first line of a long text and keeps the whole of it for the record panel.
+QTableWidgetItem* celula_de_texto(const QString& inteiro) {
+  const qsizetype quebra = inteiro.indexOf(QChar('\n'));
+  auto* item = new QTableWidgetItem(quebra < 0 ? inteiro : inteiro.left(quebra) + QString::fromUtf8(" …"));
+  item->setData(PAPEL_TEXTO_INTEIRO, inteiro);
+  item->setToolTip(inteiro.left(1000));
+  return item;
+}
 
 struct ExecucaoConcluida {
   BatchResult resultado;
@@ -108,7 +126,12 @@ bool AnaliseIA::preparar_execucao(PedidoAnaliseIA& pedido, std::unique_ptr<AIPro
   pedido.provedor = texto_std(provedor->currentText());
   const QString texto_modelo = modelo->currentText().trimmed();
   pedido.modelo = texto_modelo == QString::fromUtf8("Usar modelo padrão") ? "" : texto_std(texto_modelo);
-  pedido.coluna = texto_std(coluna->currentText().trimmed());
+  try {
+    pedido.coluna = coluna->coluna_escolhida();
+  } catch (const ValueError& e) {
+    dialogos().aviso(window(), QString::fromUtf8("Coluna de texto"), qtexto(e.what()));
+    return false;
+  }
   pedido.categorias = categorias();
   const bool manual = pedido.modo == "Manual";
   if (!manual && (pedido.coluna == "texto_original" || pedido.coluna == "text_original")) {
@@ -265,19 +288,36 @@ void AnaliseIA::falhar_execucao() {
   mostrar_resultados();
 }
 
+QStringList colunas_da_tabela_ia(const std::string& coluna_texto) {
+  QStringList colunas;
+  for (const char* nome : COLUNAS_VISIVEIS) {
+    colunas << QString::fromUtf8(nome);
+    if (colunas.size() == 1) colunas << qtexto(coluna_texto);
+  }
+  return colunas;
+}
+
 void AnaliseIA::mostrar_resultados() {
   tabela_resultados->setRowCount(0);
   if (!resultado_lote_) return;
   const RecordTable& t = resultado_lote_->dataframe;
+  const QStringList colunas = colunas_da_tabela_ia(pedido_.coluna.empty() ? "texto" : pedido_.coluna);
+  definir_colunas(tabela_resultados, colunas);
+  for (int larga : {1, 3}) tabela_resultados->setColumnWidth(larga, 2 * LARGURA_COLUNA);
   const int linhas = static_cast<int>(std::min<size_t>(t.rows(), LINHAS_VISIVEIS));
   tabela_resultados->setRowCount(linhas);
   for (int i = 0; i < linhas; ++i) {
-    int j = 0;
-    for (const char* nome : COLUNAS_VISIVEIS) {
+    for (int j = 0; j < colunas.size(); ++j) {
+      const std::string nome = texto_std(colunas[j]);
       const QString texto = t.has_column(nome) ? qtexto(_texto(t.at(static_cast<size_t>(i), nome))) : QString();
-      tabela_resultados->setItem(i, j++, new QTableWidgetItem(texto));
+      QTableWidgetItem* item =
+          j == 1 || nome == "justificativa_ia" ? celula_de_texto(texto) : new QTableWidgetItem(texto);
+      // The result row it shows, whatever order the table is in.
+      if (j == 0) item->setData(Qt::UserRole, i);
+      tabela_resultados->setItem(i, j, item);
     }
   }
+  nomear_botoes_decisao();
 }
 
 }  // namespace corvela

@@ -1,6 +1,7 @@
 #include "modules/dicionario.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,6 +47,7 @@ Dicionario::Dicionario(QWidget* parent, std::shared_ptr<ProjectStore> projeto_ab
   tabela->setAccessibleName(QString::fromUtf8("Termos do dicionário temático"));
   tabela->setSelectionMode(QAbstractItemView::ExtendedSelection);
   connect(tabela, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { editar_linha(linha); });
+  tabela->installEventFilter(this);
   layout_conteudo()->addWidget(tabela);
   montar_botoes();
   caixa = caixa_resultado(nullptr);
@@ -105,12 +107,45 @@ std::vector<int> Dicionario::linhas_selecionadas() const {
   return linhas;
 }
 
+bool Dicionario::eventFilter(QObject* objeto, QEvent* evento) {
+  // Delete on the table removes the selected terms, as the red button does.
+  if (objeto == tabela && evento->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Delete)) {
+    excluir_selecionado();
+    return true;
+  }
+  return ModuloBase::eventFilter(objeto, evento);
+}
+
+QStringList Dicionario::categorias_usadas() const {
+  QStringList categorias;
+  for (int i = 0; i < tabela->rowCount(); ++i) {
+    const QString categoria = celula(tabela, i, 0).trimmed();
+    if (!categoria.isEmpty() && !categorias.contains(categoria)) categorias << categoria;
+  }
+  categorias.sort(Qt::CaseInsensitive);
+  return categorias;
+}
+
+int Dicionario::linha_sem_termo() const {
+  for (int i = 0; i < tabela->rowCount(); ++i)
+    if (celula(tabela, i, 1).trimmed().isEmpty()) return i + 1;
+  return 0;
+}
+
+void Dicionario::abrir_editor(const TermoDicionario& atual, std::function<void(const TermoDicionario&)> gravar) {
+  editor = abrir_editar_termo(this, atual, categorias_usadas(), std::move(gravar));
+}
+
 void Dicionario::adicionar_termo() {
-  const int linha = tabela->rowCount();
-  tabela->insertRow(linha);
-  for (int c = 0; c < 3; ++c) tabela->setItem(linha, c, new QTableWidgetItem());
-  tabela->selectRow(linha);
-  editar_linha(linha);
+  // The row exists only once the term is saved: a cancelled editor leaves nothing behind.
+  abrir_editor({}, [this](const TermoDicionario& novo) {
+    const int linha = tabela->rowCount();
+    tabela->insertRow(linha);
+    const QString valores[] = {novo.categoria, novo.termo, novo.observacao};
+    for (int c = 0; c < 3; ++c) tabela->setItem(linha, c, new QTableWidgetItem(valores[c]));
+    tabela->selectRow(linha);
+  });
 }
 
 void Dicionario::editar_selecionado() {
@@ -126,7 +161,7 @@ void Dicionario::editar_linha(int linha) {
   if (linha < 0 || linha >= tabela->rowCount()) return;
   const TermoDicionario atual{celula(tabela, linha, 0), celula(tabela, linha, 1), celula(tabela, linha, 2)};
   // The editor is modal, so the row cannot move while it is open.
-  editor = abrir_editar_termo(this, atual, [this, linha](const TermoDicionario& novo) {
+  abrir_editor(atual, [this, linha](const TermoDicionario& novo) {
     const QString valores[] = {novo.categoria, novo.termo, novo.observacao};
     for (int c = 0; c < 3; ++c) tabela->setItem(linha, c, new QTableWidgetItem(valores[c]));
   });
@@ -177,6 +212,14 @@ void Dicionario::carregar_arquivo() {
 
 void Dicionario::executar() {
   if (operacao_ativa()) return;
+  if (const int linha = linha_sem_termo()) {
+    const QString mensagem =
+        QString::fromUtf8("A linha %1 não tem termo. Preencha o termo ou exclua a linha antes de salvar.").arg(linha);
+    status()->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
+    status()->setText(QString::fromUtf8("⚠ ") + mensagem);
+    dialogos().aviso(window(), QString::fromUtf8("Dicionário não salvo"), mensagem);
+    return;
+  }
   if (projeto())
     salvar_no_projeto();
   else

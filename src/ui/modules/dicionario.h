@@ -3,12 +3,15 @@
 // and observation, saved as a new immutable version of the project (or to a
 // file without a project) and exported as a copy.
 #include <QPointer>
+#include <QStringList>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "common/record_table.h"
+#include "dialogs/editar_termo.h"
 #include "modules/modulo_base.h"
 #include "services/stage_actions/acao_dicionario.h"
 
@@ -49,6 +52,9 @@ class Dicionario : public ModuloBase {
   QPlainTextEdit* caixa = nullptr;
   QPointer<EditarTermo> editor;
 
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
  private:
   void montar_botoes();
   void preencher(const RecordTable& termos);
@@ -57,6 +63,12 @@ class Dicionario : public ModuloBase {
   // The file chosen in a save dialog, or empty when cancelled.
   QString escolher_destino(const char* titulo) const;
   std::vector<int> linhas_selecionadas() const;
+  // The categories already in the table, without repeats, in alphabetical order.
+  QStringList categorias_usadas() const;
+  // Opens the editor on `atual`; `gravar` puts what was saved into the table.
+  void abrir_editor(const TermoDicionario& atual, std::function<void(const TermoDicionario&)> gravar);
+  // The first row with a blank term (1-based), or 0.
+  int linha_sem_termo() const;
   // The failure in the status line and in an error box titled `titulo`.
   OpcoesEtapa opcoes_etapa(const char* titulo) const;
   void continuar();

@@ -88,6 +88,7 @@ void ModuloComCorpus::carregar(const QString& titulo_falha, std::function<void()
 bool ModuloComCorpus::aplicar_carga(DatasetAtivo carga) {
   soltar_no_trabalhador(std::exchange(corpus, std::move(carga.tabela)));
   dataset_origem_id = std::move(carga.dataset_id);
+  corpus_carregado();
   if (corpus->empty()) {
     dialogos().info(window(), QString::fromUtf8("Dataset ativo"),
                     QString::fromUtf8("Ainda não há dataset ativo com registros."));
@@ -126,6 +127,7 @@ void ModuloComCorpus::selecionar_corpus() {
       [this](DatasetAtivo carga) {
         soltar_no_trabalhador(std::exchange(corpus, std::move(carga.tabela)));
         dataset_origem_id = std::move(carga.dataset_id);
+        corpus_carregado();
         if (!rotulo_fonte) informar(QString::fromUtf8("Conjunto incorporado: %1 registros").arg(corpus->rows()));
       });
 }

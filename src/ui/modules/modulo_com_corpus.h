@@ -63,6 +63,9 @@ class ModuloComCorpus : public ModuloBase {
   OpcoesEtapa opcoes_etapa(const QString& titulo) const;
   QList<QWidget*> gatilhos;
 
+  // The corpus was replaced by a load: screens that offer its columns offer them again.
+  virtual void corpus_carregado() {}
+
   // A button that asks the main window to show the stage screen of `classe`.
   QPushButton* botao_proxima_etapa(const QString& texto, const QString& classe);
   // A neutral status line.

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -13,6 +14,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "components/caixa_resultado.h"
+#include "components/diferenca_texto.h"
 #include "components/estilo.h"
 #include "components/painel_revisao.h"
 #include "components/tabela.h"
@@ -39,6 +41,8 @@ RevisaoLimpeza avaliar(RecordTable sugestoes) {
   RevisaoLimpeza r;
   r.resumo = resumo_revisao(&sugestoes);
   r.pendentes = contar_pendentes_limpeza(sugestoes);
+  r.alteradas = linhas_com_mudanca(sugestoes);
+  r.prioritarias = linhas_prioritarias(&sugestoes);
   r.sugestoes = std::make_shared<const RecordTable>(std::move(sugestoes));
   return r;
 }
@@ -55,6 +59,21 @@ struct Processamento {
 
 QString texto_da_celula(const RecordTable& t, size_t linha, const std::string& coluna) {
   return t.has_column(coluna) ? qtexto(_texto(t.at(linha, coluna))) : QString();
+}
+
+QString numero(size_t n) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(static_cast<qulonglong>(n)); }
+
+// The text and its suggestion with what changes marked; the tooltip reads old → new.
+void realcar_mudanca(QTableWidget* tabela, int linha, int coluna_texto, int coluna_sugerido) {
+  QTableWidgetItem* antigo = tabela->item(linha, coluna_texto);
+  QTableWidgetItem* novo = tabela->item(linha, coluna_sugerido);
+  if (!antigo || !novo || antigo->text() == novo->text()) return;
+  const DiferencaTexto d = marcar_diferenca(antigo->text(), novo->text());
+  antigo->setData(PAPEL_REALCE, d.antigo);
+  novo->setData(PAPEL_REALCE, d.novo);
+  const QString dica = QString::fromUtf8("%1\n→\n%2").arg(antigo->text(), novo->text());
+  antigo->setToolTip(dica);
+  novo->setToolTip(dica);
 }
 
 }  // namespace
@@ -96,7 +115,17 @@ Tratamento::Tratamento(QWidget* parent, std::shared_ptr<ProjectStore> projeto_ab
 void Tratamento::montar_tabela_revisao() {
   QStringList colunas;
   for (const char* coluna : COLUNAS_REVISAO) colunas << QString::fromUtf8(coluna);
+  mostrar_todas = new QCheckBox(QString::fromUtf8("Mostrar também as linhas sem mudança"));
+  connect(mostrar_todas, &QCheckBox::toggled, this, [this](bool todas) {
+    filtro_ = todas ? FiltroRevisao::Todas : FiltroRevisao::Alteradas;
+    preencher_tabela();
+  });
+  layout_conteudo()->addWidget(mostrar_todas);
+  legenda_revisao = rotulo_discreto(QString::fromUtf8("Gere a prévia de sugestões para revisá-las aqui."));
+  legenda_revisao->setObjectName("legenda_revisao");
+  layout_conteudo()->addWidget(legenda_revisao);
   tabela = criar_tabela(nullptr, colunas);
+  tabela->setItemDelegate(new DelegadoRealce(tabela));
   tabela->setObjectName("tabela_revisao");
   tabela->setAccessibleName(QString::fromUtf8("Sugestões de limpeza em revisão"));
   tabela->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -204,6 +233,7 @@ void Tratamento::gerar_previa() {
       [this](Previa previa) {
         const size_t linhas = previa.revisao.sugestoes->rows();
         const std::vector<std::string> identidades = identidades_sugeridas(*previa.revisao.sugestoes);
+        filtro_ = mostrar_todas->isChecked() ? FiltroRevisao::Todas : FiltroRevisao::Alteradas;
         mostrar_revisao(std::move(previa.revisao));
         QString texto = QString::fromUtf8(
                             "Prévia criada: %1 de %2 linhas têm sugestões.\nClique em Processar corpus para aceitar "
@@ -241,26 +271,62 @@ void Tratamento::preencher_tabela() {
     }
   QStringList cabecalhos;
   for (const std::string& coluna : colunas) cabecalhos << qtexto(coluna);
-  tabela->setColumnCount(static_cast<int>(colunas.size()));
-  tabela->setHorizontalHeaderLabels(cabecalhos);
-  if (!revisao_.sugestoes) return;
+  definir_colunas(tabela, cabecalhos);
+  // Wide enough for the marks of what changes to be read in place.
+  for (int coluna : {1, 2}) tabela->setColumnWidth(coluna, 2 * LARGURA_COLUNA);
+  if (!revisao_.sugestoes) {
+    legenda_revisao->setText(QString::fromUtf8("Gere a prévia de sugestões para revisá-las aqui."));
+    return;
+  }
   const RecordTable& t = *revisao_.sugestoes;
-  const int linhas = static_cast<int>(std::min<size_t>(t.rows(), LINHAS_NA_TABELA));
+  const std::vector<size_t> listadas = linhas_listadas();
+  const int linhas = static_cast<int>(std::min<size_t>(listadas.size(), LINHAS_NA_TABELA));
   tabela->setRowCount(linhas);
   for (int i = 0; i < linhas; ++i) {
-    const auto linha = static_cast<size_t>(i);
+    const size_t linha = listadas[static_cast<size_t>(i)];
     for (int c = 0; c < static_cast<int>(colunas.size()); ++c) {
       QString valor = texto_da_celula(t, linha, colunas[static_cast<size_t>(c)]);
-      if (c == 0 && !t.has_column("record_id")) valor = QString::number(i);
-      tabela->setItem(i, c, new QTableWidgetItem(valor));
+      if (c == 0 && !t.has_column("record_id")) valor = QString::number(linha);
+      auto* item = new QTableWidgetItem(valor);
+      // The suggestion's row label: the table lists a filtered part of the suggestions.
+      if (c == 0) item->setData(Qt::UserRole, static_cast<qulonglong>(linha));
+      tabela->setItem(i, c, item);
     }
+    realcar_mudanca(tabela, i, 1, 2);
   }
+  legendar_tabela(listadas.size(), static_cast<size_t>(linhas));
+}
+
+std::vector<size_t> Tratamento::linhas_listadas() const {
+  if (filtro_ == FiltroRevisao::Alteradas) return revisao_.alteradas;
+  if (filtro_ == FiltroRevisao::Prioritarias) return revisao_.prioritarias;
+  std::vector<size_t> todas(std::min<size_t>(revisao_.sugestoes->rows(), LINHAS_NA_TABELA));
+  for (size_t i = 0; i < todas.size(); ++i) todas[i] = i;
+  return todas;
+}
+
+void Tratamento::legendar_tabela(size_t listadas, size_t mostradas) {
+  const size_t total = revisao_.sugestoes->rows();
+  if (filtro_ == FiltroRevisao::Todas) listadas = total;
+  const char* prefixo = filtro_ == FiltroRevisao::Alteradas ? "Sugestões que mudam o texto"
+                        : filtro_ == FiltroRevisao::Todas   ? "Todas as linhas"
+                                                            : "Casos prioritários";
+  QString texto;
+  if (mostradas < listadas)
+    texto = QString::fromUtf8("%1: mostrando %2 de %3; todas serão processadas.")
+                .arg(QString::fromUtf8(prefixo), numero(mostradas), numero(listadas));
+  else
+    texto = QString::fromUtf8("%1: %2 de %3 linhas.").arg(QString::fromUtf8(prefixo), numero(listadas), numero(total));
+  if (filtro_ == FiltroRevisao::Alteradas && listadas < total)
+    texto += QString::fromUtf8(" As demais não mudam e ficam como estão.");
+  legenda_revisao->setText(texto);
 }
 
 std::vector<size_t> Tratamento::linhas_selecionadas() const {
   std::vector<size_t> linhas;
   for (const QModelIndex& indice : tabela->selectionModel()->selectedRows())
-    linhas.push_back(static_cast<size_t>(indice.row()));
+    if (const QTableWidgetItem* item = tabela->item(indice.row(), 0))
+      linhas.push_back(static_cast<size_t>(item->data(Qt::UserRole).toULongLong()));
   std::sort(linhas.begin(), linhas.end());
   return linhas;
 }
@@ -282,7 +348,9 @@ void Tratamento::decidir_selecionadas(bool aceitar) {
 
 void Tratamento::editar_linha(int linha) {
   if (!revisao_.sugestoes || linha < 0 || operacao_ativa()) return;
-  const auto rotulo = static_cast<size_t>(linha);
+  const QTableWidgetItem* item = tabela->item(linha, 0);
+  if (!item) return;
+  const auto rotulo = static_cast<size_t>(item->data(Qt::UserRole).toULongLong());
   const QString atual = texto_da_celula(*revisao_.sugestoes, rotulo, "texto_sugerido");
   editor = abrir_editar_sugestao(this, atual, [this, rotulo](const QString& texto) {
     revisar(
@@ -305,15 +373,12 @@ void Tratamento::revisar_prioritarios() {
     dialogos().info(window(), titulo, QString::fromUtf8("Gere primeiro a prévia de sugestões."));
     return;
   }
-  executar_etapa(
-      opcoes("Revisão prioritária"),
-      [sugestoes = revisao_.sugestoes](const ContextoEtapa&) { return casos_prioritarios(sugestoes.get()).rows(); },
-      [this, titulo](size_t prioritarios) {
-        dialogos().info(window(), titulo,
-                        QString::fromUtf8("%1 registros foram sinalizados para revisão prioritária.\n\nA confiança é "
-                                          "um indicador operacional, não uma probabilidade calibrada.")
-                            .arg(prioritarios));
-      });
+  filtro_ = FiltroRevisao::Prioritarias;
+  preencher_tabela();
+  dialogos().info(window(), titulo,
+                  QString::fromUtf8("%1 registros foram sinalizados para revisão prioritária.\n\nA confiança é "
+                                    "um indicador operacional, não uma probabilidade calibrada.")
+                      .arg(revisao_.prioritarias.size()));
 }
 
 void Tratamento::executar() {

@@ -30,7 +30,12 @@ struct RevisaoLimpeza {
   std::shared_ptr<const RecordTable> sugestoes;  // null before a preview
   Object resumo;
   size_t pendentes = 0;
+  std::vector<size_t> alteradas;     // rows whose suggested text differs from the text
+  std::vector<size_t> prioritarias;  // the priority cases
 };
+
+// Which suggestions the review table lists.
+enum class FiltroRevisao { Alteradas, Todas, Prioritarias };
 
 class Tratamento : public ModuloBase {
   Q_OBJECT
@@ -47,7 +52,9 @@ class Tratamento : public ModuloBase {
   void rejeitar_selecionadas();
   // Opens the editor on the suggestion shown in this row of the table.
   void editar_linha(int linha);
+  // Lists only the priority cases, and says how many there are.
   void revisar_prioritarios();
+  FiltroRevisao filtro() const { return filtro_; }
 
   const RecordTable& corpus() const { return *corpus_; }
   // The suggestions of the last preview, null before one.
@@ -59,6 +66,8 @@ class Tratamento : public ModuloBase {
   QCheckBox* anonimizar = nullptr;
   PainelRevisao* painel = nullptr;
   QTableWidget* tabela = nullptr;
+  QCheckBox* mostrar_todas = nullptr;
+  QLabel* legenda_revisao = nullptr;  // what the table lists, and of how many
   QPushButton* botao_dataset_ativo = nullptr;
   QPushButton* botao_selecionar = nullptr;
   QPushButton* botao_aceitar = nullptr;
@@ -76,6 +85,9 @@ class Tratamento : public ModuloBase {
   void trocar_corpus(std::shared_ptr<const RecordTable> corpus, std::optional<std::string> origem);
   void mostrar_revisao(RevisaoLimpeza revisao);
   void preencher_tabela();
+  // The suggestion rows the filter lists, and the caption that says so.
+  std::vector<size_t> linhas_listadas() const;
+  void legendar_tabela(size_t listadas, size_t mostradas);
   void decidir_selecionadas(bool aceitar);
   std::vector<size_t> linhas_selecionadas() const;
   // Changes the suggestions on a worker and shows the result.
@@ -86,6 +98,7 @@ class Tratamento : public ModuloBase {
   std::shared_ptr<const RecordTable> corpus_;
   std::optional<std::string> origem_;
   RevisaoLimpeza revisao_;
+  FiltroRevisao filtro_ = FiltroRevisao::Alteradas;
 };
 
 }  // namespace corvela

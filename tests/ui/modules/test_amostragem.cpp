@@ -11,6 +11,7 @@
 #include "capturas.h"
 #include "common/celula.h"
 #include "common/sqlite.h"
+#include "components/seletor_coluna.h"
 #include "dialogos_roteiro.h"
 #include "main_window/corvela_lab_app.h"
 #include "modules/amostragem.h"
@@ -44,7 +45,7 @@ class TesteAmostragem : public QObject {
  private slots:
   void campos_iniciais_e_nomes_acessiveis() {
     Amostragem tela(nullptr, nullptr);
-    QCOMPARE(tela.coluna->placeholderText(), QString::fromUtf8("Digite o nome da coluna"));
+    QCOMPARE(tela.coluna->lineEdit()->placeholderText(), QString::fromUtf8("Digite o nome da coluna"));
     QCOMPARE(tela.tamanho->text(), QString("30"));
     QCOMPARE(tela.semente->text(), QString("42"));
     QCOMPARE(tela.coluna->accessibleName(), QString("Coluna:"));
@@ -56,7 +57,7 @@ class TesteAmostragem : public QObject {
     auto roteiro = DialogosRoteiro::instalar();
     auto projeto = projeto_com_registros("Amostra recusada", 10);
     Amostragem tela(nullptr, projeto);
-    tela.coluna->setText("video_id");
+    tela.coluna->setEditText("video_id");
     const struct {
       const char* tamanho;
       const char* semente;
@@ -77,12 +78,55 @@ class TesteAmostragem : public QObject {
     QCOMPARE(consultar(*projeto, "SELECT COUNT(*) FROM datasets"), QString("1"));
   }
 
+  // The column field lists the dataset's columns by title, takes a title or a
+  // stored name in any case, and refuses any other name with the list.
+  void coluna_escolhida_entre_as_do_dataset() {
+    auto roteiro = DialogosRoteiro::instalar();
+    auto projeto = criar_projeto("Colunas");
+    RecordTable corpus = corpus_de_teste(12);
+    std::vector<Value> categorias;
+    for (size_t i = 0; i < corpus.rows(); ++i) categorias.emplace_back(i % 2 ? "saúde" : "clima");
+    corpus.set_column("categorias_lexicais", categorias);
+    OpcoesImportacao opcoes;
+    opcoes.stage = "classificação";
+    projeto->importar_dataframe(corpus, "classificado", opcoes);
+    Amostragem tela(nullptr, projeto);
+    QCOMPARE(tela.coluna->currentText(), QString("Categorias lexicais"));
+    const int video = tela.coluna->findText(QString::fromUtf8("Identificador do vídeo"));
+    QVERIFY(video >= 0);
+    QCOMPARE(tela.coluna->itemData(video).toString(), QString("video_id"));
+
+    for (const char* digitado : {"Categoria", ""}) {
+      tela.coluna->setEditText(QString::fromUtf8(digitado));
+      tela.botao_amostrar->click();
+      QTRY_VERIFY_WITH_TIMEOUT(!tela.operacao_ativa(), 30000);
+      QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("Amostragem não realizada"));
+      const QString mensagem = roteiro->ultima("erro").texto;
+      QVERIFY2(mensagem.contains(QString::fromUtf8("Colunas válidas: Identificador do comentário (comment_id), ")) &&
+                   mensagem.contains(QString::fromUtf8("Categorias lexicais (categorias_lexicais)")),
+               qPrintable(mensagem));
+    }
+    QVERIFY(roteiro->caixas[roteiro->caixas.size() - 2].texto.startsWith(
+        QString::fromUtf8("A coluna \"Categoria\" não existe no dataset.")));
+    QVERIFY(roteiro->ultima("erro").texto.startsWith(QString::fromUtf8("Escolha uma coluna do dataset.")));
+    QCOMPARE(consultar(*projeto, "SELECT COUNT(*) FROM datasets"), QString("1"));
+
+    tela.coluna->setEditText("Categorias Lexicais");
+    tela.tamanho->setText("2");
+    amostrar(tela);
+    QCOMPARE(roteiro->quantas("erro"), 2);
+    QCOMPARE(consultar(*projeto,
+                       "SELECT json_extract(parameters_json, '$.coluna') || '|' || record_count FROM datasets "
+                       "WHERE stage = 'amostragem'"),
+             QString("categorias_lexicais|4"));
+  }
+
   void amostra_guardada_com_coluna_tamanho_e_semente() {
     auto roteiro = DialogosRoteiro::instalar();
     auto projeto = projeto_com_registros("Amostra", 20);
     const std::string origem = projeto->active_dataset_id();
     Amostragem tela(nullptr, projeto);
-    tela.coluna->setText(" video_id ");
+    tela.coluna->setEditText(" video_id ");
     tela.tamanho->setText(" 2 ");
     tela.semente->setText("7");
     amostrar(tela);
@@ -110,7 +154,7 @@ class TesteAmostragem : public QObject {
     auto projeto = projeto_com_registros("Pergunta", 20);
     const std::string origem = projeto->active_dataset_id();
     Amostragem tela(nullptr, projeto);
-    tela.coluna->setText("video_id");
+    tela.coluna->setEditText("video_id");
     tela.tamanho->setText("2");
     amostrar(tela);
     QCOMPARE(roteiro->quantas("sim_nao_cancelar"), 1);
@@ -150,7 +194,7 @@ class TesteAmostragem : public QObject {
     QCOMPARE(amostragem.corpus->rows(), size_t(20));
     QVERIFY(amostragem.corpus == exportacao.corpus);
 
-    amostragem.coluna->setText("video_id");
+    amostragem.coluna->setEditText("video_id");
     amostragem.tamanho->setText("2");
     amostrar(amostragem);
     exportacao.botao_dataset_ativo->click();
@@ -168,7 +212,7 @@ class TesteAmostragem : public QObject {
     janela.mostrar("Amostragem");
     auto* tela = qobject_cast<Amostragem*>(janela.instancia("Amostragem"));
     QVERIFY(tela);
-    tela->coluna->setText("video_id");
+    tela->coluna->setEditText("video_id");
     tela->tamanho->setText("3");
     amostrar(*tela);
     QCOMPARE(roteiro->quantas("erro"), 0);
@@ -180,6 +224,17 @@ class TesteAmostragem : public QObject {
     QApplication::setPalette(paleta_escura());
     QTest::qWait(50);
     conferir_imagem(capturar(&janela, "amostragem_escura"), {1280, 800});
+    QApplication::setPalette(clara);
+    janela.resize(1366, 768);
+    tela->coluna->setCurrentIndex(tela->coluna->findData("video_id"));
+    barra->setValue(0);
+    tela->findChild<QScrollArea*>()->ensureWidgetVisible(tela->botao_amostrar, 0, 0);
+    for (const auto& [paleta, nome] :
+         {std::pair{clara, "amostragem_1366"}, std::pair{paleta_escura(), "amostragem_1366_escura"}}) {
+      QApplication::setPalette(paleta);
+      QTest::qWait(50);
+      conferir_imagem(capturar(&janela, nome), {1024, 640});
+    }
     QApplication::setPalette(clara);
 
     botao_com_texto(tela, QString::fromUtf8("Continuar para Exportação"))->click();

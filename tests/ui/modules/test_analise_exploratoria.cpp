@@ -25,6 +25,7 @@
 #include "capturas.h"
 #include "common/json_text.h"
 #include "components/grafico_frequencias.h"
+#include "components/seletor_coluna.h"
 #include "dialogos_roteiro.h"
 #include "main_window/corvela_lab_app.h"
 #include "modules/analise_exploratoria.h"
@@ -157,7 +158,7 @@ class TesteAnaliseExploratoria : public QObject {
     QVERIFY(!tela.botao_salvar_grafico->isEnabled());
     // The field starts with the built-in Portuguese list, which the researcher may edit.
     QCOMPARE(tela.stopwords->text(), QString::fromStdString(stopwords_pt_br_em_texto()));
-    tela.coluna->setText(" texto ");
+    tela.coluna->setEditText(" texto ");
     tela.stopwords->setText(" ,de,,a");
     tela.botao_executar->click();
     QVERIFY(tela.operacao_ativa());
@@ -223,7 +224,7 @@ class TesteAnaliseExploratoria : public QObject {
     AnaliseExploratoria tela(nullptr, nullptr);
     tela.selecionar_corpus();
     esperar(tela);
-    tela.coluna->setText("texto");
+    tela.coluna->setEditText("texto");
     tela.ngram->setText("1");
     tela.botao_executar->click();
     esperar(tela);
@@ -243,7 +244,7 @@ class TesteAnaliseExploratoria : public QObject {
     esperar(avulsa);
     QCOMPARE(avulsa.rotulo_fonte->text(), QString::fromUtf8("Arquivo carregado: corpus.csv (3 registros)"));
     QVERIFY(!avulsa.dataset_origem_id());
-    avulsa.coluna->setText("texto");
+    avulsa.coluna->setEditText("texto");
     avulsa.stopwords->setText("de, a");
     avulsa.botao_executar->click();
     esperar(avulsa);
@@ -264,7 +265,7 @@ class TesteAnaliseExploratoria : public QObject {
       if (dataset.get("dataset_id").as_text() == *tela.dataset_origem_id())
         da_etapa = dataset.get("stage").as_text() == "análise exploratória";
     QVERIFY(da_etapa);
-    tela.coluna->setText("texto");
+    tela.coluna->setEditText("texto");
     tela.botao_executar->click();
     esperar(tela);
     QCOMPARE(projeto->eventos().back().get("dataset_id").as_text(), *tela.dataset_origem_id());
@@ -276,13 +277,6 @@ class TesteAnaliseExploratoria : public QObject {
     QTest::addColumn<QString>("ngram");
     QTest::addColumn<QString>("frequencia");
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("coluna vazia") << "  "
-                                  << "2"
-                                  << "1" << QString::fromUtf8("A coluna de texto '' não existe no corpus.");
-    QTest::newRow("coluna ausente") << "texto_limpo"
-                                    << "2"
-                                    << "1"
-                                    << QString::fromUtf8("A coluna de texto 'texto_limpo' não existe no corpus.");
     QTest::newRow("n-grama zero") << "texto"
                                   << "0"
                                   << "1" << QString::fromUtf8("Os limites da análise devem ser positivos.");
@@ -299,6 +293,39 @@ class TesteAnaliseExploratoria : public QObject {
         << "1.5" << QString::fromUtf8("O campo Frequência mínima deve conter um número inteiro.");
   }
 
+  // The column field offers the dataset's columns by title and refuses any other name with the list.
+  void coluna_escolhida_entre_as_do_dataset() {
+    auto projeto = projeto_conhecido();
+    AnaliseExploratoria tela(nullptr, projeto);
+    QCOMPARE(tela.coluna->currentText(), QString("Texto"));
+    QCOMPARE(tela.coluna->coluna_escolhida(), std::string("texto"));
+    QVERIFY(tela.coluna->findText(QString::fromUtf8("Identificador do registro")) >= 0);
+    for (const char* digitado : {"  ", "texto_limpo"}) {
+      roteiro->caixas.clear();
+      tela.coluna->setEditText(QString::fromUtf8(digitado));
+      tela.botao_executar->click();
+      esperar(tela);
+      QCOMPARE(roteiro->quantas("erro"), 1);
+      QCOMPARE(roteiro->ultima("erro").titulo, QString::fromUtf8("Análise não realizada"));
+      const QString mensagem = roteiro->ultima("erro").texto;
+      QVERIFY2(mensagem.contains(QString::fromUtf8("Colunas válidas: ")) &&
+                   mensagem.contains(QString::fromUtf8("Texto (texto)")) &&
+                   mensagem.contains(QString::fromUtf8("Identificador do registro (record_id)")),
+               qPrintable(mensagem));
+      QCOMPARE(tela.coluna->currentText(), QString::fromUtf8(digitado).trimmed());
+      QVERIFY(resultados_gravados(*projeto).empty());
+    }
+    QVERIFY(
+        roteiro->ultima("erro").texto.startsWith(QString::fromUtf8("A coluna \"texto_limpo\" não existe no dataset.")));
+    // The stored name or the readable title, in any case, names the same column.
+    tela.coluna->setEditText(QString::fromUtf8("identificador do registro"));
+    QCOMPARE(tela.coluna->coluna_escolhida(), std::string("record_id"));
+    tela.coluna->setEditText("TEXTO");
+    tela.botao_executar->click();
+    esperar(tela);
+    QCOMPARE(resultados_gravados(*projeto).size(), size_t(1));
+  }
+
   void campos_recusados_falham_sem_mudar_o_resultado() {
     QFETCH(QString, coluna);
     QFETCH(QString, ngram);
@@ -306,7 +333,7 @@ class TesteAnaliseExploratoria : public QObject {
     QFETCH(QString, mensagem);
     auto projeto = projeto_conhecido();
     AnaliseExploratoria tela(nullptr, projeto);
-    tela.coluna->setText(coluna);
+    tela.coluna->setEditText(coluna);
     tela.ngram->setText(ngram);
     tela.frequencia_minima->setText(frequencia);
     tela.botao_executar->click();
@@ -326,7 +353,7 @@ class TesteAnaliseExploratoria : public QObject {
     auto projeto = projeto_conhecido();
     projeto->marcar_demonstracao(true);
     AnaliseExploratoria tela(nullptr, projeto);
-    tela.coluna->setText("texto");
+    tela.coluna->setEditText("texto");
     tela.botao_executar->click();
     esperar(tela);
     const QString mensagem =
@@ -347,7 +374,7 @@ class TesteAnaliseExploratoria : public QObject {
     QCOMPARE(roteiro->ultima("info").texto, QString::fromUtf8("Ainda não há dataset ativo com registros."));
     QCOMPARE(tela.rotulo_fonte->text(), QString::fromUtf8("Dataset ativo ou corpus externo não selecionado"));
 
-    tela.coluna->setText("texto");
+    tela.coluna->setEditText("texto");
     tela.botao_executar->click();
     esperar(tela);
     QCOMPARE(roteiro->quantas("info"), 2);
@@ -371,7 +398,7 @@ class TesteAnaliseExploratoria : public QObject {
   void grafico_salvo_em_png() {
     auto projeto = projeto_conhecido();
     AnaliseExploratoria tela(nullptr, projeto);
-    tela.coluna->setText("texto");
+    tela.coluna->setEditText("texto");
     tela.botao_executar->click();
     esperar(tela);
 
@@ -418,7 +445,7 @@ class TesteAnaliseExploratoria : public QObject {
   void a_janela_responde_durante_a_analise_de_300_mil_registros() {
     auto projeto = projeto_com_registros("Grande", 300000);
     AnaliseExploratoria tela(nullptr, projeto);
-    tela.coluna->setText("texto");
+    tela.coluna->setEditText("texto");
     int disparos = 0;
     QTimer relogio;
     relogio.setInterval(10);
@@ -439,7 +466,7 @@ class TesteAnaliseExploratoria : public QObject {
   void cada_tabela_do_resultado_numa_aba_ordenavel_e_exportavel() {
     auto projeto = projeto_conhecido();
     AnaliseExploratoria tela(nullptr, projeto);
-    tela.coluna->setText("texto");
+    tela.coluna->setEditText("texto");
     tela.stopwords->setText("de, a");
     tela.botao_executar->click();
     esperar(tela);
@@ -474,7 +501,7 @@ class TesteAnaliseExploratoria : public QObject {
     janela.mostrar("AnaliseExploratoria");
     auto* tela = qobject_cast<AnaliseExploratoria*>(janela.instancia("AnaliseExploratoria"));
     QVERIFY(tela);
-    tela->coluna->setText("texto");
+    tela->coluna->setEditText("texto");
     tela->stopwords->setText("a, o, os, de, da, do, e, na, no, sem");
     tela->botao_executar->click();
     esperar(*tela);

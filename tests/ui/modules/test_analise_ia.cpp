@@ -19,6 +19,8 @@
 #include "common/celula.h"
 #include "common/sqlite.h"
 #include "components/estilo.h"
+#include "components/seletor_coluna.h"
+#include "components/tabela_registro.h"
 #include "dialogos_roteiro.h"
 #include "dialogs/seletor_modelos_openrouter.h"
 #include "fake_ai.h"
@@ -56,6 +58,14 @@ void adicionar_categoria(AnaliseIA& tela, const char* nome) {
 // The categories the fake services' answers keep to.
 void adicionar_categorias_da_resposta(AnaliseIA& tela) {
   for (const Value& c : teste::categorias_da_resposta()) adicionar_categoria(tela, c["nome"].as_text().c_str());
+}
+
+// The cell of the result row `linha` under the column stored as `coluna`.
+QString celula_ia(const AnaliseIA& tela, int linha, const char* coluna) {
+  for (int c = 0; c < tela.tabela_resultados->columnCount(); ++c)
+    if (tela.tabela_resultados->horizontalHeaderItem(c)->data(Qt::UserRole).toString() == coluna)
+      return tela.tabela_resultados->item(linha, c)->text();
+  return QString("sem a coluna ") + coluna;
 }
 
 bool decisoes_habilitadas(const AnaliseIA& tela) {
@@ -109,6 +119,8 @@ class TesteAnaliseIA : public QObject {
   void assistente_local_data();
   void assistente_local();
   void decisoes_e_edicao_em_versoes_encadeadas();
+  void decisoes_nas_linhas_selecionadas();
+  void captura_das_decisoes_ao_lado_do_texto();
   void demonstracao_protegida_mantem_o_resultado_na_sessao();
 };
 
@@ -134,7 +146,7 @@ void TesteAnaliseIA::manual_guarda_tudo_mostra_cem_e_exporta() {
   for (size_t i = 0; i < guardado.rows(); ++i)
     QCOMPARE(_texto(guardado.at(i, "status_ia")), std::string("manual — não enviado"));
   QCOMPARE(pai_de(*projeto, *tela.dataset_ia_id()), *tela.dataset_origem_id());
-  QCOMPARE(tela.tabela_resultados->item(0, 1)->text(), QString::fromUtf8("manual — não enviado"));
+  QCOMPARE(celula_ia(tela, 0, "status_ia"), QString::fromUtf8("manual — não enviado"));
   conferir_imagem(capturar(&tela, "analise_ia"), {1000, 600});
   // The results and the decision buttons, below the fold.
   tela.findChild<QScrollArea*>()->ensureWidgetVisible(tela.botao_continuar);
@@ -188,6 +200,10 @@ void TesteAnaliseIA::checagens_antes_do_envio_data() {
                                   << "Nenhum"
                                   << "texto_original"
                                   << "modelo/falso" << false << "aviso: Categorias ausentes";
+  // A column the dataset lacks is refused before anything is asked or sent.
+  QTest::newRow("coluna desconhecida") << "OpenRouter"
+                                       << "Nenhum" << QString::fromUtf8("Categorias Lexicais") << "modelo/falso" << true
+                                       << "aviso: Coluna de texto";
   QTest::newRow("OpenRouter sem modelo") << "OpenRouter"
                                          << "Nenhum"
                                          << "texto" << LISTA_PENDENTE << true << "aviso: Modelo ausente";
@@ -211,7 +227,12 @@ void TesteAnaliseIA::checagens_antes_do_envio() {
   auto roteiro = DialogosRoteiro::instalar();
   // Yes to the privacy question, no to the confirmation.
   roteiro->respostas_sim_nao = {coluna == "texto_original"};
-  auto projeto = projeto_com_registros("Checagens", 3);
+  auto projeto = criar_projeto("Checagens");
+  RecordTable corpus = corpus_de_teste(3);
+  corpus.set_column("texto_original", corpus.column("texto").cells, "object");
+  OpcoesImportacao opcoes;
+  opcoes.stage = "coleta";
+  projeto->importar_dataframe(corpus, "comentarios", opcoes);
   AnaliseIA tela(nullptr, projeto);
   configurar(tela, texto_std(provedor), texto_std(reserva));
   QCOMPARE(tela.provedor->currentText(), provedor);
@@ -225,6 +246,12 @@ void TesteAnaliseIA::checagens_antes_do_envio() {
 
   const Caixa ultima = roteiro->caixas.back();
   QCOMPARE(ultima.tipo + ": " + ultima.titulo, caixa);
+  if (ultima.titulo == "Coluna de texto")
+    QVERIFY2(
+        ultima.texto.startsWith(QString::fromUtf8("A coluna \"Categorias Lexicais\" não existe no dataset. Colunas "
+                                                  "válidas: Identificador do comentário (comment_id), ")) &&
+            ultima.texto.contains(QString::fromUtf8("Texto original (texto_original)")),
+        qPrintable(ultima.texto));
   QVERIFY(!tela.operacao_ativa());
   QCOMPARE(contar(*projeto, "SELECT COUNT(*) FROM datasets"), datasets);
   QCOMPARE(tem_evento(*projeto, "envio excepcional de texto original à IA"), coluna == "texto_original");
@@ -377,7 +404,7 @@ void TesteAnaliseIA::conjunto_externo_incorporado_ao_projeto() {
   esperar(tela);
   QCOMPARE(roteiro->ultima("abrir_arquivo").titulo, QString::fromUtf8("Selecionar corpus para análise"));
   QCOMPARE(status_de(tela), QString::fromUtf8("Corpus incorporado: 2 textos"));
-  QCOMPARE(tela.coluna->currentText(), QString("texto"));
+  QCOMPARE(tela.coluna->coluna_escolhida(), std::string("texto"));
   QVERIFY(tela.corpus().has_column("record_id"));
   QVERIFY(tela.dataset_origem_id());
   QCOMPARE(projeto->carregar_dataset(*tela.dataset_origem_id()).rows(), size_t{2});
@@ -481,11 +508,16 @@ void TesteAnaliseIA::decisoes_e_edicao_em_versoes_encadeadas() {
   QCOMPARE(roteiro->ultima("aviso").titulo, QString::fromUtf8("Identificação necessária"));
   QCOMPARE(*tela.dataset_ia_id(), resultado_ia);
   tela.pesquisador->setText("AB");
+  roteiro->respostas_sim_nao = {true};
   tela.botao_aceitar->click();
   esperar(tela);
+  QCOMPARE(
+      roteiro->ultima("sim_nao").texto,
+      QString::fromUtf8("Nenhuma linha está selecionada. A decisão \"aceita pelo pesquisador\" será registrada para "
+                        "todas as 4 sugestões do resultado.\n\nDeseja continuar?"));
   const std::string aceita = *tela.dataset_ia_id();
   QCOMPARE(pai_de(*projeto, aceita), resultado_ia);
-  QCOMPARE(tela.tabela_resultados->item(3, 6)->text(), QString::fromUtf8("aceita pelo pesquisador"));
+  QCOMPARE(celula_ia(tela, 3, "decisao_pesquisador"), QString::fromUtf8("aceita pelo pesquisador"));
   QCOMPARE(contar(*projeto, "SELECT COUNT(*) FROM human_decisions WHERE dataset_id = '" + aceita + "'"), 4);
 
   tela.botao_editar->click();
@@ -514,11 +546,122 @@ void TesteAnaliseIA::decisoes_e_edicao_em_versoes_encadeadas() {
   QTRY_VERIFY(!tela.dialogo_edicao);
   const std::string editada = *tela.dataset_ia_id();
   QCOMPARE(pai_de(*projeto, editada), aceita);
-  QCOMPARE(tela.tabela_resultados->item(1, 4)->text(), QString("Humor"));
-  QCOMPARE(tela.tabela_resultados->item(1, 6)->text(), QString::fromUtf8("editada pelo pesquisador"));
+  QCOMPARE(celula_ia(tela, 1, "categoria_principal_ia"), QString("Humor"));
+  QCOMPARE(celula_ia(tela, 1, "decisao_pesquisador"), QString::fromUtf8("editada pelo pesquisador"));
   QCOMPARE(projeto->carregar_dataset(editada).at(1, "categoria_principal_ia").as_text(), std::string("Humor"));
   QCOMPARE(contar(*projeto, "SELECT COUNT(*) FROM human_decisions WHERE dataset_id = '" + editada + "'"), 1);
   QVERIFY(tela.caixa->toPlainText().contains(QString::fromUtf8("editada pelo pesquisador.")));
+}
+
+std::vector<std::string> decididas_em(const ProjectStore& projeto, const std::string& dataset_id) {
+  Database db(projeto.database_path());
+  Statement s = db.prepare("SELECT record_id FROM human_decisions WHERE dataset_id = ? ORDER BY record_id");
+  s.bind(1, dataset_id);
+  std::vector<std::string> ids;
+  while (s.step()) ids.push_back(s.column_text(0));
+  return ids;
+}
+
+void TesteAnaliseIA::decisoes_nas_linhas_selecionadas() {
+  auto roteiro = DialogosRoteiro::instalar();
+  auto projeto = projeto_com_registros("Seleção", 5);
+  AnaliseIA tela(nullptr, projeto);
+  tela.modo->setCurrentText("Manual");
+  tela.botao_iniciar->click();
+  esperar(tela);
+  tela.pesquisador->setText("AB");
+  // The analysed text sits beside the suggestion; the record panel shows the whole row.
+  QCOMPARE(celula_ia(tela, 2, "texto"), QString::fromUtf8("comentário número 2"));
+  QVERIFY(celula_ia(tela, 2, "justificativa_ia") != QString("sem a coluna justificativa_ia"));
+  emit tela.tabela_resultados->activated(tela.tabela_resultados->model()->index(2, 1));
+  QVERIFY2(tela.painel_registro->texto().startsWith(QString::fromUtf8("Texto:\ncomentário número 2")),
+           qPrintable(tela.painel_registro->texto()));
+
+  auto selecionar = [&](std::initializer_list<int> linhas) {
+    tela.tabela_resultados->clearSelection();
+    for (int i : linhas)
+      tela.tabela_resultados->selectionModel()->select(tela.tabela_resultados->model()->index(i, 0),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  };
+  auto decisoes = [&] {
+    QStringList lista;
+    for (int i = 0; i < tela.tabela_resultados->rowCount(); ++i) lista << celula_ia(tela, i, "decisao_pesquisador");
+    return lista;
+  };
+  const QString aceita = QString::fromUtf8(DECISAO_ACEITA), rejeitada = QString::fromUtf8(DECISAO_REJEITADA);
+
+  selecionar({3, 1});
+  QCOMPARE(tela.botao_aceitar->text(), QString("Aceitar selecionadas (2)"));
+  QCOMPARE(tela.botao_rejeitar->text(), QString("Rejeitar selecionadas (2)"));
+  const int perguntas = roteiro->quantas("sim_nao");
+  tela.botao_aceitar->click();
+  esperar(tela);
+  QCOMPARE(roteiro->quantas("sim_nao"), perguntas);  // nothing was decided before: nothing to ask
+  QCOMPARE(decisoes(), QStringList({"", aceita, "", aceita, ""}));
+  const std::string primeira = *tela.dataset_ia_id();
+  const RecordTable guardada = projeto->carregar_dataset(primeira);
+  QCOMPARE(guardada.at(1, "decisao_pesquisador").as_text(), std::string(DECISAO_ACEITA));
+  QCOMPARE(guardada.at(0, "decisao_pesquisador").as_text(), std::string());
+  std::vector<std::string> esperadas{_texto(guardada.at(1, "record_id")), _texto(guardada.at(3, "record_id"))};
+  std::sort(esperadas.begin(), esperadas.end());
+  QCOMPARE(decididas_em(*projeto, primeira), esperadas);
+  QCOMPARE(tela.botao_aceitar->text(), QString::fromUtf8("Aceitar sugestões"));
+
+  // Changing a decided row asks first; "Não" changes nothing.
+  selecionar({3, 4});
+  roteiro->respostas_sim_nao = {false};
+  tela.botao_rejeitar->click();
+  QCOMPARE(roteiro->ultima("sim_nao").titulo, QString::fromUtf8("Substituir decisões"));
+  QCOMPARE(roteiro->ultima("sim_nao").texto,
+           QString::fromUtf8("1 das 2 sugestões escolhidas já têm outra decisão registrada. Substituí-la por "
+                             "\"rejeitada pelo pesquisador\"?"));
+  QVERIFY(!tela.operacao_ativa());
+  QCOMPARE(*tela.dataset_ia_id(), primeira);
+  roteiro->respostas_sim_nao = {true};
+  tela.botao_rejeitar->click();
+  esperar(tela);
+  QCOMPARE(decisoes(), QStringList({"", aceita, "", rejeitada, rejeitada}));
+  QCOMPARE(decididas_em(*projeto, *tela.dataset_ia_id()).size(), size_t(2));
+
+  // Nothing selected: every row, after a question naming how many; "Não" stores nothing.
+  tela.tabela_resultados->clearSelection();
+  const std::string segunda = *tela.dataset_ia_id();
+  roteiro->respostas_sim_nao = {false};
+  tela.botao_aceitar->click();
+  QCOMPARE(roteiro->ultima("sim_nao").titulo, QString::fromUtf8("Decidir todas as sugestões"));
+  QVERIFY(roteiro->ultima("sim_nao").texto.contains(QString::fromUtf8("todas as 5 sugestões")));
+  QCOMPARE(*tela.dataset_ia_id(), segunda);
+  QCOMPARE(decisoes(), QStringList({"", aceita, "", rejeitada, rejeitada}));
+}
+
+void TesteAnaliseIA::captura_das_decisoes_ao_lado_do_texto() {
+  ServicosFalsos servicos;
+  auto roteiro = DialogosRoteiro::instalar();
+  roteiro->respostas_sim_nao = {true};  // the sending confirmation
+  auto projeto = projeto_com_registros("Captura", 6);
+  AnaliseIA tela(nullptr, projeto);
+  configurar(tela, "Google Gemini");
+  adicionar_categorias_da_resposta(tela);
+  tela.botao_iniciar->click();
+  esperar(tela);
+  QVERIFY(tela.dataset_ia_id());
+  QVERIFY(!celula_ia(tela, 0, "justificativa_ia").isEmpty());
+  for (int i : {1, 2})
+    tela.tabela_resultados->selectionModel()->select(tela.tabela_resultados->model()->index(i, 0),
+                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  emit tela.tabela_resultados->activated(tela.tabela_resultados->model()->index(1, 3));
+  tela.resize(1366, 768);
+  tela.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&tela));
+  tela.findChild<QScrollArea*>()->ensureWidgetVisible(tela.botao_aceitar, 0, 0);
+  const QPalette clara = QApplication::palette();
+  for (const auto& [paleta, nome] :
+       {std::pair{clara, "analise_ia_decisoes_1366"}, std::pair{paleta_escura(), "analise_ia_decisoes_1366_escura"}}) {
+    QApplication::setPalette(paleta);
+    QTest::qWait(50);
+    conferir_imagem(capturar(&tela, nome), {1366, 768});
+  }
+  QApplication::setPalette(clara);
 }
 
 void TesteAnaliseIA::demonstracao_protegida_mantem_o_resultado_na_sessao() {
@@ -541,7 +684,7 @@ void TesteAnaliseIA::demonstracao_protegida_mantem_o_resultado_na_sessao() {
   QCOMPARE(roteiro->ultima("info").texto,
            QString::fromUtf8("Crie uma cópia editável da demonstração para editar sugestões."));
   QVERIFY(!tela.dialogo_edicao);
-  QCOMPARE(tela.tabela_resultados->item(0, 6)->text(), QString());
+  QCOMPARE(celula_ia(tela, 0, "decisao_pesquisador"), QString());
 
   // The export is written; only its record in the project is refused, and the screen says just that.
   const fs::path destino = nova_pasta("saida") / "ia.csv";

@@ -2,6 +2,7 @@
 // loaded, versions saved in the project, copies written without one, and the
 // row editor as a keyboard user meets it.
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -45,7 +46,7 @@ void selecionar(QTableWidget* tabela, std::initializer_list<int> linhas) {
 }
 
 void preencher_editor(EditarTermo* editor, const char* categoria, const char* termo, const char* observacao) {
-  editor->categoria->setText(QString::fromUtf8(categoria));
+  editor->categoria->setEditText(QString::fromUtf8(categoria));
   editor->termo->setText(QString::fromUtf8(termo));
   editor->observacao->setText(QString::fromUtf8(observacao));
 }
@@ -95,26 +96,38 @@ class TesteDicionario : public QObject {
 
     tela.botao_adicionar->click();
     QVERIFY(tela.editor);
-    QCOMPARE(tela.tabela->rowCount(), 2);
-    QCOMPARE(tela.tabela->selectionModel()->selectedRows().first().row(), 1);
+    // The row appears only once the term is saved; the categories in use are offered.
+    QCOMPARE(tela.tabela->rowCount(), 1);
+    QCOMPARE(tela.editor->categoria->count(), 1);
+    QCOMPARE(tela.editor->categoria->itemText(0), QString("transporte"));
     preencher_editor(tela.editor, "  saúde ", " vacina", " reforço  ");
     tela.editor->botao_salvar->click();
     QTRY_VERIFY(!tela.editor);
     QCOMPARE(linha(tela.tabela, 1), QStringList({QString::fromUtf8("saúde"), "vacina", QString::fromUtf8("reforço")}));
+    QCOMPARE(tela.tabela->selectionModel()->selectedRows().first().row(), 1);
 
-    // Cancelling the editor of a new row leaves the empty row.
+    // A blank term is refused in the editor; cancelling then leaves no row behind.
     tela.botao_adicionar->click();
+    QCOMPARE(tela.editor->categoria->count(), 2);
+    tela.editor->categoria->setCurrentIndex(tela.editor->categoria->findText(QString::fromUtf8("saúde")));
+    preencher_editor(tela.editor, "saúde", "   ", "");
+    tela.editor->botao_salvar->click();
+    QVERIFY(tela.editor);
+    QVERIFY(!tela.editor->aviso->isHidden());
+    QCOMPARE(tela.editor->aviso->text(), QString::fromUtf8("Informe o termo antes de salvar."));
+    QCOMPARE(tela.tabela->rowCount(), 2);
     tela.editor->botao_cancelar->click();
     QTRY_VERIFY(!tela.editor);
-    QCOMPARE(linha(tela.tabela, 2), QStringList({"", "", ""}));
+    QCOMPARE(tela.tabela->rowCount(), 2);
 
     tela.tabela->clearSelection();
     tela.botao_editar->click();
     QCOMPARE(roteiro->ultima("info").titulo, QString::fromUtf8("Editar termo"));
     QCOMPARE(roteiro->ultima("info").texto, QString::fromUtf8("Selecione uma linha para editar."));
-    selecionar(tela.tabela, {2, 0});
+    selecionar(tela.tabela, {0});
     tela.botao_editar->click();
     QCOMPARE(tela.editor->termo->text(), QString::fromUtf8("ônibus"));
+    QCOMPARE(tela.editor->categoria->currentText(), QString("transporte"));
     preencher_editor(tela.editor, "transporte", "metrô", "");
     tela.editor->botao_salvar->click();
     QTRY_VERIFY(!tela.editor);
@@ -124,12 +137,14 @@ class TesteDicionario : public QObject {
     tela.botao_excluir->click();
     QCOMPARE(roteiro->ultima("info").titulo, QString::fromUtf8("Excluir termo"));
     QCOMPARE(roteiro->ultima("info").texto, QString::fromUtf8("Selecione uma ou mais linhas para excluir."));
-    selecionar(tela.tabela, {0, 2});
+    selecionar(tela.tabela, {0});
     roteiro->respostas_sim_nao = {false, true};
     tela.botao_excluir->click();
-    QCOMPARE(tela.tabela->rowCount(), 3);
-    tela.botao_excluir->click();
-    QCOMPARE(roteiro->ultima("sim_nao").texto, QString::fromUtf8("Excluir 2 registro(s) selecionado(s)?"));
+    QCOMPARE(tela.tabela->rowCount(), 2);
+    // Delete on the table removes the selected term, after the same question.
+    tela.tabela->setFocus();
+    QTest::keyClick(tela.tabela, Qt::Key_Delete);
+    QCOMPARE(roteiro->ultima("sim_nao").texto, QString::fromUtf8("Excluir 1 registro(s) selecionado(s)?"));
     QCOMPARE(tela.tabela->rowCount(), 1);
     QCOMPARE(linha(tela.tabela, 0)[1], QString("vacina"));
     QCOMPARE(status_de(tela),
@@ -161,6 +176,15 @@ class TesteDicionario : public QObject {
     QCOMPARE(tela.tabela->rowCount(), 2);
     QCOMPARE(linha(tela.tabela, 1), QStringList({QString::fromUtf8("saúde"), "", ""}));
     QCOMPARE(status_de(tela), QString::fromUtf8("✓ Dicionário carregado: 2 termos"));
+    // A row without a term is shown as read but never saved.
+    tela.botao_salvar->click();
+    QVERIFY(!tela.operacao_ativa());
+    const QString recusa =
+        QString::fromUtf8("A linha 2 não tem termo. Preencha o termo ou exclua a linha antes de salvar.");
+    QCOMPARE(roteiro->ultima("aviso").titulo, QString::fromUtf8("Dicionário não salvo"));
+    QCOMPARE(roteiro->ultima("aviso").texto, recusa);
+    QCOMPARE(status_de(tela), QString::fromUtf8("⚠ ") + recusa);
+    QCOMPARE(projeto->dicionario_ativo().rows(), size_t(0));
 
     tela.botao_carregar->click();
     QTRY_VERIFY(!tela.operacao_ativa());

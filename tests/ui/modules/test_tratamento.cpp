@@ -14,6 +14,7 @@
 #include "common/arquivos.h"
 #include "common/celula.h"
 #include "common/sqlite.h"
+#include "components/diferenca_texto.h"
 #include "components/painel_revisao.h"
 #include "dialogos_roteiro.h"
 #include "dialogs/editar_sugestao.h"
@@ -125,10 +126,31 @@ class TesteTratamento : public QObject {
 
     tela.botao_previa->click();
     esperar(tela);
+    // Only the rows whose text changes are listed at first, each row 0, 3, 5, 6, … by its record.
+    QCOMPARE(tela.tabela->rowCount(), 373);
+    QCOMPARE(tela.tabela->item(1, 0)->text(), QString::fromStdString(_texto(tela.corpus().at(3, "record_id"))));
+    QCOMPARE(
+        tela.legenda_revisao->text(),
+        QString::fromUtf8("Sugestões que mudam o texto: 373 de 800 linhas. As demais não mudam e ficam como estão."));
+    tela.mostrar_todas->click();
     QCOMPARE(tela.tabela->rowCount(), 500);
     QCOMPARE(tela.tabela->item(499, 0)->text(), QString::fromStdString(_texto(tela.corpus().at(499, "record_id"))));
+    QCOMPARE(tela.legenda_revisao->text(),
+             QString::fromUtf8("Todas as linhas: mostrando 500 de 800; todas serão processadas."));
+    QVERIFY(tela.tabela->item(1, 1)->data(PAPEL_REALCE).toString().isEmpty());  // unchanged: nothing marked
+    tela.mostrar_todas->click();
+    QCOMPARE(tela.tabela->rowCount(), 373);
     QCOMPARE(tela.tabela->item(0, 2)->text(),
              QString("comentário 0 veja [URL_REMOVIDA] escreva para [EMAIL_REMOVIDO]"));
+    // What changes is marked: the link and the address removed, their placeholders added.
+    QCOMPARE(tela.tabela->item(0, 1)->data(PAPEL_REALCE).toString(),
+             QString::fromUtf8("comentário 0 veja <s class=\"removido\" style=\"background:#f4c7c3;color:#5a1010\">"
+                               "https://exemplo.org/0</s> escreva para <s class=\"removido\" "
+                               "style=\"background:#f4c7c3;color:#5a1010\">a0@exemplo.org</s>"));
+    QCOMPARE(tela.tabela->item(0, 2)->data(PAPEL_REALCE).toString(),
+             QString::fromUtf8("comentário 0 veja <b class=\"incluido\" style=\"background:#c8e6c9;color:#0d3b12\">"
+                               "[URL_REMOVIDA]</b> escreva para <b class=\"incluido\" "
+                               "style=\"background:#c8e6c9;color:#0d3b12\">[EMAIL_REMOVIDO]</b>"));
     // Rows 0, 3, 5, 6, 9, 10, … change: 267 with a link, 160 with an address, 54 with both.
     QCOMPARE(tela.caixa->toPlainText(),
              QString::fromUtf8("Prévia criada: 373 de 800 linhas têm sugestões.\nClique em Processar corpus para "
@@ -137,7 +159,7 @@ class TesteTratamento : public QObject {
                                "linhas, inclusive naquelas cuja sugestão de texto for rejeitada."));
     // The preview shows each author beside the pseudonym that will replace it.
     QCOMPARE(tela.tabela->columnCount(), 7);
-    QCOMPARE(tela.tabela->horizontalHeaderItem(6)->text(), QString("autor_sugerido"));
+    QCOMPARE(tela.tabela->horizontalHeaderItem(6)->data(Qt::UserRole).toString(), QString("autor_sugerido"));
     QCOMPARE(tela.tabela->item(0, 5)->text(), QString("Fulana"));
     QVERIFY(tela.tabela->item(0, 6)->text().startsWith("anon_"));
     QCOMPARE(status_de(tela), QString::fromUtf8("Sugestões pendentes de aceitação"));
@@ -148,7 +170,7 @@ class TesteTratamento : public QObject {
     esperar(tela);
     QCOMPARE(tela.tabela->item(0, 3)->text(), QString("Rejeitado"));
 
-    tela.tabela->cellDoubleClicked(3, 1);
+    tela.tabela->cellDoubleClicked(1, 1);  // the suggestion of row 3
     QVERIFY(tela.editor);
     QCOMPARE(tela.editor->windowTitle(), QString::fromUtf8("Editar sugestão"));
     QCOMPARE(tela.editor->windowModality(), Qt::ApplicationModal);
@@ -157,7 +179,7 @@ class TesteTratamento : public QObject {
     tela.editor->botao_salvar->click();
     esperar(tela);
     QTRY_VERIFY(!tela.editor);
-    QCOMPARE(tela.tabela->item(3, 3)->text(), QString("Editado"));
+    QCOMPARE(tela.tabela->item(1, 3)->text(), QString("Editado"));
     QVERIFY(tela.painel->resumo->text().contains(QString::fromUtf8("Sugerido: 798")));
 
     // Declining the bulk acceptance stores nothing.
@@ -208,7 +230,7 @@ class TesteTratamento : public QObject {
                                "compartilhar.")
                  .arg(guardado.cols() - 1));  // texto_original is added by the store
     QCOMPARE(status_de(tela), QString::fromUtf8("✓ Tratamento concluído"));
-    QCOMPARE(tela.tabela->item(1, 3)->text(), QString("Aceito"));
+    QCOMPARE(tela.tabela->item(2, 3)->text(), QString("Aceito"));
 
     // Every suggestion is decided now: a second processing asks nothing and stores another version.
     tela.botao_processar->click();
@@ -304,6 +326,7 @@ class TesteTratamento : public QObject {
     QCOMPARE(roteiro->ultima("info").titulo, QString::fromUtf8("Revisão"));
     QCOMPARE(roteiro->ultima("info").texto, QString::fromUtf8("Selecione uma sugestão na tabela."));
 
+    tela.mostrar_todas->click();
     selecionar(tela.tabela, {1, 2});
     tela.botao_aceitar->click();
     esperar(tela);
@@ -311,12 +334,25 @@ class TesteTratamento : public QObject {
     QCOMPARE(tela.tabela->item(2, 3)->text(), QString("Aceito"));
     QCOMPARE(tela.tabela->item(3, 3)->text(), QString("Sugerido"));
 
-    // Rows 0 and 3 carry a link: they are the high-priority ones.
+    // Rows 0 and 3 carry a link: they are the high-priority ones, and the table lists only them.
     tela.painel->findChild<QPushButton*>()->click();
-    esperar(tela);
     QCOMPARE(roteiro->ultima("info").texto,
              QString::fromUtf8("2 registros foram sinalizados para revisão prioritária.\n\nA confiança é um "
                                "indicador operacional, não uma probabilidade calibrada."));
+    QCOMPARE(tela.filtro(), FiltroRevisao::Prioritarias);
+    QCOMPARE(tela.tabela->rowCount(), 2);
+    QCOMPARE(tela.tabela->item(0, 0)->text(), QString::fromStdString(_texto(tela.corpus().at(0, "record_id"))));
+    QCOMPARE(tela.tabela->item(1, 0)->text(), QString::fromStdString(_texto(tela.corpus().at(3, "record_id"))));
+    QCOMPARE(tela.legenda_revisao->text(), QString::fromUtf8("Casos prioritários: 2 de 4 linhas."));
+    // A decision in the filtered table lands on the row it shows.
+    selecionar(tela.tabela, {1});
+    tela.botao_rejeitar->click();
+    esperar(tela);
+    QCOMPARE(_texto(tela.sugestoes()->at(3, "status_revisao")), std::string("Rejeitado"));
+    QCOMPARE(_texto(tela.sugestoes()->at(0, "status_revisao")), std::string("Sugerido"));
+    tela.mostrar_todas->click();
+    QCOMPARE(tela.filtro(), FiltroRevisao::Alteradas);
+    QCOMPARE(tela.tabela->rowCount(), 2);
   }
 
   void dataset_ativo_vazio_e_demonstracao_protegida() {
@@ -380,6 +416,17 @@ class TesteTratamento : public QObject {
       QApplication::setPalette(paleta);
       QTest::qWait(50);
       conferir_imagem(capturar(&janela, nome), {1280, 800});
+    }
+    QApplication::setPalette(clara);
+
+    // On a laptop screen, with the table scrolled into view.
+    janela.resize(1366, 768);
+    tela->findChild<QScrollArea*>()->ensureWidgetVisible(tela->tabela, 0, 0);
+    for (const auto& [paleta, nome] : {std::pair{clara, "janela_tratamento_revisao_1366"},
+                                       std::pair{paleta_escura(), "janela_tratamento_revisao_1366_escura"}}) {
+      QApplication::setPalette(paleta);
+      QTest::qWait(50);
+      conferir_imagem(capturar(&janela, nome), {1024, 640});
     }
     QApplication::setPalette(clara);
 

@@ -88,6 +88,11 @@ Object resumo_revisao(const RecordTable* frame) {
 
 RecordTable casos_prioritarios(const RecordTable* frame) {
   if (!frame) return RecordTable();
+  return frame->take(linhas_prioritarias(frame));
+}
+
+std::vector<size_t> linhas_prioritarias(const RecordTable* frame) {
+  if (!frame) return {};
   std::vector<const Column*> indicadores;
   for (const auto& nome : COLUNAS_INDICADORAS)
     if (frame->has_column(nome)) indicadores.push_back(&frame->column(nome));
@@ -106,7 +111,7 @@ RecordTable casos_prioritarios(const RecordTable* frame) {
       if (prioritaria) linhas.push_back(i);
     }
   }
-  return frame->take(linhas);
+  return linhas;
 }
 
 RecordTable aplicar_decisao(const RecordTable& frame, const std::vector<int64_t>& indices, const std::string& decisao,

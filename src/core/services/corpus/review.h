@@ -31,6 +31,8 @@ Object resumo_revisao(const RecordTable* frame);
 
 // The rows flagged by any indicator column or by low operational confidence.
 RecordTable casos_prioritarios(const RecordTable* frame);
+// Their positions, in order.
+std::vector<size_t> linhas_prioritarias(const RecordTable* frame);
 
 // Records `decisao` on the rows whose labels are given (labels are positions).
 RecordTable aplicar_decisao(const RecordTable& frame, const std::vector<int64_t>& indices, const std::string& decisao,

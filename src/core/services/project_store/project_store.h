@@ -177,6 +177,9 @@ class ProjectStore {
   // Only the named columns that the dataset has, read and validated as a whole
   // load is: for a stage that reads one column of a large corpus.
   RecordTable carregar_colunas(std::string_view dataset_id, const std::vector<std::string>& colunas);
+  // The column names a whole load of the dataset gives, from its type
+  // contract alone: what a screen offers before it reads any record.
+  std::vector<std::string> colunas_dataset(std::string_view dataset_id = "") const;
   // The whole dataset as the screens hold it: while one caller still holds
   // it, another asking for the same dataset, unchanged since, gets that same
   // table instead of a second gigabyte-sized copy.

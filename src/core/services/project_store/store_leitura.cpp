@@ -153,6 +153,17 @@ List ProjectStore::contrato_dataset(std::string_view dataset_id) const {
   throw ValueError("O esquema do dataset " + std::string(dataset_id) + " está corrompido.");
 }
 
+std::vector<std::string> ProjectStore::colunas_dataset(std::string_view dataset_id) const {
+  auto trava = travar();
+  const std::string id = dataset_id.empty() ? active_dataset_id() : std::string(dataset_id);
+  if (id.empty()) return {};
+  std::vector<std::string> nomes = nomes_do_contrato(contrato_dataset(id));
+  if (nomes.empty()) return nomes;
+  for (const char* extra : {"record_id", "source_record_id"})
+    if (std::find(nomes.begin(), nomes.end(), extra) == nomes.end()) nomes.push_back(extra);
+  return nomes;
+}
+
 RecordTable ProjectStore::carregar_dataset(std::string_view dataset_id) {
   auto trava = travar();
   std::string id = dataset_escolhido(dataset_id);

@@ -70,13 +70,15 @@ void exigir_mesma_anonimizacao(const RecordTable& sugestoes, bool anonimizar) {
 
 }  // namespace
 
-size_t contar_sugestoes_com_mudanca(const RecordTable& sugestoes) {
+size_t contar_sugestoes_com_mudanca(const RecordTable& sugestoes) { return linhas_com_mudanca(sugestoes).size(); }
+
+std::vector<size_t> linhas_com_mudanca(const RecordTable& sugestoes) {
   const auto& textos = sugestoes.column("texto").cells;
   const auto& sugeridos = sugestoes.column("texto_sugerido").cells;
-  size_t n = 0;
+  std::vector<size_t> linhas;
   for (size_t i = 0; i < textos.size(); ++i)
-    if (!(textos[i] == sugeridos[i])) ++n;
-  return n;
+    if (!(textos[i] == sugeridos[i])) linhas.push_back(i);
+  return linhas;
 }
 
 RecordTable decidir_sugestoes_limpeza(const RecordTable& sugestoes, const std::vector<size_t>& linhas,

@@ -30,6 +30,8 @@ RecordTable aceitar_pendentes_limpeza(const RecordTable& sugestoes);
 
 // Rows whose `texto_sugerido` differs from `texto`: what a preview would change.
 size_t contar_sugestoes_com_mudanca(const RecordTable& sugestoes);
+// The rows counted there, in order.
+std::vector<size_t> linhas_com_mudanca(const RecordTable& sugestoes);
 
 enum class DecisaoSugestao { Aceitar, Rejeitar };
 

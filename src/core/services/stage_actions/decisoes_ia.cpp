@@ -1,5 +1,6 @@
 #include "services/stage_actions/decisoes_ia.h"
 
+#include <algorithm>
 #include <array>
 
 #include "common/celula.h"
@@ -45,13 +46,37 @@ void validar_decisao_ia(const ProjectStore* store, std::string_view pesquisador,
   if (aparar(std::string(pesquisador)).empty()) throw ValueError(std::string(mensagem_sem_pesquisador));
 }
 
+std::vector<size_t> linhas_ja_decididas(const RecordTable& resultado, const std::vector<size_t>& linhas,
+                                        std::string_view decisao) {
+  std::vector<size_t> decididas;
+  if (!resultado.has_column("decisao_pesquisador")) return decididas;
+  for (size_t linha : linhas) {
+    if (linha >= resultado.rows()) continue;
+    const std::string atual = aparar(_texto(resultado.at(linha, "decisao_pesquisador")));
+    if (!atual.empty() && atual != decisao) decididas.push_back(linha);
+  }
+  return decididas;
+}
+
 std::optional<std::string> registrar_decisao_ia(ProjectStore* store, RecordTable& resultado, std::string_view decisao,
-                                                const AutoriaDecisaoIA& autoria) {
+                                                const AutoriaDecisaoIA& autoria,
+                                                const std::optional<std::vector<size_t>>& linhas) {
   validar_decisao_ia(store, autoria.pesquisador, "registrar decisões humanas",
                      "Informe o nome, as iniciais ou o código do pesquisador responsável.");
+  std::vector<size_t> decididas;
+  if (linhas) {
+    for (size_t linha : *linhas)
+      if (linha >= resultado.rows()) throw ValueError("A linha escolhida não existe no resultado da IA.");
+    decididas = *linhas;
+    std::sort(decididas.begin(), decididas.end());
+    decididas.erase(std::unique(decididas.begin(), decididas.end()), decididas.end());
+  } else {
+    decididas.resize(resultado.rows());
+    for (size_t i = 0; i < decididas.size(); ++i) decididas[i] = i;
+  }
   garantir_coluna_decisao(resultado);
-  for (size_t i = 0; i < resultado.rows(); ++i) resultado.set(i, "decisao_pesquisador", std::string(decisao));
-  const auto quantidade = static_cast<int64_t>(resultado.rows());
+  for (size_t i : decididas) resultado.set(i, "decisao_pesquisador", std::string(decisao));
+  const auto quantidade = static_cast<int64_t>(decididas.size());
   if (!store) {
     diario::registrar_evento("decisão humana", Object{{"decisao", std::string(decisao)},
                                                       {"quantidade_textos", quantidade},
@@ -68,7 +93,9 @@ std::optional<std::string> registrar_decisao_ia(ProjectStore* store, RecordTable
   store->registrar_evento(
       "decisão humana",
       Object{{"decisao", std::string(decisao)}, {"records", quantidade}, {"researcher", autoria.pesquisador}}, id);
-  if (id) store->registrar_decisoes_humanas(*id, resultado, autoria.pesquisador, decisao);
+  if (id)
+    store->registrar_decisoes_humanas(*id, linhas ? resultado.take(decididas) : resultado, autoria.pesquisador,
+                                      decisao);
   gravacao.concluir();
   return id;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/record_table.h"
 
@@ -40,10 +41,17 @@ struct SugestaoIA {
 void validar_decisao_ia(const ProjectStore* store, std::string_view pesquisador, std::string_view acao,
                         std::string_view mensagem_sem_pesquisador);
 
-// Writes `decisao` into every row of `resultado` and records it. The new
-// version's identifier, absent when none was stored.
+// Writes `decisao` into the rows `linhas` of `resultado` (every row without
+// them) and records it, one human decision per row decided. The new version
+// (the whole result) and its identifier, absent when none was stored.
 std::optional<std::string> registrar_decisao_ia(ProjectStore* store, RecordTable& resultado, std::string_view decisao,
-                                                const AutoriaDecisaoIA& autoria);
+                                                const AutoriaDecisaoIA& autoria,
+                                                const std::optional<std::vector<size_t>>& linhas = std::nullopt);
+
+// Of `linhas`, those that already hold a decision other than `decisao`: a
+// new decision would overwrite them.
+std::vector<size_t> linhas_ja_decididas(const RecordTable& resultado, const std::vector<size_t>& linhas,
+                                        std::string_view decisao);
 
 // The first row whose `id_texto`, as text, is `id_texto`.
 std::optional<size_t> linha_do_texto(const RecordTable& resultado, std::string_view id_texto);
