@@ -1,6 +1,7 @@
 #include "common/hashing.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <fstream>
 #include <vector>
@@ -49,6 +50,24 @@ std::string hash_arquivo(const std::filesystem::path& caminho) {
     h.update(std::string_view(bloco.data(), static_cast<size_t>(in.gcount())));
   }
   return h.hex_digest();
+}
+
+std::string hexadecimal(const unsigned char* bytes, size_t n) {
+  static constexpr const char* HEX = "0123456789abcdef";
+  std::string out;
+  out.reserve(n * 2);
+  for (size_t i = 0; i < n; ++i) {
+    out += HEX[bytes[i] >> 4];
+    out += HEX[bytes[i] & 0xF];
+  }
+  return out;
+}
+
+std::string bytes_aleatorios_hex(size_t n) {
+  std::vector<unsigned char> bytes(n);
+  if (n > 0 && RAND_bytes(bytes.data(), static_cast<int>(n)) != 1)
+    throw RuntimeError("Não foi possível obter bytes aleatórios do sistema.");
+  return hexadecimal(bytes.data(), n);
 }
 
 }  // namespace corvela

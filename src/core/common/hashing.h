@@ -26,4 +26,9 @@ std::string sha256_hex(std::string_view bytes);
 // SHA-256 of a file, read in blocks of 1 MiB. Throws FileNotFoundError.
 std::string hash_arquivo(const std::filesystem::path& caminho);
 
+// Bytes as lower-case hexadecimal digits.
+std::string hexadecimal(const unsigned char* bytes, size_t n);
+// `n` bytes from the system's secure random source, as hexadecimal digits. Throws RuntimeError.
+std::string bytes_aleatorios_hex(size_t n);
+
 }  // namespace corvela

@@ -11,7 +11,6 @@
 #include "common/hashing.h"
 #include "common/json_text.h"
 #include "mensagem_de_erro.h"
-#include "services/corpus/exploratory.h"
 
 using namespace corvela;
 using namespace corvela::teste;
@@ -216,7 +215,7 @@ TEST(RegistrosPesquisa, ResultadoExploratorio) {
   RecordTable freq;
   freq.set_column("termo", {Value("ódio"), Value("amor")});
   freq.set_column("n", {Value(3), Value(1)});
-  ResultadoExploratorio resultado;
+  TabelasExploratorias resultado;
   resultado.tabelas.emplace_back("frequencias", freq);
   resultado.parametros = Object{{"min", 2}};
   fs::path sem_dataset = store->salvar_analise_exploratoria(resultado);

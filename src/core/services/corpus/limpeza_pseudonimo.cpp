@@ -3,31 +3,20 @@
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
-#include <openssl/rand.h>
 
 #include <array>
 
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/hashing.h"
 #include "services/corpus/palavras.h"
 
 namespace corvela {
 
 namespace {
 
-constexpr const char* HEX = "0123456789abcdef";
 constexpr size_t BYTES_SEGREDO = 32;
 constexpr size_t DIGITOS_PSEUDONIMO = 12;
-
-std::string hexadecimal(const unsigned char* bytes, size_t n) {
-  std::string out;
-  out.reserve(n * 2);
-  for (size_t i = 0; i < n; ++i) {
-    out += HEX[bytes[i] >> 4];
-    out += HEX[bytes[i] & 0xF];
-  }
-  return out;
-}
 
 [[noreturn]] void falha_criptografica() { throw RuntimeError("Não foi possível calcular o pseudônimo do autor."); }
 
@@ -37,12 +26,7 @@ void exigir_segredo(const SegredoPseudonimo& segredo) {
   if (segredo.vazio()) throw ValueError("A pseudonimização de autores precisa do segredo do projeto.");
 }
 
-SegredoPseudonimo novo_segredo_pseudonimo() {
-  std::array<unsigned char, BYTES_SEGREDO> bytes{};
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
-    throw RuntimeError("Não foi possível gerar o segredo de pseudonimização do projeto.");
-  return SegredoPseudonimo(hexadecimal(bytes.data(), bytes.size()));
-}
+SegredoPseudonimo novo_segredo_pseudonimo() { return SegredoPseudonimo(bytes_aleatorios_hex(BYTES_SEGREDO)); }
 
 struct Pseudonimizador::Estado {
   EVP_MAC* mac = nullptr;

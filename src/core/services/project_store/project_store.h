@@ -114,8 +114,11 @@ struct ArquivoDivergente {
   std::string situacao;
 };
 
-// The result of an exploratory analysis (services/corpus/exploratory.h).
-struct ResultadoExploratorio;
+// An exploratory result as the store keeps it: its tables in their order, then its parameters.
+struct TabelasExploratorias {
+  std::vector<std::pair<std::string, RecordTable>> tabelas;
+  Object parametros;
+};
 
 class ProjectStore {
  public:
@@ -275,7 +278,7 @@ class ProjectStore {
   Object dicionario_info(std::string_view dictionary_id) const;
   // The terms of a saved version in term order (`categoria`, `termo`, `observação`).
   RecordTable dicionario_termos(std::string_view dictionary_id) const;
-  std::filesystem::path salvar_analise_exploratoria(const ResultadoExploratorio& resultado,
+  std::filesystem::path salvar_analise_exploratoria(const TabelasExploratorias& resultado,
                                                     const std::optional<std::string>& dataset_id = std::nullopt);
 
  private:

@@ -10,7 +10,6 @@
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/uuid.h"
-#include "services/corpus/exploratory.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
 
@@ -216,7 +215,7 @@ Object ProjectStore::dicionario_ativo_info() const {
   return store_interno::linha_objeto(s);
 }
 
-fs::path ProjectStore::salvar_analise_exploratoria(const ResultadoExploratorio& resultado,
+fs::path ProjectStore::salvar_analise_exploratoria(const TabelasExploratorias& resultado,
                                                    const std::optional<std::string>& dataset_id) {
   _garantir_editavel();
   auto trava = travar();

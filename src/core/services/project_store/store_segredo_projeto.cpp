@@ -1,7 +1,7 @@
 // The project's key for the authors' pseudonyms. It lives in the database and
 // not with the researcher's credentials: it unlocks no service, and a backup
 // must carry it so that a restored project pseudonymises the same way.
-#include "services/corpus/limpeza_pseudonimo.h"
+#include "common/hashing.h"
 #include "services/project_store/project_store.h"
 
 namespace corvela {
@@ -9,6 +9,8 @@ namespace corvela {
 namespace {
 
 constexpr const char* CHAVE_SEGREDO = "segredo_pseudonimos";
+// 256 bits: the key of an HMAC-SHA-256.
+constexpr size_t BYTES_SEGREDO = 32;
 
 }  // namespace
 
@@ -20,7 +22,7 @@ std::string ProjectStore::segredo_pseudonimos() {
   TransacaoProjeto t = transaction();
   segredo = _meta(CHAVE_SEGREDO);
   if (segredo.empty()) {
-    segredo = novo_segredo_pseudonimo().chave();
+    segredo = bytes_aleatorios_hex(BYTES_SEGREDO);
     _definir_meta(CHAVE_SEGREDO, segredo);
   }
   t.commit();

@@ -39,7 +39,7 @@ ResultadoExploratoriaEtapa explorar_e_registrar(ProjectStore* store, const Recor
                                                 const std::string& origem_stopwords) {
   ResultadoExploratoriaEtapa r{analisar_exploratorio(corpus, parametros), std::nullopt};
   if (!origem_stopwords.empty()) r.resultado.parametros.set("origem_stopwords", origem_stopwords);
-  if (store) r.arquivo = store->salvar_analise_exploratoria(r.resultado, origem_id);
+  if (store) r.arquivo = store->salvar_analise_exploratoria({r.resultado.tabelas, r.resultado.parametros}, origem_id);
   return r;
 }
 
