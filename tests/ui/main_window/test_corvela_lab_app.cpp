@@ -14,6 +14,7 @@
 #include "dialogos_roteiro.h"
 #include "dialogs/configuracao_api.h"
 #include "main_window/corvela_lab_app.h"
+#include "main_window/progresso_backup.h"
 #include "modules/modulo_base.h"
 #include "modules/modulo_com_corpus.h"
 #include "navegacao.h"
@@ -235,6 +236,36 @@ class TesteCorvelaLabApp : public QObject {
     janela.restaurar_backup();
     QTRY_COMPARE(roteiro->quantas("erro"), 1);
     QCOMPARE(roteiro->ultima().titulo, QString::fromUtf8("Backup não restaurado"));
+  }
+
+  // "Cancelar" on the box of a running backup or restore: nothing of it is left.
+  void backup_e_restauracao_canceladas_nao_deixam_nada() {
+    auto projeto = projeto_com_registros("Cancelada", 15);
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.salvar_como();
+    QVERIFY(janela.progresso_backup() && janela.progresso_backup()->isVisible());
+    QVERIFY(janela._operacao_ativa());
+    janela.progresso_backup()->botao_cancelar()->click();
+    QTRY_COMPARE(roteiro->quantas("info") + roteiro->quantas("erro"), 1);
+    QCOMPARE(roteiro->ultima().titulo, QString("Backup cancelado"));
+    QVERIFY(!janela._operacao_ativa());
+    QTRY_VERIFY(!janela.progresso_backup());
+    QVERIFY(fs::is_empty(projeto->root() / "backups"));
+
+    janela.salvar_como();
+    QTRY_COMPARE(roteiro->quantas("info"), 2);
+    fs::path pacote = roteiro->ultima().texto.split('\n')[1].toStdString();
+    pacote.replace_extension(".tar.gz");
+    const fs::path destino = nova_pasta("restauracoes_canceladas");
+    roteiro->caminhos = {QString::fromStdString(pacote.string()), QString::fromStdString(destino.string())};
+    janela.restaurar_backup();
+    QVERIFY(janela.progresso_backup());
+    // Closing the box asks to cancel too.
+    janela.progresso_backup()->close();
+    QTRY_COMPARE(roteiro->quantas("info") + roteiro->quantas("erro"), 3);
+    QCOMPARE(roteiro->ultima().titulo, QString::fromUtf8("Restauração cancelada"));
+    QVERIFY(fs::is_empty(destino));
+    QVERIFY(!janela._operacao_ativa());
   }
 
   void cancelar_o_seletor_encerra_a_restauracao() {
