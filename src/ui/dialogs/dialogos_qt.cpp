@@ -70,10 +70,10 @@ int DialogosQt::escolher(QWidget* pai, const QString& titulo, const QString& tex
   QMessageBox caixa(QMessageBox::Question, titulo, texto, QMessageBox::NoButton, pai);
   QList<QAbstractButton*> criados;
   for (const QString& nome : botoes) criados.append(caixa.addButton(nome, QMessageBox::AcceptRole));
-  // Esc or the close box answer with no choice.
-  caixa.setEscapeButton(caixa.addButton(QString::fromUtf8("Fechar"), QMessageBox::RejectRole));
+  if (!criados.isEmpty()) caixa.setEscapeButton(criados.last());
   caixa.exec();
-  return static_cast<int>(criados.indexOf(caixa.clickedButton()));
+  const auto escolhido = criados.indexOf(caixa.clickedButton());
+  return static_cast<int>(escolhido < 0 ? criados.size() - 1 : escolhido);
 }
 
 QString DialogosQt::abrir_arquivo(QWidget* pai, const QString& titulo, const QString& filtro) {

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QSettings>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -14,7 +16,8 @@ namespace corvela {
 
 namespace {
 constexpr int PASSOS_PROGRESSO = 1000;
-}
+constexpr const char* CHAVE_NAVEGADOR_RECOLHIDO = "telas/navegador_recolhido";
+}  // namespace
 
 ModuloBase::ModuloBase(QWidget* parent, const QString& titulo, const QString& descricao,
                        std::shared_ptr<ProjectStore> projeto)
@@ -31,7 +34,10 @@ ModuloBase::ModuloBase(QWidget* parent, const QString& titulo, const QString& de
   conteudo_->setFrameShape(QFrame::NoFrame);
   conteudo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* interno = new QWidget;
-  layout_conteudo_ = new QVBoxLayout(interno);
+  auto* coluna = new QVBoxLayout(interno);
+  layout_conteudo_ = new QVBoxLayout;
+  layout_conteudo_->setContentsMargins(0, 0, 0, 0);
+  coluna->addLayout(layout_conteudo_);
   conteudo_->setWidget(interno);
   layout->addWidget(conteudo_, 1);
 
@@ -43,9 +49,35 @@ ModuloBase::ModuloBase(QWidget* parent, const QString& titulo, const QString& de
   status_->setObjectName("status");
   status_->setWordWrap(true);
   navegador_dataset_ = new NavegadorDataset(interno, projeto_);
-  layout_conteudo_->addWidget(progresso_);
-  layout_conteudo_->addWidget(status_);
-  layout_conteudo_->addWidget(navegador_dataset_);
+  // The screen's own controls come first and the browser last, so that the
+  // main action is in view on a laptop's screen without scrolling.
+  coluna->addWidget(progresso_);
+  coluna->addWidget(status_);
+  coluna->addWidget(montar_alternancia_navegador());
+  coluna->addWidget(navegador_dataset_);
+}
+
+QToolButton* ModuloBase::montar_alternancia_navegador() {
+  alternar_navegador_ = new QToolButton;
+  alternar_navegador_->setObjectName("alternar_navegador");
+  alternar_navegador_->setText(QString::fromUtf8("Dados do dataset"));
+  alternar_navegador_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  alternar_navegador_->setAutoRaise(true);
+  alternar_navegador_->setCheckable(true);
+  const bool aberto = !QSettings().value(CHAVE_NAVEGADOR_RECOLHIDO, false).toBool();
+  alternar_navegador_->setChecked(aberto);
+  alternar_navegador_->setArrowType(aberto ? Qt::DownArrow : Qt::RightArrow);
+  navegador_dataset_->setVisible(aberto);
+  connect(alternar_navegador_, &QToolButton::toggled, this, &ModuloBase::mostrar_navegador);
+  return alternar_navegador_;
+}
+
+void ModuloBase::mostrar_navegador(bool aberto) {
+  alternar_navegador_->setChecked(aberto);
+  alternar_navegador_->setArrowType(aberto ? Qt::DownArrow : Qt::RightArrow);
+  navegador_dataset_->setVisible(aberto);
+  // One choice for every screen, kept for the next session.
+  QSettings().setValue(CHAVE_NAVEGADOR_RECOLHIDO, !aberto);
 }
 
 void ModuloBase::atualizar_configuracao_ia(const Object&) {}

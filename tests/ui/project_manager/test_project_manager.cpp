@@ -102,13 +102,13 @@ class TesteProjectManager : public QObject {
     QCOMPARE(titulo(launcher.cartoes()[0]), QString::fromUtf8("Estudo de comentários"));
   }
 
-  // Each named button of the next step leads to its own screen; closing the box stays on the overview.
+  // Each named button of the next step leads to its own screen; "Começar vazio" stays on the overview.
   void proximo_passo_abre_a_tela_do_botao_escolhido_data() {
     QTest::addColumn<int>("botao");
     QTest::addColumn<QString>("tela");
     QTest::newRow("Coletar do YouTube") << 0 << "Coleta";
     QTest::newRow("Importar arquivo") << 1 << "Tratamento";
-    QTest::newRow("fechada") << -1 << "";
+    QTest::newRow("Começar vazio") << 2 << "";
   }
   void proximo_passo_abre_a_tela_do_botao_escolhido() {
     QFETCH(int, botao);

@@ -56,7 +56,7 @@ bool DialogosRoteiro::ok_cancelar(QWidget*, const QString& titulo, const QString
 int DialogosRoteiro::escolher(QWidget*, const QString& titulo, const QString& texto, const QStringList& botoes) {
   caixas.push_back({"escolher", titulo, texto});
   ultimos_botoes = botoes;
-  return retirar(respostas_escolher, -1);
+  return retirar(respostas_escolher, static_cast<int>(botoes.size()) - 1);
 }
 QString DialogosRoteiro::abrir_arquivo(QWidget*, const QString& titulo, const QString& filtro) {
   caixas.push_back({"abrir_arquivo", titulo, filtro});

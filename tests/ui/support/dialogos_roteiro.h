@@ -26,7 +26,7 @@ class DialogosRoteiro : public Dialogos {
   std::deque<bool> respostas_sim_nao;
   std::deque<RespostaSimNao> respostas_sim_nao_cancelar;
   std::deque<bool> respostas_ok_cancelar;
-  std::deque<int> respostas_escolher;  // indexes of the named buttons; empty closes the box
+  std::deque<int> respostas_escolher;  // indexes of the named buttons; empty closes the box (the last one)
   QStringList ultimos_botoes;          // the named buttons the last choice offered
   std::deque<QString> caminhos;        // answers of the file and folder choosers, in order
   QString ultimo_filtro_salvar;        // the file types the last save chooser offered
