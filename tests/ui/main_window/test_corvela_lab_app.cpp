@@ -1,5 +1,6 @@
 // The main window: last screen, sidebar, header, kept screens, the file
 // commands and their refusals while a screen works.
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -279,6 +280,28 @@ class TesteCorvelaLabApp : public QObject {
   // Ctrl+1 … Ctrl+9 follow the stages down the sidebar, Ctrl+0 is the
   // overview; F5 reads the screen's dataset again; Esc stops a running stage
   // only once the researcher confirms.
+  // The sidebar from the keyboard: Down and Up move between entries (wrapping), Enter opens one.
+  void barra_lateral_pelo_teclado() {
+    auto projeto = criar_projeto("Barra");
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.show();
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    QPushButton* visao = janela.botao("Versoes")->parentWidget()->findChildren<QPushButton*>().first();
+    visao->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), janela.botao("Versoes"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), janela.botao("Coleta"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(janela.tela_atual(), QString("Coleta"));
+    janela.botao("Coleta")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), janela.botao("EnsaioMetodologico"));
+  }
+
   void teclas_de_etapa_recarga_e_cancelamento() {
     auto projeto = projeto_com_registros("Teclas", 12);
     CorvelaLabApp janela(nullptr, projeto);
