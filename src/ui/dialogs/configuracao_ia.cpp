@@ -75,7 +75,7 @@ ConfiguracaoIAModal::ConfiguracaoIAModal(QWidget* parent, std::shared_ptr<Projec
   setWindowTitle(u(TITULO));
   // 980×900 where the screen allows it; the scroll area holds what a smaller screen cannot.
   const QSize tela = screen() ? screen()->availableGeometry().size() : QSize(980, 900);
-  setMinimumSize(QSize(780, 760).boundedTo(tela));
+  setMinimumSize(QSize(780, 640).boundedTo(tela));
   resize(QSize(980, 900).boundedTo(tela));
 
   std::unique_ptr<PreferenciasDoProjeto> preferencias;

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "ambiente_ui.h"
+#include "capturas.h"
 #include "common/hashing.h"
 #include "components/navegador_dataset.h"
 #include "dialogos_roteiro.h"
@@ -246,6 +247,7 @@ class TesteCorvelaLabApp : public QObject {
     janela.salvar_como();
     QVERIFY(janela.progresso_backup() && janela.progresso_backup()->isVisible());
     QVERIFY(janela._operacao_ativa());
+    conferir_imagem(capturar(janela.progresso_backup(), "progresso_backup"), {300, 80});
     janela.progresso_backup()->botao_cancelar()->click();
     QTRY_COMPARE(roteiro->quantas("info") + roteiro->quantas("erro"), 1);
     QCOMPARE(roteiro->ultima().titulo, QString("Backup cancelado"));
@@ -253,7 +255,12 @@ class TesteCorvelaLabApp : public QObject {
     QTRY_VERIFY(!janela.progresso_backup());
     QVERIFY(fs::is_empty(projeto->root() / "backups"));
 
+    // The box made on a dark desktop, pictured before its backup ends.
+    const QPalette clara = QApplication::palette();
+    QApplication::setPalette(paleta_escura());
     janela.salvar_como();
+    conferir_imagem(capturar(janela.progresso_backup(), "progresso_backup_escura"), {300, 80});
+    QApplication::setPalette(clara);
     QTRY_COMPARE(roteiro->quantas("info"), 2);
     fs::path pacote = roteiro->ultima().texto.split('\n')[1].toStdString();
     pacote.replace_extension(".tar.gz");
