@@ -10,6 +10,7 @@
 
 #include "components/estilo.h"
 #include "components/navegador_dataset.h"
+#include "components/rolagem_da_pagina.h"
 #include "dialogs/dialogos.h"
 
 namespace corvela {
@@ -39,6 +40,7 @@ ModuloBase::ModuloBase(QWidget* parent, const QString& titulo, const QString& de
   layout_conteudo_->setContentsMargins(0, 0, 0, 0);
   coluna->addLayout(layout_conteudo_);
   conteudo_->setWidget(interno);
+  rolagem_da_pagina_ = new RolagemDaPagina(conteudo_);
   layout->addWidget(conteudo_, 1);
 
   progresso_ = new QProgressBar;
@@ -78,6 +80,12 @@ void ModuloBase::mostrar_navegador(bool aberto) {
   navegador_dataset_->setVisible(aberto);
   // One choice for every screen, kept for the next session.
   QSettings().setValue(CHAVE_NAVEGADOR_RECOLHIDO, !aberto);
+}
+
+void ModuloBase::showEvent(QShowEvent* evento) {
+  QFrame::showEvent(evento);
+  // Tables a screen built after its constructor are followed too.
+  rolagem_da_pagina_->acompanhar_caixas();
 }
 
 void ModuloBase::atualizar_configuracao_ia(const Object&) {}

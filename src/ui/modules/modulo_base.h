@@ -20,11 +20,13 @@ class QLabel;
 class QProgressBar;
 class QScrollArea;
 class QToolButton;
+class QShowEvent;
 class QVBoxLayout;
 
 namespace corvela {
 
 class NavegadorDataset;
+class RolagemDaPagina;
 class ProjectStore;
 
 inline constexpr const char* STATUS_INICIAL = "Pronto para começar";
@@ -88,6 +90,8 @@ class ModuloBase : public QFrame {
   bool operacao_ativa() const { return operacao_ativa_; }
 
  protected:
+  void showEvent(QShowEvent* evento) override;
+
   // Runs `trabalho(const ContextoEtapa&)` on a worker. While it runs the screen
   // is busy and the triggers are disabled. On the UI thread, and only while the
   // screen lives: progress goes to the bar (then `ao_progresso`); the result
@@ -130,6 +134,7 @@ class ModuloBase : public QFrame {
   QLabel* status_ = nullptr;
   NavegadorDataset* navegador_dataset_ = nullptr;
   QToolButton* alternar_navegador_ = nullptr;
+  RolagemDaPagina* rolagem_da_pagina_ = nullptr;
   bool operacao_ativa_ = false;
   OpcoesEtapa etapa_;
   QList<QPointer<QWidget>> gatilhos_;

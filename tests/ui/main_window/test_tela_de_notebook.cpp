@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "ambiente_ui.h"
 #include "capturas.h"
@@ -97,6 +99,29 @@ class TesteTelaDeNotebook : public QObject {
     // The browser comes after the screen's own controls.
     auto* navegador = tela->findChild<NavegadorDataset*>();
     QVERIFY(navegador->mapTo(tela, QPoint(0, 0)).y() > principal->mapTo(tela, QPoint(0, 0)).y());
+  }
+
+  // The wheel over a table that cannot scroll further moves the page instead.
+  void roda_sobre_tabela_no_limite_rola_a_pagina() {
+    auto projeto = projeto_com_registros("Roda", 10);
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.resize(NOTEBOOK);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.mostrar("Classificacao");
+    QTest::qWait(50);
+    auto* tabela = janela.instancia("Classificacao")->findChild<NavegadorDataset*>()->findChild<QTableWidget*>();
+    QVERIFY(tabela);
+    QScrollArea* pagina = pagina_de(tabela);
+    pagina->verticalScrollBar()->setValue(pagina->verticalScrollBar()->maximum());
+    const int antes = pagina->verticalScrollBar()->value();
+    QVERIFY(antes > 0);
+    QCOMPARE(tabela->verticalScrollBar()->value(), 0);
+    const QPointF centro = tabela->viewport()->rect().center();
+    QWheelEvent roda(centro, tabela->viewport()->mapToGlobal(centro), QPoint(), QPoint(0, 120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tabela->viewport(), &roda);
+    QVERIFY2(pagina->verticalScrollBar()->value() < antes, "a página não rolou");
   }
 
   // Collapsed on one screen, the browser starts collapsed on the next screen and the next window.
