@@ -193,7 +193,7 @@ void TesteJornadaCompleta::criar_projeto_no_launcher() {
   formulario->local->setText(q(nova_pasta("projetos")));
   formulario->nome->setText(QString::fromUtf8("Educação nos comentários"));
   formulario->pesquisador->setText("Equipe da jornada");
-  roteiro->respostas_sim_nao_cancelar.push_back(RespostaSimNao::Sim);  // next step: collect from YouTube
+  roteiro->respostas_escolher.push_back(0);  // next step: "Coletar do YouTube"
   botao_com_texto(formulario, "Criar projeto")->click();
   QTRY_VERIFY(!formulario);
   janela = launcher->janela_principal();

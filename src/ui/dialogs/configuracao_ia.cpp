@@ -75,7 +75,7 @@ ConfiguracaoIAModal::ConfiguracaoIAModal(QWidget* parent, std::shared_ptr<Projec
   setWindowTitle(u(TITULO));
   // 980×900 where the screen allows it; the scroll area holds what a smaller screen cannot.
   const QSize tela = screen() ? screen()->availableGeometry().size() : QSize(980, 900);
-  setMinimumSize(QSize(780, 760).boundedTo(tela));
+  setMinimumSize(QSize(780, 640).boundedTo(tela));
   resize(QSize(980, 900).boundedTo(tela));
 
   std::unique_ptr<PreferenciasDoProjeto> preferencias;
@@ -104,7 +104,8 @@ ConfiguracaoIAModal::ConfiguracaoIAModal(QWidget* parent, std::shared_ptr<Projec
   rolagem->setWidget(conteudo);
   auto* externo = new QVBoxLayout(this);
   externo->setContentsMargins(0, 0, 0, 0);
-  externo->addWidget(rolagem);
+  externo->addWidget(rolagem, 1);
+  externo->addLayout(botoes_);
   ligar_alteracoes();
 }
 
@@ -242,11 +243,12 @@ void ConfiguracaoIAModal::montar_preferencias(QVBoxLayout* layout) {
   layout->addWidget(rotulo_de(u("Tempo limite dos aplicativos locais (segundos)"), timeout));
   layout->addWidget(timeout);
 
-  auto* linha = new QHBoxLayout;
-  connect(botao(linha, "Salvar configuração"), &QPushButton::clicked, this, &ConfiguracaoIAModal::salvar);
-  linha->addStretch();
-  connect(botao(linha, "Cancelar"), &QPushButton::clicked, this, &QDialog::reject);
-  layout->addLayout(linha);
+  // Outside the scroll area: "Salvar configuração" stays in view on a short screen.
+  botoes_ = new QHBoxLayout;
+  botoes_->setContentsMargins(9, 6, 9, 9);
+  connect(botao(botoes_, "Salvar configuração"), &QPushButton::clicked, this, &ConfiguracaoIAModal::salvar);
+  botoes_->addStretch();
+  connect(botao(botoes_, "Cancelar"), &QPushButton::clicked, this, &QDialog::reject);
   status = rotulo_discreto(u("Configuração carregada do projeto ativo."));
   status->setObjectName("status");
   layout->addWidget(status);

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace corvela {
@@ -78,6 +79,8 @@ class ConfiguracaoIAModal : public QDialog {
   void done(int resultado_dialogo) override;
 
  private:
+  // The row of "Salvar configuração" and "Cancelar", below the scrolling content.
+  QHBoxLayout* botoes_ = nullptr;
   struct SlotChave {
     std::string armazenada;
     bool mascarada = false;

@@ -3,6 +3,7 @@
 // interface, so that tests can answer them from a script. Production uses
 // the Qt dialogs (DialogosQt).
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,10 @@ class Dialogos {
   virtual bool sim_nao(QWidget* pai, const QString& titulo, const QString& texto) = 0;
   virtual RespostaSimNao sim_nao_cancelar(QWidget* pai, const QString& titulo, const QString& texto) = 0;
   virtual bool ok_cancelar(QWidget* pai, const QString& titulo, const QString& texto) = 0;
+  // A question answered by buttons named by what they do: the index of the
+  // chosen one in `botoes`. Esc and the close box choose the last one, which
+  // should be the choice that does least.
+  virtual int escolher(QWidget* pai, const QString& titulo, const QString& texto, const QStringList& botoes) = 0;
   // The chosen path, or empty text when the chooser was cancelled.
   // `filtro` follows Qt's form: "Nome do tipo (*.ext1 *.ext2)".
   virtual QString abrir_arquivo(QWidget* pai, const QString& titulo, const QString& filtro) = 0;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "dialogs/previa_csv.h"
 
@@ -63,6 +64,16 @@ RespostaSimNao DialogosQt::sim_nao_cancelar(QWidget* pai, const QString& titulo,
 
 bool DialogosQt::ok_cancelar(QWidget* pai, const QString& titulo, const QString& texto) {
   return perguntar(pai, titulo, texto, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+int DialogosQt::escolher(QWidget* pai, const QString& titulo, const QString& texto, const QStringList& botoes) {
+  QMessageBox caixa(QMessageBox::Question, titulo, texto, QMessageBox::NoButton, pai);
+  QList<QAbstractButton*> criados;
+  for (const QString& nome : botoes) criados.append(caixa.addButton(nome, QMessageBox::AcceptRole));
+  if (!criados.isEmpty()) caixa.setEscapeButton(criados.last());
+  caixa.exec();
+  const auto escolhido = criados.indexOf(caixa.clickedButton());
+  return static_cast<int>(escolhido < 0 ? criados.size() - 1 : escolhido);
 }
 
 QString DialogosQt::abrir_arquivo(QWidget* pai, const QString& titulo, const QString& filtro) {

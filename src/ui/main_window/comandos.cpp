@@ -8,6 +8,7 @@
 #include "dialogs/configuracao_ia.h"
 #include "dialogs/dialogos.h"
 #include "main_window/corvela_lab_app.h"
+#include "main_window/progresso_backup.h"
 #include "services/project_store/project_store.h"
 #include "tarefas/em_segundo_plano.h"
 
@@ -46,19 +47,56 @@ void CorvelaLabApp::salvar() {
                   QString::fromUtf8("O estado do projeto foi salvo automaticamente no SQLite."));
 }
 
+ProgressoBackup* CorvelaLabApp::iniciar_backup(const QString& titulo, const QString& texto) {
+  backup_em_andamento_ = true;
+  auto* painel = new ProgressoBackup(this, titulo, texto);
+  painel->show();
+  progresso_backup_ = painel;
+  return painel;
+}
+
+void CorvelaLabApp::encerrar_backup() {
+  backup_em_andamento_ = false;
+  if (progresso_backup_) progresso_backup_->concluir();
+}
+
+void CorvelaLabApp::descartar_no_trabalhador(std::function<void()> descarte, const QString& titulo,
+                                             const QString& texto) {
+  executar_em_segundo_plano(
+      this, std::move(descarte),
+      [this, titulo, texto] {
+        encerrar_backup();
+        dialogos().info(this, titulo, texto);
+      },
+      [this](const QString& mensagem) {
+        encerrar_backup();
+        dialogos().erro(this, QString::fromUtf8("Cancelamento incompleto"), mensagem);
+      });
+}
+
 void CorvelaLabApp::salvar_como() {
   if (backup_em_andamento_) return;
   // The copy and the archive grow with the project: they run on a worker.
-  backup_em_andamento_ = true;
+  // The copy cannot stop halfway: a cancelled backup is taken away once it ends.
+  CancelEventPtr cancelamento =
+      iniciar_backup(QString::fromUtf8("Criar backup"), QString::fromUtf8("Criando o backup do projeto…"))
+          ->cancelamento();
   executar_em_segundo_plano(
       this, [projeto = projeto] { return projeto->criar_backup("manual"); },
-      [this](std::filesystem::path caminho) {
-        backup_em_andamento_ = false;
+      [this, cancelamento](std::filesystem::path caminho) {
+        // Read here, not on the worker: a click that reached the box before the result counts.
+        if (cancelamento->is_set()) {
+          descartar_no_trabalhador([projeto = projeto, caminho] { projeto->descartar_backup(caminho); },
+                                   QString::fromUtf8("Backup cancelado"),
+                                   QString::fromUtf8("O backup foi cancelado; nenhum arquivo dele foi guardado."));
+          return;
+        }
+        encerrar_backup();
         dialogos().info(this, QString::fromUtf8("Backup criado"),
                         QString::fromUtf8("Backup salvo em:\n%1").arg(caminho_q(caminho)));
       },
       [this](const QString& mensagem) {
-        backup_em_andamento_ = false;
+        encerrar_backup();
         dialogos().erro(this, QString::fromUtf8("Backup não criado"), mensagem);
       });
 }
@@ -70,20 +108,31 @@ void CorvelaLabApp::restaurar_backup() {
   if (pacote.isEmpty()) return;
   const QString destino = dialogos().escolher_pasta(this, QString::fromUtf8("Escolha a pasta-pai da restauração"));
   if (destino.isEmpty()) return;
-  backup_em_andamento_ = true;
+  CancelEventPtr cancelamento = iniciar_backup(QString::fromUtf8("Restaurar backup"),
+                                               QString::fromUtf8("Extraindo e validando o pacote de backup…"))
+                                    ->cancelamento();
   executar_em_segundo_plano(
       this,
-      [pacote = texto_std(pacote), destino = texto_std(destino)] {
-        return ProjectStore::restaurar_backup(pacote, destino);
+      [pacote = texto_std(pacote), destino = texto_std(destino), cancelamento] {
+        return ProjectStore::restaurar_backup(pacote, destino, cancelamento);
       },
-      [this](std::filesystem::path pasta) {
-        backup_em_andamento_ = false;
+      [this, cancelamento, destino = texto_std(destino)](std::filesystem::path pasta) {
+        if (cancelamento->is_set()) {
+          descartar_no_trabalhador(
+              [pasta, destino] {
+                if (!pasta.empty()) ProjectStore::descartar_restauracao(pasta, destino);
+              },
+              QString::fromUtf8("Restauração cancelada"),
+              QString::fromUtf8("A restauração foi cancelada; nenhuma pasta foi criada."));
+          return;
+        }
+        encerrar_backup();
         dialogos().info(this, QString::fromUtf8("Backup restaurado"),
                         QString::fromUtf8("Cópia validada em:\n%1\n\nUse Arquivo > Abrir para trabalhar com a cópia.")
                             .arg(caminho_q(pasta)));
       },
       [this](const QString& mensagem) {
-        backup_em_andamento_ = false;
+        encerrar_backup();
         dialogos().erro(this, QString::fromUtf8("Backup não restaurado"), mensagem);
       });
 }

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -53,8 +54,11 @@ void enviar_ao_foco(const char* metodo) {
 CorvelaLabApp::CorvelaLabApp(QWidget* parent, std::shared_ptr<ProjectStore> projeto_, std::function<void()> on_close_)
     : QMainWindow(parent, Qt::Window), projeto(std::move(projeto_)), on_close(std::move(on_close_)) {
   setWindowTitle(QString::fromUtf8("Corvela Lab — %1").arg(qtexto(projeto->info().name)));
-  resize(1280, 800);
-  setMinimumSize(1050, 680);
+  // 1280×800 where the screen allows it; on a laptop's 1366×768 the whole
+  // window, title and panels aside, still fits.
+  const QSize tela = screen() ? screen()->availableGeometry().size() : QSize(1280, 800);
+  setMinimumSize(QSize(1024, 640).boundedTo(tela));
+  resize(QSize(1280, 800).boundedTo(tela));
   montar_menus();
 
   auto* central = new QWidget;

@@ -4,11 +4,13 @@
 // screen at a time, and the menus. It uses the store but the launcher owns it.
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "common/value.h"
+#include "main_window/progresso_backup.h"
 
 class QLabel;
 class QPushButton;
@@ -60,6 +62,8 @@ class CorvelaLabApp : public QMainWindow {
 
   QLabel* rotulo_projeto = nullptr;
   QLabel* rotulo_dataset = nullptr;
+  // The box of the backup or restore running now, or null.
+  ProgressoBackup* progresso_backup() const { return progresso_backup_; }
 
  protected:
   void closeEvent(QCloseEvent* evento) override;
@@ -74,6 +78,10 @@ class CorvelaLabApp : public QMainWindow {
   void destacar(const QString& classe);
   void guardar_tela(const QString& nome);
   void _mostrar_visao_geral();
+  ProgressoBackup* iniciar_backup(const QString& titulo, const QString& texto);
+  void encerrar_backup();
+  // What a cancelled backup or restore made is taken away on a worker, then the box closes.
+  void descartar_no_trabalhador(std::function<void()> descarte, const QString& titulo, const QString& texto);
 
   std::shared_ptr<ProjectStore> projeto;
   std::function<void()> on_close;
@@ -86,8 +94,9 @@ class CorvelaLabApp : public QMainWindow {
   QString tela_atual_;
   QTimer relogio_resumo_;
   QTimer restauracao_;
-  // A backup or restore of this window running on a worker.
+  // A backup or restore of this window running on a worker, and the box that follows it.
   bool backup_em_andamento_ = false;
+  QPointer<ProgressoBackup> progresso_backup_;
 };
 
 }  // namespace corvela

@@ -1,6 +1,8 @@
 // The keys of the main window: Ctrl+1 … Ctrl+9 to the stages in the sidebar's
 // order and Ctrl+0 to the overview, F5 to read the screen's dataset again,
-// Esc to stop a running stage once the researcher confirms.
+// Esc to stop a running stage once the researcher confirms; the arrows and
+// Enter in the sidebar.
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -20,6 +22,34 @@ bool e_etapa(const EntradaBarraLateral& entrada) {
   return !entrada.classe.isEmpty() && entrada.classe != QString::fromUtf8("Versoes");
 }
 
+// Up and Down move between the sidebar's entries, Enter opens the one with the focus.
+class SetasDaBarraLateral : public QObject {
+ public:
+  SetasDaBarraLateral(QObject* pai, QList<QPushButton*> entradas) : QObject(pai), entradas_(std::move(entradas)) {
+    for (QPushButton* b : entradas_) b->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* alvo, QEvent* evento) override {
+    if (evento->type() != QEvent::KeyPress) return false;
+    const int tecla = static_cast<QKeyEvent*>(evento)->key();
+    const auto i = entradas_.indexOf(static_cast<QPushButton*>(alvo));
+    if (i < 0) return false;
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+      entradas_[i]->click();
+      return true;
+    }
+    const int passo = tecla == Qt::Key_Down ? 1 : tecla == Qt::Key_Up ? -1 : 0;
+    if (passo == 0) return false;
+    const auto n = entradas_.size();
+    entradas_[(i + passo + n) % n]->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+
+ private:
+  QList<QPushButton*> entradas_;
+};
+
 }  // namespace
 
 void CorvelaLabApp::montar_teclas() {
@@ -38,6 +68,10 @@ void CorvelaLabApp::montar_teclas() {
     tecla(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + numero)), [this, classe] { mostrar(classe); });
     if (QPushButton* b = botao(classe)) b->setToolTip(QString::fromUtf8("Ctrl+%1").arg(numero));
   }
+  QList<QPushButton*> entradas{botao_visao_geral_};
+  for (const auto& entrada : entradas_barra_lateral())
+    if (QPushButton* b = botao(entrada.classe)) entradas.append(b);
+  new SetasDaBarraLateral(this, entradas);
   tecla(QKeySequence(Qt::Key_F5), [this] { recarregar_tela_atual(); });
   tecla(QKeySequence(Qt::Key_Escape), [this] { cancelar_operacao_atual(); });
 }

@@ -8,6 +8,7 @@
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
 #include "dialogs/dialogos.h"
+#include "services/project_store/project_store.h"
 #include "tarefas/em_segundo_plano.h"
 
 namespace corvela {
@@ -31,7 +32,7 @@ Classificacao::Classificacao(QWidget* parent, std::shared_ptr<ProjectStore> proj
                       std::move(projeto_aberto)),
       dicionario(dicionario_inicial(projeto().get())) {
   QVBoxLayout* layout = layout_conteudo();
-  rotulo_dicionario = new QLabel(QString::fromUtf8("Nenhum dicionário selecionado"));
+  rotulo_dicionario = new QLabel(dicionario_a_aplicar());
   rotulo_dicionario->setWordWrap(true);
   layout->addWidget(rotulo_dicionario);
   botao_dicionario = new QPushButton(QString::fromUtf8("Selecionar dicionário"));
@@ -47,6 +48,24 @@ Classificacao::Classificacao(QWidget* parent, std::shared_ptr<ProjectStore> proj
   layout->addWidget(caixa);
   layout->addStretch(1);
   gatilhos << botao_dicionario << botao_classificar;
+}
+
+QString Classificacao::dicionario_a_aplicar() const {
+  const Object info = projeto() ? projeto()->dicionario_ativo_info() : Object{};
+  if (!info.get("name").is_text()) return QString::fromUtf8("Nenhum dicionário selecionado");
+  const Value& versao = info.get("version");
+  const QString v =
+      versao.is_int() ? QString::number(versao.as_int()) : qtexto(versao.is_text() ? versao.as_text() : std::string());
+  return QString::fromUtf8("Dicionário do projeto a aplicar: %1 · versão %2 · %3 termos")
+      .arg(qtexto(info.get("name").as_text()), v)
+      .arg(projeto()->dicionario_ativo().rows());
+}
+
+void Classificacao::showEvent(QShowEvent* evento) {
+  ModuloComCorpus::showEvent(evento);
+  // The dictionary screen may have saved a new version since: the label names
+  // the one the next classification reads, unless an outside file waits.
+  if (!dicionario.origem_pendente) rotulo_dicionario->setText(dicionario_a_aplicar());
 }
 
 void Classificacao::selecionar_dicionario() {

@@ -29,8 +29,13 @@ class Classificacao : public ModuloComCorpus {
   QPushButton* botao_classificar = nullptr;
   QPlainTextEdit* caixa = nullptr;
 
+ protected:
+  void showEvent(QShowEvent* evento) override;
+
  private:
   void classificar();
+  // The project's active dictionary as the label names it: name, version and terms.
+  QString dicionario_a_aplicar() const;
 };
 
 }  // namespace corvela

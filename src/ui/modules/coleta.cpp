@@ -35,9 +35,11 @@ Coleta::Coleta(QWidget* parent, std::shared_ptr<ProjectStore> projeto_aberto, co
                  std::move(projeto_aberto)),
       max_videos(limites.max_videos_por_coleta), max_total(limites.max_comentarios_total) {
   montar_fonte();
-  montar_busca_de_videos();
+  // "Iniciar coleta" right after the source and its limits, in view on a
+  // laptop's screen; the search for videos, taller, follows it.
   montar_parametros(limites.comentarios_por_video);
   montar_botoes();
+  montar_busca_de_videos();
   caixa = caixa_resultado(nullptr);
   caixa->setAccessibleName(QString::fromUtf8("Resultados da coleta"));
   layout_conteudo()->addWidget(caixa);

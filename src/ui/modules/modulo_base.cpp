@@ -3,11 +3,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QSettings>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "components/estilo.h"
 #include "components/navegador_dataset.h"
+#include "components/rolagem_da_pagina.h"
 #include "components/ver_conversa.h"
 #include "dialogs/dialogos.h"
 
@@ -15,7 +18,8 @@ namespace corvela {
 
 namespace {
 constexpr int PASSOS_PROGRESSO = 1000;
-}
+constexpr const char* CHAVE_NAVEGADOR_RECOLHIDO = "telas/navegador_recolhido";
+}  // namespace
 
 ModuloBase::ModuloBase(QWidget* parent, const QString& titulo, const QString& descricao,
                        std::shared_ptr<ProjectStore> projeto)
@@ -32,8 +36,12 @@ ModuloBase::ModuloBase(QWidget* parent, const QString& titulo, const QString& de
   conteudo_->setFrameShape(QFrame::NoFrame);
   conteudo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* interno = new QWidget;
-  layout_conteudo_ = new QVBoxLayout(interno);
+  auto* coluna = new QVBoxLayout(interno);
+  layout_conteudo_ = new QVBoxLayout;
+  layout_conteudo_->setContentsMargins(0, 0, 0, 0);
+  coluna->addLayout(layout_conteudo_);
   conteudo_->setWidget(interno);
+  rolagem_da_pagina_ = new RolagemDaPagina(conteudo_);
   layout->addWidget(conteudo_, 1);
 
   progresso_ = new QProgressBar;
@@ -45,9 +53,41 @@ ModuloBase::ModuloBase(QWidget* parent, const QString& titulo, const QString& de
   status_->setWordWrap(true);
   navegador_dataset_ = new NavegadorDataset(interno, projeto_);
   oferecer_ver_conversa(navegador_dataset_, projeto_);
-  layout_conteudo_->addWidget(progresso_);
-  layout_conteudo_->addWidget(status_);
-  layout_conteudo_->addWidget(navegador_dataset_);
+  // The screen's own controls come first and the browser last, so that the
+  // main action is in view on a laptop's screen without scrolling.
+  coluna->addWidget(progresso_);
+  coluna->addWidget(status_);
+  coluna->addWidget(montar_alternancia_navegador());
+  coluna->addWidget(navegador_dataset_);
+}
+
+QToolButton* ModuloBase::montar_alternancia_navegador() {
+  alternar_navegador_ = new QToolButton;
+  alternar_navegador_->setObjectName("alternar_navegador");
+  alternar_navegador_->setText(QString::fromUtf8("Dados do dataset"));
+  alternar_navegador_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  alternar_navegador_->setAutoRaise(true);
+  alternar_navegador_->setCheckable(true);
+  const bool aberto = !QSettings().value(CHAVE_NAVEGADOR_RECOLHIDO, false).toBool();
+  alternar_navegador_->setChecked(aberto);
+  alternar_navegador_->setArrowType(aberto ? Qt::DownArrow : Qt::RightArrow);
+  navegador_dataset_->setVisible(aberto);
+  connect(alternar_navegador_, &QToolButton::toggled, this, &ModuloBase::mostrar_navegador);
+  return alternar_navegador_;
+}
+
+void ModuloBase::mostrar_navegador(bool aberto) {
+  alternar_navegador_->setChecked(aberto);
+  alternar_navegador_->setArrowType(aberto ? Qt::DownArrow : Qt::RightArrow);
+  navegador_dataset_->setVisible(aberto);
+  // One choice for every screen, kept for the next session.
+  QSettings().setValue(CHAVE_NAVEGADOR_RECOLHIDO, !aberto);
+}
+
+void ModuloBase::showEvent(QShowEvent* evento) {
+  QFrame::showEvent(evento);
+  // Tables a screen built after its constructor are followed too.
+  rolagem_da_pagina_->acompanhar_caixas();
 }
 
 void ModuloBase::atualizar_configuracao_ia(const Object&) {}

@@ -1,7 +1,8 @@
 #pragma once
 // The common base of every stage screen: title, description, a scrolling
-// content area with the progress bar, the status line and the dataset
-// browser, and the one way a screen runs its stage on a worker.
+// content area with the screen's controls, the progress bar, the status line
+// and the collapsible dataset browser, and the one way a screen runs its
+// stage on a worker.
 #include <QFrame>
 #include <QList>
 #include <QPointer>
@@ -18,11 +19,14 @@
 class QLabel;
 class QProgressBar;
 class QScrollArea;
+class QToolButton;
+class QShowEvent;
 class QVBoxLayout;
 
 namespace corvela {
 
 class NavegadorDataset;
+class RolagemDaPagina;
 class ProjectStore;
 
 inline constexpr const char* STATUS_INICIAL = "Pronto para começar";
@@ -86,6 +90,8 @@ class ModuloBase : public QFrame {
   bool operacao_ativa() const { return operacao_ativa_; }
 
  protected:
+  void showEvent(QShowEvent* evento) override;
+
   // Runs `trabalho(const ContextoEtapa&)` on a worker. While it runs the screen
   // is busy and the triggers are disabled. On the UI thread, and only while the
   // screen lives: progress goes to the bar (then `ao_progresso`); the result
@@ -104,13 +110,19 @@ class ModuloBase : public QFrame {
 
   const std::shared_ptr<ProjectStore>& projeto() const { return projeto_; }
   QScrollArea* conteudo() const { return conteudo_; }
-  // Subclasses add their controls here, below the browser.
+  // Subclasses add their controls here, above the progress bar and the browser.
   QVBoxLayout* layout_conteudo() const { return layout_conteudo_; }
   QProgressBar* progresso() const { return progresso_; }
   QLabel* status() const { return status_; }
   NavegadorDataset* navegador_dataset() const { return navegador_dataset_; }
 
+ public:
+  // Opens or collapses the browser below the screen's controls; every screen remembers the choice.
+  void mostrar_navegador(bool aberto);
+  QToolButton* alternar_navegador() const { return alternar_navegador_; }
+
  private:
+  QToolButton* montar_alternancia_navegador();
   ContextoEtapa iniciar_etapa(OpcoesEtapa opcoes);
   // Back to idle; hands back the options of the stage that ended.
   OpcoesEtapa encerrar_etapa();
@@ -123,6 +135,8 @@ class ModuloBase : public QFrame {
   QProgressBar* progresso_ = nullptr;
   QLabel* status_ = nullptr;
   NavegadorDataset* navegador_dataset_ = nullptr;
+  QToolButton* alternar_navegador_ = nullptr;
+  RolagemDaPagina* rolagem_da_pagina_ = nullptr;
   bool operacao_ativa_ = false;
   OpcoesEtapa etapa_;
   QList<QPointer<QWidget>> gatilhos_;

@@ -132,13 +132,14 @@ QString ProjectManagerApp::_registrar_acesso() {
 
 void ProjectManagerApp::_escolha_inicial() {
   if (!janela_principal_) return;
-  const RespostaSimNao resposta = dialogos().sim_nao_cancelar(
-      janela_principal_, QString::fromUtf8("Próximo passo"),
-      QString::fromUtf8("Projeto criado.\n\nSim: coletar dados do YouTube.\nNão: importar dados existentes.\n"
-                        "Cancelar: começar com projeto vazio."));
+  enum { COLETAR, IMPORTAR };
+  const int resposta = dialogos().escolher(janela_principal_, QString::fromUtf8("Próximo passo"),
+                                           QString::fromUtf8("Projeto criado. Como deseja começar?"),
+                                           {QString::fromUtf8("Coletar do YouTube"),
+                                            QString::fromUtf8("Importar arquivo"), QString::fromUtf8("Começar vazio")});
   if (!janela_principal_) return;
-  if (resposta == RespostaSimNao::Sim) janela_principal_->mostrar("Coleta");
-  if (resposta == RespostaSimNao::Nao) janela_principal_->mostrar("Tratamento");
+  if (resposta == COLETAR) janela_principal_->mostrar("Coleta");
+  if (resposta == IMPORTAR) janela_principal_->mostrar("Tratamento");
 }
 
 void ProjectManagerApp::_retornar_ao_gerenciador() {

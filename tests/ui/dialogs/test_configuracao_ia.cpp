@@ -505,12 +505,18 @@ class TesteConfiguracaoIA : public QObject {
   void capturas_claro_e_escuro() {
     definir_chave_ia("OpenRouter", CHAVE_OPENROUTER);
     ConfiguracaoIAModal janela(nullptr, criar_projeto("Capturas"));
-    // What a 1280×800 screen leaves for a window: the content scrolls, nothing is cut at the side.
-    janela.resize(980, 760);
+    // What a 1366×768 screen leaves for a window: the content scrolls, nothing
+    // is cut at the side, and the buttons stay in view below it.
+    janela.resize(980, 700);
     janela.show();
     QVERIFY(QTest::qWaitForWindowExposed(&janela));
     auto* rolagem = janela.findChild<QScrollArea*>();
     QVERIFY(rolagem->verticalScrollBar()->maximum() > 0);
+    QPushButton* salvar = nullptr;
+    for (auto* b : janela.findChildren<QPushButton*>())
+      if (b->text() == QString::fromUtf8("Salvar configuração")) salvar = b;
+    QVERIFY(salvar && !rolagem->isAncestorOf(salvar));
+    QVERIFY(janela.rect().contains(QRect(salvar->mapTo(&janela, QPoint(0, 0)), salvar->size())));
     QVERIFY(!rolagem->horizontalScrollBar()->isVisible());
     QVERIFY(rolagem->widget()->minimumSizeHint().width() <= rolagem->viewport()->width());
 
@@ -520,7 +526,7 @@ class TesteConfiguracaoIA : public QObject {
       QTest::qWait(50);
       const std::string sufixo = escura ? "_escura" : "";
       const fs::path janela_png = capturar(&janela, "configuracao_ia" + sufixo);
-      conferir_imagem(janela_png, {980, 760});
+      conferir_imagem(janela_png, {980, 700});
       const fs::path conteudo_png = capturar(rolagem->widget(), "configuracao_ia_conteudo" + sufixo);
       conferir_imagem(conteudo_png, {900, 900});
       qInfo("captura: %s, %s", janela_png.c_str(), conteudo_png.c_str());

@@ -1,5 +1,6 @@
 // The main window: last screen, sidebar, header, kept screens, the file
 // commands and their refusals while a screen works.
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,11 +10,13 @@
 #include <fstream>
 
 #include "ambiente_ui.h"
+#include "capturas.h"
 #include "common/hashing.h"
 #include "components/navegador_dataset.h"
 #include "dialogos_roteiro.h"
 #include "dialogs/configuracao_api.h"
 #include "main_window/corvela_lab_app.h"
+#include "main_window/progresso_backup.h"
 #include "modules/modulo_base.h"
 #include "modules/modulo_com_corpus.h"
 #include "navegacao.h"
@@ -237,6 +240,42 @@ class TesteCorvelaLabApp : public QObject {
     QCOMPARE(roteiro->ultima().titulo, QString::fromUtf8("Backup não restaurado"));
   }
 
+  // "Cancelar" on the box of a running backup or restore: nothing of it is left.
+  void backup_e_restauracao_canceladas_nao_deixam_nada() {
+    auto projeto = projeto_com_registros("Cancelada", 15);
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.salvar_como();
+    QVERIFY(janela.progresso_backup() && janela.progresso_backup()->isVisible());
+    QVERIFY(janela._operacao_ativa());
+    conferir_imagem(capturar(janela.progresso_backup(), "progresso_backup"), {300, 80});
+    janela.progresso_backup()->botao_cancelar()->click();
+    QTRY_COMPARE(roteiro->quantas("info") + roteiro->quantas("erro"), 1);
+    QCOMPARE(roteiro->ultima().titulo, QString("Backup cancelado"));
+    QVERIFY(!janela._operacao_ativa());
+    QTRY_VERIFY(!janela.progresso_backup());
+    QVERIFY(fs::is_empty(projeto->root() / "backups"));
+
+    // The box made on a dark desktop, pictured before its backup ends.
+    const QPalette clara = QApplication::palette();
+    QApplication::setPalette(paleta_escura());
+    janela.salvar_como();
+    conferir_imagem(capturar(janela.progresso_backup(), "progresso_backup_escura"), {300, 80});
+    QApplication::setPalette(clara);
+    QTRY_COMPARE(roteiro->quantas("info"), 2);
+    fs::path pacote = roteiro->ultima().texto.split('\n')[1].toStdString();
+    pacote.replace_extension(".tar.gz");
+    const fs::path destino = nova_pasta("restauracoes_canceladas");
+    roteiro->caminhos = {QString::fromStdString(pacote.string()), QString::fromStdString(destino.string())};
+    janela.restaurar_backup();
+    QVERIFY(janela.progresso_backup());
+    // Closing the box asks to cancel too.
+    janela.progresso_backup()->close();
+    QTRY_COMPARE(roteiro->quantas("info") + roteiro->quantas("erro"), 3);
+    QCOMPARE(roteiro->ultima().titulo, QString::fromUtf8("Restauração cancelada"));
+    QVERIFY(fs::is_empty(destino));
+    QVERIFY(!janela._operacao_ativa());
+  }
+
   void cancelar_o_seletor_encerra_a_restauracao() {
     auto projeto = criar_projeto("Cancelar");
     CorvelaLabApp janela(nullptr, projeto);
@@ -248,6 +287,28 @@ class TesteCorvelaLabApp : public QObject {
   // Ctrl+1 … Ctrl+9 follow the stages down the sidebar, Ctrl+0 is the
   // overview; F5 reads the screen's dataset again; Esc stops a running stage
   // only once the researcher confirms.
+  // The sidebar from the keyboard: Down and Up move between entries (wrapping), Enter opens one.
+  void barra_lateral_pelo_teclado() {
+    auto projeto = criar_projeto("Barra");
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.show();
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    QPushButton* visao = janela.botao("Versoes")->parentWidget()->findChildren<QPushButton*>().first();
+    visao->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), janela.botao("Versoes"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), janela.botao("Coleta"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(janela.tela_atual(), QString("Coleta"));
+    janela.botao("Coleta")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), janela.botao("EnsaioMetodologico"));
+  }
+
   void teclas_de_etapa_recarga_e_cancelamento() {
     auto projeto = projeto_com_registros("Teclas", 12);
     CorvelaLabApp janela(nullptr, projeto);

@@ -103,6 +103,26 @@ class TesteClassificacao : public QObject {
     QCOMPARE(tela.corpus->rows(), size_t(2));
   }
 
+  // The label names the project's dictionary the classification will apply, its newest version once shown again.
+  void rotulo_nomeia_o_dicionario_ativo() {
+    DialogosRoteiro::instalar();
+    auto projeto = projeto_com_registros("Dicionário ativo", 3);
+    RecordTable termos;
+    termos.set_column("categoria", {Value("mobilidade"), Value("mobilidade")});
+    termos.set_column("termo", {Value("ônibus"), Value("ciclovia")});
+    projeto->salvar_dicionario(termos, "Temas urbanos");
+    Classificacao tela(nullptr, projeto);
+    QCOMPARE(tela.rotulo_dicionario->text(),
+             QString::fromUtf8("Dicionário do projeto a aplicar: Temas urbanos · versão 1 · 2 termos"));
+    RecordTable mais;
+    mais.set_column("categoria", {Value("mobilidade"), Value("mobilidade"), Value("saúde")});
+    mais.set_column("termo", {Value("ônibus"), Value("ciclovia"), Value("posto")});
+    projeto->salvar_dicionario(mais, "Temas urbanos");
+    tela.show();
+    QCOMPARE(tela.rotulo_dicionario->text(),
+             QString::fromUtf8("Dicionário do projeto a aplicar: Temas urbanos · versão 2 · 3 termos"));
+  }
+
   void dicionario_externo_invalido_e_recusado() {
     auto roteiro = DialogosRoteiro::instalar();
     Classificacao tela(nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QThread>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <atomic>
 #include <future>
@@ -100,11 +101,13 @@ class TesteModuloBase : public QObject {
     auto* status = tela.findChild<QLabel*>("status");
     QCOMPARE(status->text(), QString::fromUtf8("Pronto para começar"));
     QCOMPARE(barra->value(), barra->minimum());
+    // The screen's controls first, then the bar, the status, the browser's toggle and the browser.
     QLayout* conteudo = tela.findChild<QScrollArea*>()->widget()->layout();
-    QCOMPARE(conteudo->itemAt(0)->widget(), barra);
-    QCOMPARE(conteudo->itemAt(1)->widget(), status);
-    QCOMPARE(conteudo->itemAt(2)->widget(), static_cast<QWidget*>(tela.findChild<NavegadorDataset*>()));
-    QCOMPARE(conteudo->itemAt(3)->widget(), tela.botao);
+    QCOMPARE(conteudo->itemAt(0)->layout()->itemAt(0)->widget(), tela.botao);
+    QCOMPARE(conteudo->itemAt(1)->widget(), barra);
+    QCOMPARE(conteudo->itemAt(2)->widget(), status);
+    QCOMPARE(conteudo->itemAt(3)->widget(), static_cast<QWidget*>(tela.alternar_navegador()));
+    QCOMPARE(conteudo->itemAt(4)->widget(), static_cast<QWidget*>(tela.findChild<NavegadorDataset*>()));
     QVERIFY(!tela.operacao_ativa());
 
     tela.sucesso("Amostra criada");

@@ -119,7 +119,7 @@ class TesteFalhasDeArquivo : public QObject {
     QPointer<FormularioCriacao> formulario = launcher._abrir_criacao();
     formulario->local->setText(q(nova_pasta("locais")));
     formulario->nome->setText("Depois do erro");
-    roteiro->respostas_sim_nao_cancelar.push_back(RespostaSimNao::Cancelar);
+    roteiro->respostas_escolher.push_back(2);
     QVERIFY(launcher._criar_projeto(formulario));
     QTRY_COMPARE(roteiro->quantas("aviso"), 1);
     const Caixa aviso = roteiro->ultima("aviso");
@@ -132,7 +132,7 @@ class TesteFalhasDeArquivo : public QObject {
     QCOMPARE(a_parte.size(), size_t(1));
     QCOMPARE(ler_arquivo(a_parte[0]), ilegivel);
     QVERIFY(aviso.texto.contains(q(a_parte[0])));
-    QTRY_COMPARE(roteiro->quantas("sim_nao_cancelar"), 1);
+    QTRY_COMPARE(roteiro->quantas("escolher"), 1);
     voltar(launcher, *roteiro);
     QCOMPARE(launcher.cartoes().size(), size_t(1));
     fs::remove(a_parte[0]);

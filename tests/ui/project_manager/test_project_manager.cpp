@@ -78,7 +78,7 @@ class TesteProjectManager : public QObject {
     QVERIFY(!launcher.janela_principal());
 
     formulario->nome->setText("  Estudo de comentários ");
-    roteiro->respostas_sim_nao_cancelar.push_back(RespostaSimNao::Cancelar);
+    roteiro->respostas_escolher.push_back(2);
     botao_com_texto(formulario, "Criar projeto")->click();
     QTRY_VERIFY(!formulario);
     QVERIFY(!launcher.isVisible());
@@ -88,11 +88,11 @@ class TesteProjectManager : public QObject {
     QCOMPARE(launcher.projeto()->root().parent_path(), fs::path(local.toStdString()));
     QCOMPARE(launcher.projeto()->info().researcher, std::string("Equipe"));
 
-    QTRY_COMPARE(roteiro->quantas("sim_nao_cancelar"), 1);
+    QTRY_COMPARE(roteiro->quantas("escolher"), 1);
     QCOMPARE(roteiro->ultima().titulo, QString::fromUtf8("Próximo passo"));
-    QCOMPARE(roteiro->ultima().texto,
-             QString::fromUtf8("Projeto criado.\n\nSim: coletar dados do YouTube.\nNão: importar dados existentes.\n"
-                               "Cancelar: começar com projeto vazio."));
+    QCOMPARE(roteiro->ultima().texto, QString::fromUtf8("Projeto criado. Como deseja começar?"));
+    QCOMPARE(roteiro->ultimos_botoes, QStringList({QString::fromUtf8("Coletar do YouTube"), "Importar arquivo",
+                                                   QString::fromUtf8("Começar vazio")}));
     QCOMPARE(janela->tela_atual(), QString());
 
     voltar(launcher, *roteiro);
@@ -102,14 +102,25 @@ class TesteProjectManager : public QObject {
     QCOMPARE(titulo(launcher.cartoes()[0]), QString::fromUtf8("Estudo de comentários"));
   }
 
-  void sim_no_proximo_passo_abre_a_coleta() {
+  // Each named button of the next step leads to its own screen; "Começar vazio" stays on the overview.
+  void proximo_passo_abre_a_tela_do_botao_escolhido_data() {
+    QTest::addColumn<int>("botao");
+    QTest::addColumn<QString>("tela");
+    QTest::newRow("Coletar do YouTube") << 0 << "Coleta";
+    QTest::newRow("Importar arquivo") << 1 << "Tratamento";
+    QTest::newRow("Começar vazio") << 2 << "";
+  }
+  void proximo_passo_abre_a_tela_do_botao_escolhido() {
+    QFETCH(int, botao);
+    QFETCH(QString, tela);
     ProjectManagerApp launcher;
     QPointer<FormularioCriacao> formulario = launcher._abrir_criacao();
     formulario->local->setText(QString::fromStdString(nova_pasta("locais").string()));
     formulario->nome->setText("Coletar");
-    roteiro->respostas_sim_nao_cancelar.push_back(RespostaSimNao::Sim);
+    roteiro->respostas_escolher.push_back(botao);
     QVERIFY(launcher._criar_projeto(formulario));
-    QTRY_COMPARE(launcher.janela_principal()->tela_atual(), QString("Coleta"));
+    QTRY_COMPARE(roteiro->quantas("escolher"), 1);
+    QTRY_COMPARE(launcher.janela_principal()->tela_atual(), tela);
     voltar(launcher, *roteiro);
   }
 

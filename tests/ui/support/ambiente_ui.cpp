@@ -5,6 +5,7 @@
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,22 @@ Pasta& pasta() {
 
 }  // namespace
 
+namespace {
+
+// The offscreen platform's own screen is 800×600, smaller than any screen the
+// window is made for: the tests get a 1920×1080 desktop, and the laptop's
+// 1366×768 is tested by sizing the window to it.
+void usar_tela_de_desktop() {
+  const char* plataforma = std::getenv("QT_QPA_PLATFORM");
+  if (plataforma && std::string(plataforma) != "offscreen") return;
+  const fs::path config = pasta().raiz / "tela_offscreen.json";
+  std::ofstream(config) << R"({"screens": [{"name": "Tela", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+                        << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
+}
+
+}  // namespace
+
 void preparar_ambiente() {
   std::setlocale(LC_ALL, "C.UTF-8");
   std::string modelo = (fs::temp_directory_path() / "corvela-ui-XXXXXX").string();
@@ -41,7 +58,7 @@ void preparar_ambiente() {
   // Nothing may reach a real service from a UI test.
   setenv("CORVELALAB_YOUTUBE_API_BASE", "http://127.0.0.1:9", 1);
   for (const char* chave : {"YOUTUBE_API_KEY", "GEMINI_API_KEY", "OPENROUTER_API_KEY"}) unsetenv(chave);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  usar_tela_de_desktop();
   const fs::path runtime = pasta().raiz / "runtime";
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);

@@ -53,6 +53,11 @@ bool DialogosRoteiro::ok_cancelar(QWidget*, const QString& titulo, const QString
   caixas.push_back({"ok_cancelar", titulo, texto});
   return retirar(respostas_ok_cancelar, false);
 }
+int DialogosRoteiro::escolher(QWidget*, const QString& titulo, const QString& texto, const QStringList& botoes) {
+  caixas.push_back({"escolher", titulo, texto});
+  ultimos_botoes = botoes;
+  return retirar(respostas_escolher, static_cast<int>(botoes.size()) - 1);
+}
 QString DialogosRoteiro::abrir_arquivo(QWidget*, const QString& titulo, const QString& filtro) {
   caixas.push_back({"abrir_arquivo", titulo, filtro});
   return proximo_caminho();

@@ -26,8 +26,10 @@ class DialogosRoteiro : public Dialogos {
   std::deque<bool> respostas_sim_nao;
   std::deque<RespostaSimNao> respostas_sim_nao_cancelar;
   std::deque<bool> respostas_ok_cancelar;
-  std::deque<QString> caminhos;  // answers of the file and folder choosers, in order
-  QString ultimo_filtro_salvar;  // the file types the last save chooser offered
+  std::deque<int> respostas_escolher;  // indexes of the named buttons; empty closes the box (the last one)
+  QStringList ultimos_botoes;          // the named buttons the last choice offered
+  std::deque<QString> caminhos;        // answers of the file and folder choosers, in order
+  QString ultimo_filtro_salvar;        // the file types the last save chooser offered
   // Answers of the CSV preview; an empty queue imports as detected (the one
   // dialog an empty queue does not cancel, so that imports work unscripted).
   std::deque<std::optional<OpcoesLeituraCsv>> respostas_previa_csv;
@@ -42,6 +44,7 @@ class DialogosRoteiro : public Dialogos {
   bool sim_nao(QWidget*, const QString& titulo, const QString& texto) override;
   RespostaSimNao sim_nao_cancelar(QWidget*, const QString& titulo, const QString& texto) override;
   bool ok_cancelar(QWidget*, const QString& titulo, const QString& texto) override;
+  int escolher(QWidget*, const QString& titulo, const QString& texto, const QStringList& botoes) override;
   QString abrir_arquivo(QWidget*, const QString& titulo, const QString& filtro) override;
   QString salvar_arquivo(QWidget*, const QString& titulo, const QString& sugestao, const QString& filtro) override;
   QString escolher_pasta(QWidget*, const QString& titulo, const QString& inicial) override;

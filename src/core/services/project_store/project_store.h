@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/cancel_event.h"
 #include "common/checkpoint_wal.h"
 #include "common/record_table.h"
 #include "common/sqlite.h"
@@ -234,10 +235,19 @@ class ProjectStore {
 
   // Backups.
   std::filesystem::path criar_backup(std::string_view motivo = "manual", int retencao = 10);
+  // Removes a backup this project just made (its copy, project.json and
+  // package), as a backup the researcher cancelled; journalled.
+  void descartar_backup(const std::filesystem::path& copia);
   // Unpacks a backup package into a new folder inside `destino` and validates it
-  // by opening it; returns the restored project's folder.
+  // by opening it; returns the restored project's folder. When `cancelamento`
+  // is set before the folder gets its final name, nothing is left and the
+  // result is an empty path.
   static std::filesystem::path restaurar_backup(const std::filesystem::path& pacote,
-                                                const std::filesystem::path& destino);
+                                                const std::filesystem::path& destino,
+                                                const CancelEventPtr& cancelamento = {});
+  // Removes a restored copy the researcher cancelled once it was already made:
+  // the folder `restaurar_backup` created in `destino`, and only that.
+  static void descartar_restauracao(const std::filesystem::path& restaurada, const std::filesystem::path& destino);
 
   // Summary (cheap: read every second by the main window) and report context.
   Object resumo() const;

@@ -187,7 +187,8 @@ fs::path resolvido(const fs::path& caminho) {
 
 }  // namespace
 
-fs::path ProjectStore::restaurar_backup(const fs::path& pacote, const fs::path& destino) {
+fs::path ProjectStore::restaurar_backup(const fs::path& pacote, const fs::path& destino,
+                                        const CancelEventPtr& cancelamento) {
   fs::path arquivo = resolvido(pacote);
   std::string nome = arquivo.filename().string();
   std::error_code ec;
@@ -199,17 +200,38 @@ fs::path ProjectStore::restaurar_backup(const fs::path& pacote, const fs::path& 
   remover_restauracoes_interrompidas(pai);
   fs::path pasta = criar_pasta_temporaria(pai);
   try {
+    auto cancelada = [&] {
+      if (!cancelamento || !cancelamento->is_set()) return false;
+      fs::remove_all(pasta, ec);
+      return true;
+    };
     uint64_t limite = limite_extraido(arquivo);
     examinar(arquivo, limite);
+    if (cancelada()) return {};
     extrair(arquivo, pasta, limite);
+    if (cancelada()) return {};
     fs::path raiz = raiz_do_projeto(pasta);
     ProjectStore::open(raiz)->close();
+    if (cancelada()) return {};
     fs::path final = publicar(pasta, pai);
     return raiz == pasta ? final : final / raiz.lexically_relative(pasta);
   } catch (...) {
     fs::remove_all(pasta, ec);
     throw;
   }
+}
+
+void ProjectStore::descartar_restauracao(const fs::path& restaurada, const fs::path& destino) {
+  const fs::path pai = resolvido(destino);
+  fs::path pasta = resolvido(restaurada);
+  while (pasta.has_parent_path() && pasta.parent_path() != pai && pasta != pasta.parent_path())
+    pasta = pasta.parent_path();
+  std::error_code ec;
+  if (pasta.parent_path() != pai || !pasta.filename().string().starts_with(PREFIXO) ||
+      fs::symlink_status(pasta, ec).type() != fs::file_type::directory)
+    throw ValueError("A pasta " + restaurada.string() + " não é uma restauração feita em " + destino.string() + ".");
+  fs::remove_all(pasta, ec);
+  if (ec) falha_de_pasta("remover a pasta", pasta, ec.value());
 }
 
 }  // namespace corvela
