@@ -27,7 +27,7 @@ extern "C" void ao_interromper_coleta(int) { cancelamento_coleta()->set(); }
 CallbackColeta progresso_de(Saida& s) {
   if (!s.progresso) return nullptr;
   return [&s](const Object& e) {
-    s.err << _texto(e.get("estado")) << ": " << _texto(e.get("videos_concluidos")) << "/"
+    s.err << rotulo_do_estado_de_coleta(_texto(e.get("estado"))) << ": " << _texto(e.get("videos_concluidos")) << "/"
           << _texto(e.get("total_videos")) << " vídeos, " << _texto(e.get("comentarios")) << " comentários\n";
   };
 }

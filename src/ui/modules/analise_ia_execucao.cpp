@@ -3,12 +3,15 @@
 // and its completion (stored as a derived version unless cancelled).
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <future>
+
+#include <map>
 
 #include "common/celula.h"
 #include "common/errors.h"
@@ -91,11 +94,21 @@ bool perguntar_reserva(QPointer<QWidget> tela, const PedidoReserva& pedido) {
   }
 }
 
+// "1.440 de entrada, 310 de saída": the provider's counters in words, numbers as Portuguese writes them.
 QString tokens_em_texto(const Object& tokens) {
   if (tokens.empty()) return QString::fromUtf8("não informado");
-  QStringList pares;
-  for (const auto& [chave, valor] : tokens) pares << QString("'%1': %2").arg(qtexto(chave), qtexto(_texto(valor)));
-  return "{" + pares.join(", ") + "}";
+  static const std::map<std::string, const char*> nomes = {
+      {"input_tokens", "de entrada"}, {"output_tokens", "de saída"}, {"total_tokens", "no total"}};
+  const QLocale portugues(QLocale::Portuguese, QLocale::Brazil);
+  QStringList partes;
+  for (const auto& [chave, valor] : tokens) {
+    const QString numero =
+        valor.is_int() ? portugues.toString(static_cast<qlonglong>(valor.as_int())) : qtexto(_texto(valor));
+    auto nome = nomes.find(chave);
+    partes << (nome != nomes.end() ? numero + " " + QString::fromUtf8(nome->second)
+                                   : QString::fromUtf8("%1: %2").arg(qtexto(chave), numero));
+  }
+  return partes.join(", ");
 }
 
 }  // namespace

@@ -114,6 +114,8 @@ class Coleta : public ModuloBase {
   void coleta_concluida(ResultadoColeta resultado);
   void salvar_sem_projeto(RecordTable tabela);
   void falha_ao_iniciar(const QString& mensagem);
+  // After a failed run: how many comments its checkpoint keeps and how many videos are left.
+  void anexar_o_que_ficou_guardado();
   void reconstruir_botao_retomar();
 
   void mostrar_status(const QString& texto, const QString& cor = {});

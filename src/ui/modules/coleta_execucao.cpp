@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -117,6 +118,18 @@ void Coleta::cancelar() {
   botao_cancelar->setEnabled(false);
 }
 
+void Coleta::anexar_o_que_ficou_guardado() {
+  const std::vector<Object> retomaveis = checkpoints_retomaveis(projeto().get());
+  if (retomaveis.empty()) return;
+  const Object& ultimo = retomaveis.front();
+  const int64_t guardados = inteiro(ultimo.get("comentarios_confirmados"));
+  const size_t pendentes = textos(ultimo.get("videos_pendentes")).size();
+  // A run that failed on a video keeps what the videos before it gave.
+  anexar(QString::fromUtf8("%1 comentários guardados; %2 vídeo(s) por coletar — use Retomar coleta.")
+             .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(static_cast<qlonglong>(guardados)))
+             .arg(pendentes));
+}
+
 bool Coleta::recusar_se_ocupada() {
   if (!operacao_ativa()) return false;
   dialogos().aviso(window(), QString::fromUtf8("Operação em andamento"),
@@ -133,6 +146,7 @@ OpcoesEtapa Coleta::opcoes_da_coleta() {
   opcoes.ao_falhar = [this](const QString&) {
     botao_cancelar->setEnabled(false);
     reconstruir_botao_retomar();
+    anexar_o_que_ficou_guardado();
   };
   return opcoes;
 }
@@ -181,7 +195,8 @@ void Coleta::progresso_playlist(const Object& evento) {
   // The start and the end of a run concern no single video.
   const std::string video = _texto(evento.get("video_atual"));
   if (!video.empty())
-    anexar(QString::fromUtf8("Vídeo %1: %2").arg(qtexto(video), qtexto(_texto(evento.get("estado")))));
+    anexar(QString::fromUtf8("Vídeo %1: %2")
+               .arg(qtexto(video), qtexto(rotulo_do_estado_de_coleta(_texto(evento.get("estado"))))));
 }
 
 void Coleta::playlist_concluida(const Object& registro) {

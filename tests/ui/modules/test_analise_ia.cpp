@@ -281,6 +281,9 @@ void TesteAnaliseIA::reserva_perguntada_enquanto_o_trabalhador_espera() {
   QVERIFY2(registro.contains(QString::fromUtf8("OpenRouter: 1 requisições")), qPrintable(registro));
   QVERIFY2(registro.contains(QString::fromUtf8("Google Gemini: 3 requisições; 3 textos analisados.")),
            qPrintable(registro));
+  // The providers' counters in words.
+  QVERIFY2(registro.contains(QString::fromUtf8("tokens: 21 de entrada, 9 de saída, 30 no total.")),
+           qPrintable(registro));
   QCOMPARE(tela.resultado_lote()->dataframe.at(2, "provedor_ia").as_text(), std::string("Google Gemini"));
   QVERIFY(tela.dataset_ia_id());
 }

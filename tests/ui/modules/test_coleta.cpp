@@ -192,8 +192,8 @@ class TesteColeta : public QObject {
     QCOMPARE(barra->value(), barra->maximum());
     const QStringList caixa = tela.caixa->toPlainText().split('\n');
     QCOMPARE(caixa.first(), QString::fromUtf8("Consultando 3 vídeo(s). A janela continua disponível."));
-    QVERIFY(caixa.contains(QString::fromStdString("Vídeo " + ids[1] + ": video_em_andamento")));
-    QVERIFY(caixa.contains(QString::fromStdString("Vídeo " + ids[2] + ": video_concluido")));
+    QVERIFY(caixa.contains(QString::fromStdString("Vídeo " + ids[1] + ": vídeo em andamento")));
+    QVERIFY(caixa.contains(QString::fromStdString("Vídeo " + ids[2] + ": vídeo concluído")));
     QCOMPARE(caixa.last(), QString::fromUtf8("12 comentários preservados no dataset %1.")
                                .arg(QString::fromStdString(projeto->active_dataset_id())));
     QVERIFY(!tela.botao_retomar);
@@ -208,7 +208,7 @@ class TesteColeta : public QObject {
     Coleta tela(nullptr, projeto);
     carregar_playlist(tela);
     tela.botao_iniciar->click();
-    const QString em_andamento = QString::fromStdString("Vídeo " + ids[1] + ": video_em_andamento");
+    const QString em_andamento = QString::fromStdString("Vídeo " + ids[1] + ": vídeo em andamento");
     QTRY_VERIFY_WITH_TIMEOUT(tela.caixa->toPlainText().contains(em_andamento), 20000);
     QCOMPARE(status_de(tela), QString::fromUtf8("Playlist: 1 de 4 vídeos · 3 comentários"));
     tela.botao_cancelar->click();
@@ -270,6 +270,8 @@ class TesteColeta : public QObject {
     QCOMPARE(_texto(projeto->listar_checkpoints_coleta()[0].get("estado")), std::string("erro"));
     QVERIFY(tela.botao_retomar);
     QCOMPARE(tela.botao_retomar->text(), QString::fromUtf8("Retomar coleta (1/3 vídeos)"));
+    QCOMPARE(ultima_linha(tela.caixa),
+             QString::fromUtf8("3 comentários guardados; 2 vídeo(s) por coletar — use Retomar coleta."));
 
     roteiro->respostas_sim_nao.push_back(true);
     tela.botao_iniciar->click();
@@ -436,7 +438,7 @@ class TesteColeta : public QObject {
     auto* tela = new Coleta(nullptr, projeto);
     carregar_playlist(*tela);
     tela->botao_iniciar->click();
-    QTRY_VERIFY_WITH_TIMEOUT(tela->caixa->toPlainText().contains("video_em_andamento"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(tela->caixa->toPlainText().contains(QString::fromUtf8("vídeo em andamento")), 20000);
     delete tela;
     aguardar_trabalhos();
     QTest::qWait(200);  // the worker's last events reach an empty queue target

@@ -215,6 +215,19 @@ void registrar_cobertura_da_execucao(ProjectStore& projeto, const Object& regist
 
 }  // namespace
 
+std::string rotulo_do_estado_de_coleta(std::string_view estado) {
+  static const std::map<std::string_view, std::string_view> rotulos = {{"iniciada", "iniciada"},
+                                                                       {"em andamento", "em andamento"},
+                                                                       {"video_em_andamento", "vídeo em andamento"},
+                                                                       {"video_concluido", "vídeo concluído"},
+                                                                       {"concluida", "concluída"},
+                                                                       {"cancelada", "cancelada"},
+                                                                       {"limite_cota", "limite de cota atingido"},
+                                                                       {"erro", "interrompida por erro"}};
+  auto it = rotulos.find(estado);
+  return std::string(it == rotulos.end() ? estado : it->second);
+}
+
 Object coletar_lista_com_checkpoint(ProjectStore& projeto, const OrigemColeta& origem, std::string_view api_key,
                                     int64_t limite, bool incluir_respostas, int64_t max_videos, int64_t max_total,
                                     const std::optional<std::string>& checkpoint_id, CancelEventPtr cancel_event,

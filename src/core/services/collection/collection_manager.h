@@ -18,6 +18,10 @@ class ProjectStore;
 
 inline constexpr std::string_view FONTE_COLETA_YOUTUBE = "YouTube Data API v3";
 
+// A run's state as the researcher reads it ("video_em_andamento" → "vídeo em
+// andamento"); an unknown state is returned as it is.
+std::string rotulo_do_estado_de_coleta(std::string_view estado);
+
 // Receives each progress event {estado, checkpoint_id, videos_concluidos,
 // total_videos, comentarios, video_atual, erro}, on the worker thread.
 using CallbackColeta = std::function<void(const Object& evento)>;
