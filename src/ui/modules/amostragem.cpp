@@ -6,11 +6,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <charconv>
 
 #include "common/errors.h"
 #include "common/unicode.h"
 #include "components/caixa_resultado.h"
+#include "components/campos_rotulados.h"
 #include "components/estilo.h"
 #include "components/seletor_coluna.h"
 #include "dialogs/dialogos.h"
@@ -22,18 +22,6 @@ namespace corvela {
 namespace {
 
 const char* const TITULO_FALHA = "Amostragem não realizada";
-
-// The field's text as a whole number (blanks around it and a leading sign allowed).
-int64_t inteiro_do_campo(const std::string& texto, const std::string& campo) {
-  std::string limpo = aparar(texto);
-  if (!limpo.empty() && limpo.front() == '+') limpo.erase(0, 1);
-  int64_t valor = 0;
-  const char* fim = limpo.data() + limpo.size();
-  auto [ptr, erro] = std::from_chars(limpo.data(), fim, valor);
-  if (limpo.empty() || erro != std::errc() || ptr != fim)
-    throw ValueError("O campo " + campo + " deve conter um número inteiro.");
-  return valor;
-}
 
 template <typename Campo>
 Campo* rotular(QHBoxLayout* linha, const QString& rotulo, Campo* campo) {

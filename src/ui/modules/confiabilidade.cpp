@@ -8,10 +8,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <charconv>
 
 #include "common/errors.h"
 #include "common/unicode.h"
+#include "components/campos_rotulados.h"
 #include "components/estilo.h"
 #include "dialogs/dialogos.h"
 #include "services/project_store/project_store.h"
@@ -23,26 +23,6 @@ namespace {
 
 const char* const TITULO_AMOSTRA = "Amostra não gerada";
 const char* const TITULO_EXPORTACAO = "Planilhas não exportadas";
-
-int64_t inteiro_do_campo(const std::string& texto, const std::string& campo) {
-  std::string limpo = aparar(texto);
-  int64_t valor = 0;
-  const char* fim = limpo.data() + limpo.size();
-  auto [ptr, erro] = std::from_chars(limpo.data(), fim, valor);
-  if (limpo.empty() || erro != std::errc() || ptr != fim)
-    throw ValueError("O campo " + campo + " deve conter um número inteiro.");
-  return valor;
-}
-
-QLineEdit* campo_rotulado(QHBoxLayout* linha, const QString& rotulo, const QString& valor) {
-  auto* nome = new QLabel(rotulo);
-  auto* campo = new QLineEdit(valor);
-  nome->setBuddy(campo);
-  campo->setAccessibleName(rotulo);
-  linha->addWidget(nome);
-  linha->addWidget(campo);
-  return campo;
-}
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "components/caixa_resultado.h"
+#include "components/campos_rotulados.h"
 #include "components/estilo.h"
 #include "components/tabela.h"
 #include "dialogs/dialogos.h"
@@ -33,16 +34,6 @@ namespace {
 const char* const TITULO_IMPORTACAO = "Codificações não importadas";
 const char* const TITULO_ADJUDICACAO = "Adjudicação não registrada";
 const char* const TITULO_IA = "Concordância com a IA não calculada";
-
-QLineEdit* campo_rotulado(QHBoxLayout* linha, const QString& rotulo, const QString& valor) {
-  auto* nome = new QLabel(rotulo);
-  auto* campo = new QLineEdit(valor);
-  nome->setBuddy(campo);
-  campo->setAccessibleName(rotulo);
-  linha->addWidget(nome);
-  linha->addWidget(campo);
-  return campo;
-}
 
 QComboBox* escolha_rotulada(QHBoxLayout* linha, const QString& rotulo) {
   auto* nome = new QLabel(rotulo);
