@@ -3,45 +3,24 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <set>
 #include <thread>
 
+#include "cli_filho.h"
 #include "common/arquivos.h"
 #include "common/sqlite.h"
 #include "test_env.h"
-
-extern char** environ;
 
 using namespace corvela;
 namespace fs = std::filesystem;
 
 namespace {
 
-pid_t iniciar_cli(const std::vector<std::string>& args) {
-  std::vector<std::string> todos = {CORVELA_CLI_PATH};
-  todos.insert(todos.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : todos) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t acoes;
-  posix_spawn_file_actions_init(&acoes);
-  posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  EXPECT_EQ(posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&acoes);
-  return pid;
-}
-
-int esperar(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
-}
+using teste::esperar_cli;
+using teste::iniciar_cli;
 
 std::string corpus_csv(int linhas) {
   std::string csv = "comment_id,video_id,texto,autor\n";
@@ -57,12 +36,12 @@ std::string corpus_csv(int linhas) {
 TEST(Interrupcao, LimpezaMortaEmQualquerPontoNaoDeixaVersaoSemDecisoes) {
   fs::path base = teste::nova_pasta("interrupcao");
   escrever_arquivo(base / "corpus.csv", corpus_csv(4000));
-  ASSERT_EQ(esperar(iniciar_cli({"criar-projeto", base.string(), "Interrompido"})), 0);
+  ASSERT_EQ(esperar_cli(iniciar_cli({"criar-projeto", base.string(), "Interrompido"})), 0);
   fs::path projeto = base / "Interrompido";
-  ASSERT_EQ(esperar(iniciar_cli({"importar", projeto.string(), (base / "corpus.csv").string()})), 0);
+  ASSERT_EQ(esperar_cli(iniciar_cli({"importar", projeto.string(), (base / "corpus.csv").string()})), 0);
 
   auto inicio = std::chrono::steady_clock::now();
-  ASSERT_EQ(esperar(iniciar_cli({"limpar", projeto.string()})), 0);
+  ASSERT_EQ(esperar_cli(iniciar_cli({"limpar", projeto.string()})), 0);
   auto duracao = std::chrono::steady_clock::now() - inicio;
 
   // Kill points spread over a whole run, denser in its second half, where
@@ -72,7 +51,7 @@ TEST(Interrupcao, LimpezaMortaEmQualquerPontoNaoDeixaVersaoSemDecisoes) {
     pid_t pid = iniciar_cli({"limpar", projeto.string()});
     std::this_thread::sleep_for(k <= PONTOS / 4 ? duracao * k / (PONTOS / 4) / 2 : duracao * (k + PONTOS / 3) / PONTOS);
     kill(pid, SIGKILL);
-    esperar(pid);
+    esperar_cli(pid);
   }
 
   Database db(projeto / "project.sqlite");
@@ -92,16 +71,16 @@ TEST(Interrupcao, LimpezaMortaEmQualquerPontoNaoDeixaVersaoSemDecisoes) {
     EXPECT_EQ(decisoes.column_int(0), filhos * linhas) << "versões de " << pai << " sem todas as suas decisões";
   }
   EXPECT_GE(total_versoes, 1);
-  EXPECT_EQ(esperar(iniciar_cli({"verificar", projeto.string()})), 0);
+  EXPECT_EQ(esperar_cli(iniciar_cli({"verificar", projeto.string()})), 0);
 }
 
 TEST(Interrupcao, CopiasDeImportacoesMortasSaoRemovidasSemTocarAsRegistradas) {
   fs::path base = teste::nova_pasta("importacoes");
   escrever_arquivo(base / "corpus.csv", corpus_csv(20000));
-  ASSERT_EQ(esperar(iniciar_cli({"criar-projeto", base.string(), "Copias"})), 0);
+  ASSERT_EQ(esperar_cli(iniciar_cli({"criar-projeto", base.string(), "Copias"})), 0);
   fs::path projeto = base / "Copias";
   auto inicio = std::chrono::steady_clock::now();
-  ASSERT_EQ(esperar(iniciar_cli({"importar", projeto.string(), (base / "corpus.csv").string()})), 0);
+  ASSERT_EQ(esperar_cli(iniciar_cli({"importar", projeto.string(), (base / "corpus.csv").string()})), 0);
   auto duracao = std::chrono::steady_clock::now() - inicio;
   // A file of the researcher's own in sources/ is never a copy to sweep.
   escrever_arquivo(projeto / "sources" / "notas.txt", "minhas notas");
@@ -111,10 +90,10 @@ TEST(Interrupcao, CopiasDeImportacoesMortasSaoRemovidasSemTocarAsRegistradas) {
     pid_t pid = iniciar_cli({"importar", projeto.string(), (base / "corpus.csv").string()});
     std::this_thread::sleep_for(duracao * k / 10);
     kill(pid, SIGKILL);
-    mortas += WIFSIGNALED(esperar(pid));
+    mortas += WIFSIGNALED(esperar_cli(pid));
   }
   ASSERT_GT(mortas, 0);
-  EXPECT_EQ(esperar(iniciar_cli({"verificar", projeto.string()})), 0);
+  EXPECT_EQ(esperar_cli(iniciar_cli({"verificar", projeto.string()})), 0);
 
   Database db(projeto / "project.sqlite");
   std::set<std::string> registrados;
