@@ -6,6 +6,7 @@
 #include "common/arquivos.h"
 #include "common/celula.h"
 #include "common/errors.h"
+#include "common/escrita_atomica.h"
 #include "common/hashing.h"
 #include "common/json_text.h"
 #include "common/tempo.h"
@@ -240,8 +241,7 @@ fs::path ProjectStore::salvar_analise_exploratoria(const TabelasExploratorias& r
     dataset = ativo.empty() ? std::nullopt : std::optional<std::string>(ativo);
   }
   try {
-    fs::create_directories(arquivo.parent_path());
-    escrever_arquivo(arquivo, json_legivel(conteudo));
+    escrever_arquivo_atomico(arquivo, json_legivel(conteudo));
     std::string hash = hash_arquivo(arquivo);
     std::string relativo = fs::relative(arquivo, root_).string();
     Value dataset_valor;
