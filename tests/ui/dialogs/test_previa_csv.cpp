@@ -52,9 +52,15 @@ class TestePreviaCsv : public QObject {
     QCOMPARE(previa.escolha().coluna_texto, std::optional<std::string>("texto"));
     previa.show();
     QVERIFY(QTest::qWaitForWindowExposed(&previa));
-    const auto arquivo = capturar(&previa, "previa_csv");
-    conferir_imagem(arquivo, {800, 400});
-    qInfo("captura: %s", arquivo.c_str());
+    const QPalette clara = QApplication::palette();
+    for (bool escura : {false, true}) {
+      QApplication::setPalette(escura ? paleta_escura() : clara);
+      QTest::qWait(50);
+      const auto arquivo = capturar(&previa, escura ? "previa_csv_escura" : "previa_csv");
+      conferir_imagem(arquivo, {800, 400});
+      qInfo("captura: %s", arquivo.c_str());
+    }
+    QApplication::setPalette(clara);
 
     previa.separador->setCurrentText(QString::fromUtf8("vírgula"));
     QCOMPARE(previa.linhas->columnCount(), 1);  // the whole header "texto;autor;nota" is one name

@@ -520,9 +520,15 @@ class TesteAnaliseExploratoria : public QObject {
     tela->tabelas_resultado->abas->setCurrentIndex(5);
     rolagem->verticalScrollBar()->setValue(tela->tabelas_resultado->mapTo(rolagem->widget(), QPoint(0, 0)).y() - 8);
     QTest::qWait(50);
-    const fs::path tabelas = capturar(&janela, "janela_analise_exploratoria_tabelas");
-    conferir_imagem(tabelas, {1280, 800});
-    qInfo("captura: %s", tabelas.c_str());
+    for (bool escura : {false, true}) {
+      std::optional<PaletaTemporaria> paleta;
+      if (escura) paleta.emplace(paleta_escura());
+      QTest::qWait(50);
+      const fs::path tabelas = capturar(
+          &janela, escura ? "janela_analise_exploratoria_tabelas_escura" : "janela_analise_exploratoria_tabelas");
+      conferir_imagem(tabelas, {1280, 800});
+      qInfo("captura: %s", tabelas.c_str());
+    }
 
     // The saved picture beside the captures, to be looked at too.
     const fs::path grafico = fs::path(CORVELA_BUILD_DIR) / "capturas" / "grafico_frequencias_salvo.png";

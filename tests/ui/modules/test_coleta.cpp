@@ -529,14 +529,19 @@ class TesteColeta : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(janela.rotulo_dataset->text().contains(QString::fromUtf8("Coleta de Vídeos: busca")),
                              5000);
     QScrollBar* rolagem = tela->findChild<QScrollArea*>()->verticalScrollBar();
-    for (const auto& [nome, posicao] : {std::pair{"janela_coleta_lista_de_videos", rolagem->maximum() / 2},
-                                        std::pair{"janela_coleta_cobertura", rolagem->maximum()}}) {
-      rolagem->setValue(posicao);
-      QTest::qWait(50);
-      const auto arquivo = capturar(&janela, nome);
-      conferir_imagem(arquivo, {1280, 800});
-      qInfo("captura: %s", arquivo.c_str());
+    const QPalette clara = QApplication::palette();
+    for (bool escura : {false, true}) {
+      QApplication::setPalette(escura ? paleta_escura() : clara);
+      for (const auto& [nome, posicao] : {std::pair{"janela_coleta_lista_de_videos", rolagem->maximum() / 2},
+                                          std::pair{"janela_coleta_cobertura", rolagem->maximum()}}) {
+        rolagem->setValue(posicao);
+        QTest::qWait(50);
+        const auto arquivo = capturar(&janela, std::string(nome) + (escura ? "_escura" : ""));
+        conferir_imagem(arquivo, {1280, 800});
+        qInfo("captura: %s", arquivo.c_str());
+      }
     }
+    QApplication::setPalette(clara);
   }
 
   void captura_depois_de_uma_playlist_e_continuar_para_a_limpeza() {
