@@ -1,8 +1,6 @@
 // Backups that fail or carry odd reasons never damage the backups already made.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <fstream>
 #include <random>
 
@@ -10,6 +8,7 @@
 #include "common/arquivos.h"
 #include "common/celula.h"
 #include "common/json_text.h"
+#include "disco_cheio.h"
 
 using namespace corvela;
 using namespace corvela::teste;
@@ -23,24 +22,6 @@ std::vector<std::string> nomes_em(const fs::path& pasta) {
   std::sort(nomes.begin(), nomes.end());
   return nomes;
 }
-
-// Files may grow only up to `bytes` while it lives: writes beyond fail as on a full disk.
-class DiscoCheio {
- public:
-  explicit DiscoCheio(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &antes_);
-    rlimit limite = antes_;
-    limite.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limite);
-  }
-  ~DiscoCheio() { setrlimit(RLIMIT_FSIZE, &antes_); }
-  DiscoCheio(const DiscoCheio&) = delete;
-  DiscoCheio& operator=(const DiscoCheio&) = delete;
-
- private:
-  rlimit antes_{};
-};
 
 void escrever_aleatorio(const fs::path& arquivo, size_t bytes) {
   std::mt19937 gerador(7);

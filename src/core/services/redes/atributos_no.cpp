@@ -16,4 +16,16 @@ const std::vector<AtributoNo>& ATRIBUTOS_NO() {
   return lista;
 }
 
+const char* tipo_xml(AtributoNo::Tipo tipo) {
+  switch (tipo) {
+    case AtributoNo::Tipo::Inteiro:
+      return "long";
+    case AtributoNo::Tipo::Real:
+      return "double";
+    case AtributoNo::Tipo::Texto:
+      break;
+  }
+  return "string";
+}
+
 }  // namespace corvela

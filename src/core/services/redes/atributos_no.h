@@ -18,4 +18,7 @@ struct AtributoNo {
 // tipo, comentarios, curtidas, grau_entrada, grau_saida, grau_ponderado, comunidade.
 const std::vector<AtributoNo>& ATRIBUTOS_NO();
 
+// The XML Schema type name both GEXF and GraphML declare for an attribute: "long", "double" or "string".
+const char* tipo_xml(AtributoNo::Tipo tipo);
+
 }  // namespace corvela

@@ -8,24 +8,12 @@ namespace corvela {
 
 namespace {
 
-const char* tipo_gexf(AtributoNo::Tipo t) {
-  switch (t) {
-    case AtributoNo::Tipo::Inteiro:
-      return "long";
-    case AtributoNo::Tipo::Real:
-      return "double";
-    case AtributoNo::Tipo::Texto:
-      break;
-  }
-  return "string";
-}
-
 void declarar_atributos(std::string& out) {
   out += "    <attributes class=\"node\" mode=\"static\">\n";
   const auto& atributos = ATRIBUTOS_NO();
   for (size_t i = 0; i < atributos.size(); ++i)
     out += "      <attribute id=\"" + std::to_string(i) + "\" title=\"" + atributos[i].nome + "\" type=\"" +
-           tipo_gexf(atributos[i].tipo) + "\"/>\n";
+           tipo_xml(atributos[i].tipo) + "\"/>\n";
   out += "    </attributes>\n";
 }
 

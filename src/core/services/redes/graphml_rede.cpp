@@ -8,23 +8,11 @@ namespace corvela {
 
 namespace {
 
-const char* tipo_graphml(AtributoNo::Tipo t) {
-  switch (t) {
-    case AtributoNo::Tipo::Inteiro:
-      return "long";
-    case AtributoNo::Tipo::Real:
-      return "double";
-    case AtributoNo::Tipo::Texto:
-      break;
-  }
-  return "string";
-}
-
 void declarar_chaves(std::string& out) {
   out += "  <key id=\"rotulo\" for=\"node\" attr.name=\"rotulo\" attr.type=\"string\"/>\n";
   for (const auto& a : ATRIBUTOS_NO())
     out += std::string("  <key id=\"") + a.nome + "\" for=\"node\" attr.name=\"" + a.nome + "\" attr.type=\"" +
-           tipo_graphml(a.tipo) + "\"/>\n";
+           tipo_xml(a.tipo) + "\"/>\n";
   out += "  <key id=\"weight\" for=\"edge\" attr.name=\"weight\" attr.type=\"long\"/>\n";
 }
 
