@@ -1,9 +1,9 @@
 #include "services/collection/cobertura.h"
 
-#include <cmath>
 #include <unordered_map>
 
 #include "common/celula.h"
+#include "services/collection/youtube.h"
 
 namespace corvela {
 
@@ -14,18 +14,6 @@ struct Contagem {
   int64_t respostas = 0;
   int64_t respostas_anunciadas = 0;
 };
-
-int64_t inteiro(const Value& v) {
-  if (v.is_int()) return v.as_int();
-  if (v.is_real() && std::isfinite(v.as_real())) return static_cast<int64_t>(v.as_real());
-  if (v.is_text()) {
-    try {
-      return std::stoll(v.as_text());
-    } catch (const std::exception&) {
-    }
-  }
-  return 0;
-}
 
 std::unordered_map<std::string, Contagem> contar(const RecordTable& t) {
   std::unordered_map<std::string, Contagem> por_video;
@@ -40,7 +28,7 @@ std::unordered_map<std::string, Contagem> contar(const RecordTable& t) {
       continue;
     }
     ++c.principais;
-    if (respostas) c.respostas_anunciadas += inteiro(respostas->cells[i]);
+    if (respostas) c.respostas_anunciadas += contagem_de(respostas->cells[i]);
   }
   return por_video;
 }

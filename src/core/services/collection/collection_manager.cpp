@@ -34,12 +34,6 @@ std::vector<std::string> lista_normalizada(const Value& lista) {
 
 List como_lista(const std::vector<std::string>& itens) { return List(itens.begin(), itens.end()); }
 
-int64_t inteiro(const Value& v) {
-  if (v.is_int()) return v.as_int();
-  if (v.is_real()) return static_cast<int64_t>(v.as_real());
-  return 0;
-}
-
 // The run's state: the checkpoint record and what is derived from it.
 class Execucao {
  public:
@@ -60,7 +54,7 @@ class Execucao {
   bool concluido(const std::string& video) const {
     return std::find(concluidos_.begin(), concluidos_.end(), video) != concluidos_.end();
   }
-  int64_t confirmados() const { return inteiro(registro_.get("comentarios_confirmados")); }
+  int64_t confirmados() const { return contagem_de(registro_.get("comentarios_confirmados")); }
 
   void marcar_concluido(const std::string& video, int64_t linhas, const std::string& desfecho) {
     concluidos_.push_back(video);
@@ -242,7 +236,7 @@ Object coletar_lista_com_checkpoint(ProjectStore& projeto, const OrigemColeta& o
   if (!registro.contains("incluir_respostas")) registro.set("incluir_respostas", incluir_respostas);
   auto contar_unidades_da_execucao = [&] {
     registro.set("unidades_gastas",
-                 inteiro(registro.get("unidades_gastas")) + (unidades_gastas_na_thread() - unidades_no_inicio));
+                 contagem_de(registro.get("unidades_gastas")) + (unidades_gastas_na_thread() - unidades_no_inicio));
   };
   auto encerrar = [&](std::string_view estado, const std::string& video = "", const std::string& erro = "") {
     execucao.encerrar(estado);

@@ -23,19 +23,6 @@ Value campo(const Value& v) { return v.is_null() ? Value("") : v; }
 
 std::string texto_de(const Value& v) { return v.is_null() ? std::string() : _texto(v); }
 
-// snippet.totalReplyCount as an integer; missing, empty or unreadable is 0.
-int64_t inteiro_de(const Value& v) {
-  if (v.is_int()) return v.as_int();
-  if (v.is_real() && std::isfinite(v.as_real())) return static_cast<int64_t>(v.as_real());
-  if (v.is_text()) {
-    try {
-      return std::stoll(aparar(v.as_text()));
-    } catch (const std::exception&) {
-    }
-  }
-  return 0;
-}
-
 const List& itens_de(const Value& corpo) {
   static const List vazia;
   const Value& itens = corpo["items"];
@@ -156,7 +143,7 @@ void coletar_video(RecordTable& tabela, const std::string& video_id, int64_t lim
           inline_ids.insert(texto_de(c["id"]));
         }
       }
-      int64_t total = inteiro_de(snippet["totalReplyCount"]);
+      int64_t total = contagem_de(snippet["totalReplyCount"]);
       int64_t n_inline = static_cast<int64_t>(respostas.size());
       // Replies already held that fill the limit make a further request useless.
       if (total > n_inline && contagem + n_inline < limite) {
@@ -176,6 +163,18 @@ void coletar_video(RecordTable& tabela, const std::string& video_id, int64_t lim
 }
 
 }  // namespace
+
+int64_t contagem_de(const Value& v) {
+  if (v.is_int()) return v.as_int();
+  if (v.is_real() && std::isfinite(v.as_real())) return static_cast<int64_t>(v.as_real());
+  if (v.is_text()) {
+    try {
+      return std::stoll(aparar(v.as_text()));
+    } catch (const std::exception&) {
+    }
+  }
+  return 0;
+}
 
 std::vector<Object> listar_videos_playlist(std::string_view playlist_id, std::string_view api_key, double timeout,
                                            int64_t max_videos) {

@@ -63,6 +63,10 @@ ColetaDeVideos coletar_videos(const std::vector<std::string>& video_ids, int64_t
 std::vector<Value> _listar_respostas_paginadas(std::string_view parent_id, std::string_view api_key, int64_t limite,
                                                double timeout = 30.0, const std::set<std::string>& ignorar_ids = {});
 
+// A count as the API or a stored cell gives it (an integer, a real or its
+// digits as text); missing, empty or unreadable is 0.
+int64_t contagem_de(const Value& v);
+
 // (valid, message); never throws.
 std::pair<bool, std::string> testar_chave_api(const std::optional<std::string>& api_key, double timeout = 15.0);
 
