@@ -5,11 +5,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHorizontalBarSeries>
 #include <QImage>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace corvela {
 
@@ -31,6 +33,36 @@ int64_t passo_inteiro(int64_t maior) {
       if (maior / (fator * potencia) < 8) return fator * potencia;
 }
 
+// The widest a category label may be before it is cut with "…": a long
+// n-gram must not squeeze the bars into a sliver.
+constexpr int LARGURA_MAXIMA_ROTULO = 240;
+// Between a bar's end and its count, and between the count and the plot's edge.
+constexpr qreal FOLGA_ROTULO = 10;
+
+// Categories must stay distinct: a label that would cut to another's text stays whole.
+QStringList rotulos_cortados(const QStringList& rotulos, const QFont& fonte) {
+  const QFontMetrics metricas(fonte);
+  QStringList cortados;
+  for (const QString& rotulo : rotulos) {
+    const QString cortado = metricas.elidedText(rotulo, Qt::ElideRight, LARGURA_MAXIMA_ROTULO);
+    cortados << (cortados.contains(cortado) ? rotulo : cortado);
+  }
+  return cortados;
+}
+
+// The value axis runs far enough past the longest bar for its count to fit
+// inside the plot area, whatever room the category labels leave the bars.
+void reservar_espaco_do_rotulo(QValueAxis* eixo, qreal largura_area, int64_t maior, qreal largura_rotulo) {
+  const qreal util = std::max<qreal>(largura_area - largura_rotulo - 2 * FOLGA_ROTULO, largura_area / 4);
+  const qreal necessario = std::max<qreal>(1, static_cast<qreal>(maior) * largura_area / std::max<qreal>(util, 1));
+  const auto alvo = static_cast<int64_t>(std::ceil(necessario));
+  const int64_t passo = passo_inteiro(alvo);
+  const qreal topo = static_cast<qreal>((alvo + passo - 1) / passo * passo);
+  if (qFuzzyCompare(eixo->max(), topo) && qFuzzyCompare(eixo->tickInterval(), static_cast<qreal>(passo))) return;
+  eixo->setTickInterval(static_cast<qreal>(passo));
+  eixo->setRange(0, topo);
+}
+
 // One bar per item and the two axes: items on the left, whole-number counts below.
 void adicionar_barras(QChart* grafico, const ItensFrequencia& itens, const QColor& texto, const QColor& barra,
                       const QColor& linhas) {
@@ -38,6 +70,9 @@ void adicionar_barras(QChart* grafico, const ItensFrequencia& itens, const QColo
   conjunto->setColor(barra);
   conjunto->setBorderColor(barra);
   conjunto->setLabelColor(texto);
+  QFont fonte_contagem = conjunto->labelFont();
+  fonte_contagem.setPointSize(9);
+  conjunto->setLabelFont(fonte_contagem);
   // Categories run bottom-up: added last to first, the most frequent item sits at the top.
   QStringList rotulos;
   int64_t maior = 0;
@@ -56,25 +91,28 @@ void adicionar_barras(QChart* grafico, const ItensFrequencia& itens, const QColo
   grafico->addSeries(serie);
 
   auto* eixo_itens = new QBarCategoryAxis;
-  eixo_itens->append(rotulos);
+  pintar_eixo(eixo_itens, texto, linhas);
+  eixo_itens->append(rotulos_cortados(rotulos, eixo_itens->labelsFont()));
   eixo_itens->setGridLineVisible(false);
   // Left to itself the axis elides every label to "..." once the bars get thin.
   eixo_itens->setTruncateLabels(false);
-  pintar_eixo(eixo_itens, texto, linhas);
   grafico->addAxis(eixo_itens, Qt::AlignLeft);
   serie->attachAxis(eixo_itens);
 
-  // Whole-number ticks, at most about eight, with room right of the longest bar for its count.
-  const int64_t passo = passo_inteiro(maior);
   auto* eixo_valores = new QValueAxis;
-  eixo_valores->setRange(0, static_cast<qreal>((maior / passo + 1) * passo));
   eixo_valores->setTickType(QValueAxis::TicksDynamic);
   eixo_valores->setTickAnchor(0);
-  eixo_valores->setTickInterval(static_cast<qreal>(passo));
   eixo_valores->setLabelFormat("%.0f");
   pintar_eixo(eixo_valores, texto, linhas);
   grafico->addAxis(eixo_valores, Qt::AlignBottom);
   serie->attachAxis(eixo_valores);
+  // The count is written as the series writes it; its width decides the room past the longest bar.
+  const qreal largura_rotulo = QFontMetricsF(fonte_contagem).horizontalAdvance(QString::number(maior));
+  reservar_espaco_do_rotulo(eixo_valores, 400, maior, largura_rotulo);
+  QObject::connect(grafico, &QChart::plotAreaChanged, eixo_valores,
+                   [eixo_valores, maior, largura_rotulo](const QRectF& area) {
+                     reservar_espaco_do_rotulo(eixo_valores, area.width(), maior, largura_rotulo);
+                   });
 }
 
 QChart* novo_grafico(const QString& titulo, const ItensFrequencia& itens, const QPalette& paleta) {

@@ -15,10 +15,13 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "common/sqlite.h"
+#include "components/aviso_somente_leitura.h"
 #include "components/estilo.h"
 #include "components/nome_versao.h"
 #include "dialogs/dialogo_texto.h"
+#include "dialogs/dialogos.h"
 #include "dialogs/textos.h"
+#include "main_window/tutorial_demonstracao.h"
 #include "main_window/visao_geral.h"
 #include "modules/modulo_base.h"
 #include "modules/telas.h"
@@ -37,6 +40,8 @@ const char* const ESTILO_BOTAO_ETAPA = "QPushButton { text-align: left; padding:
 const char* const ESTILO_BOTAO_DESTACADO =
     "QPushButton { text-align: left; padding: 7px 6px; border: none; border-radius: 4px;"
     " background: #cfe4ff; color: #0b2540; }";
+
+const char* const USE_O_GERENCIADOR = "Use o gerenciador de projetos para criar uma cópia editável da demonstração.";
 
 const EntradaBarraLateral* entrada_da_classe(const QString& classe) {
   for (const auto& entrada : entradas_barra_lateral())
@@ -67,12 +72,12 @@ CorvelaLabApp::CorvelaLabApp(QWidget* parent, std::shared_ptr<ProjectStore> proj
   linha->setSpacing(0);
   linha->addWidget(montar_barra_lateral());
   auto* trabalho = new QWidget;
-  auto* coluna = new QVBoxLayout(trabalho);
-  coluna->setContentsMargins(0, 0, 0, 0);
-  coluna->setSpacing(0);
-  coluna->addWidget(montar_cabecalho());
+  coluna_trabalho_ = new QVBoxLayout(trabalho);
+  coluna_trabalho_->setContentsMargins(0, 0, 0, 0);
+  coluna_trabalho_->setSpacing(0);
+  coluna_trabalho_->addWidget(montar_cabecalho());
   area_telas_ = new QStackedWidget;
-  coluna->addWidget(area_telas_, 1);
+  coluna_trabalho_->addWidget(area_telas_, 1);
   linha->addWidget(trabalho, 1);
   setCentralWidget(central);
   montar_teclas();
@@ -256,12 +261,22 @@ void CorvelaLabApp::mostrar(const QString& classe) {
   }
   tela_atual_ = entrada ? classe : QString();
   destacar(tela_atual_);
+  if (tutorial_) tutorial_->mostrar_tela(tela_atual_, entrada ? entrada->rotulo : QString());
   guardar_tela(entrada ? classe : QString::fromUtf8(VISAO_GERAL));
 }
 
 void CorvelaLabApp::_mostrar_visao_geral() {
   if (!visao_geral) {
     visao_geral = criar_visao_geral(area_telas_);
+    if (projeto->demo_read_only()) {
+      // The overview says it too: it is the demonstration's first screen.
+      auto* com_aviso = new QWidget(area_telas_);
+      auto* coluna = new QVBoxLayout(com_aviso);
+      coluna->setContentsMargins(9, 9, 9, 0);
+      coluna->addWidget(new AvisoSomenteLeitura(nullptr, [this] { criar_copia_editavel(); }));
+      coluna->addWidget(visao_geral, 1);
+      visao_geral = com_aviso;
+    }
     area_telas_->addWidget(visao_geral);
   }
   area_telas_->setCurrentWidget(visao_geral);
@@ -300,6 +315,36 @@ void CorvelaLabApp::_dataset_ativo_alterado(const std::string& dataset_id) {
   for (ModuloBase* tela : instancias) tela->atualizar_dataset_ativo(dataset_id);
   relogio_resumo_.stop();
   _atualizar_resumo();
+}
+
+void CorvelaLabApp::criar_copia_editavel() {
+  if (_operacao_ativa()) {
+    dialogos().aviso(this, QString::fromUtf8("Operação em andamento"),
+                     QString::fromUtf8("Aguarde a operação atual terminar ou cancele-a antes de criar a cópia "
+                                       "editável."));
+    return;
+  }
+  if (!ao_criar_copia_) {
+    dialogos().info(this, QString::fromUtf8("Criar cópia editável"), QString::fromUtf8(USE_O_GERENCIADOR));
+    return;
+  }
+  ao_criar_copia_(tela_atual_);
+}
+
+void pedir_copia_editavel(QWidget* tela) {
+  if (auto* janela = qobject_cast<CorvelaLabApp*>(tela->window())) {
+    janela->criar_copia_editavel();
+    return;
+  }
+  dialogos().info(tela->window(), QString::fromUtf8("Criar cópia editável"), QString::fromUtf8(USE_O_GERENCIADOR));
+}
+
+void CorvelaLabApp::iniciar_tutorial() {
+  if (tutorial_) return;
+  tutorial_ = new TutorialDemonstracao(nullptr, projeto);
+  coluna_trabalho_->insertWidget(1, tutorial_);
+  const EntradaBarraLateral* entrada = entrada_da_classe(tela_atual_);
+  tutorial_->mostrar_tela(tela_atual_, entrada ? entrada->rotulo : QString());
 }
 
 void CorvelaLabApp::abrir_versoes() { mostrar(QString::fromUtf8("Versoes")); }

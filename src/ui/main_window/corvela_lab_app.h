@@ -15,11 +15,17 @@
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace corvela {
 
 class ModuloBase;
 class ProjectStore;
+class TutorialDemonstracao;
+
+// "Criar cópia editável" of a screen of the read-only demonstration: the
+// window that shows it makes the copy; a screen on its own says where to go.
+void pedir_copia_editavel(QWidget* tela);
 
 class CorvelaLabApp : public QMainWindow {
   Q_OBJECT
@@ -48,6 +54,16 @@ class CorvelaLabApp : public QMainWindow {
   void restaurar_backup();
   void trocar_projeto();
   void sair();
+
+  // An editable copy of the read-only demonstration, made by `ao_criar_copia`
+  // (the launcher's, given the screen shown now), once no operation runs.
+  void criar_copia_editavel();
+  void definir_criar_copia(std::function<void(const QString& tela)> ao_criar_copia) {
+    ao_criar_copia_ = std::move(ao_criar_copia);
+  }
+  // The tutorial's panel on each stage screen's first opening, for this session.
+  void iniciar_tutorial();
+  TutorialDemonstracao* tutorial() const { return tutorial_; }
 
   // Replaces what the close box does (by default `sair`).
   void definir_ao_fechar(std::function<void()> handler) { ao_fechar_ = std::move(handler); }
@@ -86,6 +102,9 @@ class CorvelaLabApp : public QMainWindow {
   std::shared_ptr<ProjectStore> projeto;
   std::function<void()> on_close;
   std::function<void()> ao_fechar_;
+  std::function<void(const QString&)> ao_criar_copia_;
+  TutorialDemonstracao* tutorial_ = nullptr;
+  QVBoxLayout* coluna_trabalho_ = nullptr;
   QMap<QString, ModuloBase*> instancias;
   QMap<QString, QPushButton*> botao_por_classe;
   QPushButton* botao_visao_geral_ = nullptr;

@@ -29,6 +29,7 @@ namespace corvela {
 
 class EdicaoSugestaoIA;
 class PainelRegistro;
+struct HistoricoIA;
 class SeletorColuna;
 
 // The results table's columns: the identifier, the analysed text, the AI's
@@ -105,6 +106,10 @@ class AnaliseIA : public ModuloBase {
   // The open "Editar sugestão da IA" dialog, if any.
   QPointer<EdicaoSugestaoIA> dialogo_edicao;
 
+ protected:
+  // The first opening reads the AI results the project already holds.
+  void showEvent(QShowEvent* evento) override;
+
  private:
   void montar_fonte();
   void montar_configuracao();
@@ -149,6 +154,9 @@ class AnaliseIA : public ModuloBase {
                        std::function<std::optional<std::string>(ProjectStore*, RecordTable&)> acao,
                        const QString& mensagem);
   AutoriaDecisaoIA autoria() const;
+  // On a worker; shown only while no run has given the screen a result of its own.
+  void carregar_historico();
+  void mostrar_historico(std::optional<HistoricoIA> historico);
 
   std::shared_ptr<const RecordTable> corpus_ = std::make_shared<const RecordTable>();
   std::optional<std::string> dataset_origem_id_;
@@ -162,6 +170,7 @@ class AnaliseIA : public ModuloBase {
   std::shared_ptr<std::set<std::string>> favoritos_ = std::make_shared<std::set<std::string>>();
   bool provedor_salvo_indisponivel_ = false;
   bool decisoes_liberadas_ = true;
+  bool historico_pedido_ = false;
 };
 
 }  // namespace corvela

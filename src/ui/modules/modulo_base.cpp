@@ -8,11 +8,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "components/aviso_somente_leitura.h"
 #include "components/estilo.h"
 #include "components/navegador_dataset.h"
 #include "components/rolagem_da_pagina.h"
 #include "components/ver_conversa.h"
 #include "dialogs/dialogos.h"
+#include "main_window/corvela_lab_app.h"
+#include "services/project_store/project_store.h"
 
 namespace corvela {
 
@@ -30,6 +33,8 @@ ModuloBase::ModuloBase(QWidget* parent, const QString& titulo, const QString& de
   descricao_->setWordWrap(true);
   descricao_->setMaximumWidth(760);
   layout->addWidget(descricao_);
+  if (projeto_ && projeto_->demo_read_only())
+    layout->addWidget(new AvisoSomenteLeitura(nullptr, [this] { pedir_copia_editavel(this); }));
 
   conteudo_ = new QScrollArea;
   conteudo_->setWidgetResizable(true);

@@ -23,6 +23,7 @@ void ProjectManagerApp::_abrir_demonstracao() {
     return;
   }
   _entrar_no_projeto(std::move(demonstracao), false);
+  if (tutorial && janela_principal_) janela_principal_->iniciar_tutorial();
   if (tutorial && janela_principal_)
     dialogos().info(janela_principal_, QString::fromUtf8("Demonstração sintética"),
                     QString::fromStdString(texto_tutorial()) +
@@ -40,6 +41,28 @@ void ProjectManagerApp::_criar_copia_demonstracao() {
     return;
   }
   _entrar_no_projeto(std::move(copia), false);
+}
+
+void ProjectManagerApp::_copiar_demonstracao_aberta(const QString& tela) {
+  QWidget* dono = janela_principal_ ? static_cast<QWidget*>(janela_principal_) : this;
+  const QString pasta = dialogos().escolher_pasta(dono, QString::fromUtf8("Escolha onde guardar a cópia editável"));
+  if (pasta.isEmpty()) return;
+  // The demonstration stays open while it is copied: read-only, it has nothing unwritten.
+  std::shared_ptr<ProjectStore> copia;
+  try {
+    copia = copiar_demonstracao(texto_std(pasta));
+  } catch (const std::exception& e) {
+    dialogos().erro(dono, QString::fromUtf8("Cópia não criada"), qtexto(mensagem_de_falha(e)));
+    return;
+  }
+  _retornar_ao_gerenciador();
+  // An operation started meanwhile keeps the demonstration open; the copy waits in its folder.
+  if (janela_principal_) {
+    copia->close();
+    return;
+  }
+  _entrar_no_projeto(std::move(copia), false);
+  if (janela_principal_ && !tela.isEmpty()) janela_principal_->mostrar(tela);
 }
 
 void ProjectManagerApp::_reiniciar_demonstracao() {

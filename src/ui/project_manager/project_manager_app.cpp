@@ -113,6 +113,8 @@ void ProjectManagerApp::_entrar_no_projeto(std::shared_ptr<ProjectStore> projeto
   hide();
   auto* janela = new CorvelaLabApp(this, projeto_, [this] { _retornar_ao_gerenciador(); });
   janela->definir_ao_fechar([this] { _retornar_ao_gerenciador(); });
+  if (projeto_->demo_read_only())
+    janela->definir_criar_copia([this](const QString& tela) { _copiar_demonstracao_aberta(tela); });
   janela_principal_ = janela;
   janela->show();
   // An unwritable projects list must not keep the researcher out of the project.

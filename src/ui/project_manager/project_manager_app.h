@@ -44,6 +44,9 @@ class ProjectManagerApp : public QWidget {
   void _abrir_demonstracao();
   void _criar_copia_demonstracao();
   void _reiniciar_demonstracao();
+  // "Criar cópia editável" from a screen of the open demonstration: the copy
+  // is entered in its place, on the same screen.
+  void _copiar_demonstracao_aberta(const QString& tela);
 
   CorvelaLabApp* janela_principal() const { return janela_principal_; }
   const std::shared_ptr<ProjectStore>& projeto() const { return projeto_; }

@@ -9,6 +9,7 @@
 #include "services/corpus/exportacao.h"
 #include "services/corpus/lexical.h"
 #include "services/corpus/limpeza.h"
+#include "services/demo_project/etapas_demonstracao.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_exploratoria.h"
 
@@ -132,7 +133,7 @@ RecordTable com_ia_simulada(RecordTable amostra) {
 // Every stage in order, while the project is still editable.
 void executar_etapas(ProjectStore& store) {
   OpcoesImportacao importacao;
-  importacao.stage = "coleta simulada";
+  importacao.stage = demonstracao::ETAPA_COLETA;
   importacao.source_format = "fixture sintético";
   importacao.origin = "fixture_sintetico";
   const RecordTable brutos = dados_sinteticos();
@@ -140,25 +141,26 @@ void executar_etapas(ProjectStore& store) {
 
   const std::string limpo = store.criar_dataset_derivado(
       bruto, limpar_anonimizar(brutos, true, true, SegredoPseudonimo(store.segredo_pseudonimos())), "Limpeza sintética",
-      "limpeza e anonimização", Object{{"synthetic", true}, {"revisao_humana", "exemplo pré-preparado"}});
+      demonstracao::ETAPA_LIMPEZA, Object{{"synthetic", true}, {"revisao_humana", "exemplo pré-preparado"}});
 
   const RecordTable dicionario = dicionario_demonstrativo();
   store.salvar_dicionario(dicionario, NOME_DICIONARIO);
   const std::string classificado = store.criar_dataset_derivado(
       limpo, classificar_lexical(store.carregar_dataset(limpo), dicionario), "Classificação sintética",
-      "classificação lexical", Object{{"synthetic", true}, {"dicionario", NOME_DICIONARIO}});
+      demonstracao::ETAPA_CLASSIFICACAO, Object{{"synthetic", true}, {"dicionario", NOME_DICIONARIO}});
 
   const RecordTable classificada = store.carregar_dataset(classificado);
   const std::string categorizado = store.criar_dataset_derivado(
-      classificado, com_categoria_assistida(classificada), "Categorização sintética", "categorização assistida",
+      classificado, com_categoria_assistida(classificada), "Categorização sintética", demonstracao::ETAPA_CATEGORIZACAO,
       Object{{"synthetic", true}, {"origem_sugestao", "regra demonstrativa"}});
 
   const RecordTable categorizada = store.carregar_dataset(categorizado);
   explorar_e_registrar(&store, categorizada, classificado, ParametrosExploratorio{});
 
   const RecordTable amostra = amostrar(categorizada, "categoria_assistida", 1, 42);
-  const std::string amostrado = store.criar_dataset_derivado(categorizado, amostra, "Amostra sintética", "amostragem",
-                                                             Object{{"synthetic", true}, {"semente", 42}});
+  const std::string amostrado =
+      store.criar_dataset_derivado(categorizado, amostra, "Amostra sintética", demonstracao::ETAPA_AMOSTRAGEM,
+                                   Object{{"synthetic", true}, {"semente", 42}});
   store.registrar_analises_ia(amostrado, com_ia_simulada(amostra));
   store.registrar_decisoes_humanas(amostrado, amostra, PESQUISADOR, "exemplo revisado",
                                    "Decisão sintética preparada para o tutorial.");

@@ -57,6 +57,18 @@ struct DecisaoHumanaLida {
   std::string created_at;
 };
 
+// One stored AI analysis, as read back for the AI screen.
+struct AnaliseIALida {
+  std::string record_id;
+  std::string provider;
+  std::string model;
+  std::string prompt_version;
+  std::string prompt_hash;
+  std::string mode;
+  Object resultado;  // the row's AI result columns
+  std::string human_decision;
+};
+
 // A scoped write transaction: holds the store's lock for its whole length.
 // Rolls back unless committed; nested use becomes a savepoint. While the
 // outermost one lasts, the log it fills is sent to the disk as it grows.
@@ -282,6 +294,10 @@ class ProjectStore {
   // Research records read back for exports.
   // Every human decision, oldest first, one at a time (a project may hold millions).
   void percorrer_decisoes_humanas(const std::function<void(const DecisaoHumanaLida&)>& decisao) const;
+  // The AI analyses recorded against a dataset, in the order they were recorded.
+  std::vector<AnaliseIALida> analises_ia_do_dataset(std::string_view dataset_id) const;
+  // The human decisions recorded against a dataset, oldest first.
+  std::vector<DecisaoHumanaLida> decisoes_humanas_do_dataset(std::string_view dataset_id) const;
   // The dataset, then its parent, its parent's parent, … up to an import.
   std::vector<std::string> ascendencia(std::string_view dataset_id) const;
   // `dictionary_id`, `name`, `version`, `dictionary_hash` of a saved version, or {}.

@@ -2,6 +2,8 @@
 // the dataset itself.
 #include <set>
 
+#include "common/json_text.h"
+
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
 
@@ -21,6 +23,36 @@ void ProjectStore::percorrer_decisoes_humanas(const std::function<void(const Dec
     d.created_at = s.column_text(4);
     decisao(d);
   }
+}
+
+std::vector<AnaliseIALida> ProjectStore::analises_ia_do_dataset(std::string_view dataset_id) const {
+  auto trava = travar();
+  Statement s = db_.prepare(
+      "SELECT record_id, provider, model, prompt_version, prompt_hash, mode, result_json, human_decision "
+      "FROM ai_analyses WHERE dataset_id = ? ORDER BY rowid");
+  s.bind(1, dataset_id);
+  std::vector<AnaliseIALida> analises;
+  while (s.step()) {
+    AnaliseIALida a{
+        s.column_text(0), s.column_text(1), s.column_text(2), s.column_text(3), s.column_text(4), s.column_text(5), {},
+        s.column_text(7)};
+    Value resultado = ler_json(s.column_text(6));
+    if (resultado.is_object()) a.resultado = std::move(resultado.as_object());
+    analises.push_back(std::move(a));
+  }
+  return analises;
+}
+
+std::vector<DecisaoHumanaLida> ProjectStore::decisoes_humanas_do_dataset(std::string_view dataset_id) const {
+  auto trava = travar();
+  Statement s = db_.prepare(
+      "SELECT dataset_id, record_id, decision, researcher, created_at FROM human_decisions WHERE dataset_id = ? "
+      "ORDER BY created_at, rowid");
+  s.bind(1, dataset_id);
+  std::vector<DecisaoHumanaLida> decisoes;
+  while (s.step())
+    decisoes.push_back({s.column_text(0), s.column_text(1), s.column_text(2), s.column_text(3), s.column_text(4)});
+  return decisoes;
 }
 
 std::vector<std::string> ProjectStore::ascendencia(std::string_view dataset_id) const {

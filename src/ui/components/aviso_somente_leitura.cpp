@@ -1,0 +1,28 @@
+#include "components/aviso_somente_leitura.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "components/estilo.h"
+
+namespace corvela {
+
+AvisoSomenteLeitura::AvisoSomenteLeitura(QWidget* parent, std::function<void()> criar_copia) : QFrame(parent) {
+  setObjectName("aviso_somente_leitura");
+  // Only the border and the text are amber: the strip keeps the palette's background, light or dark.
+  setStyleSheet(QString("QFrame#aviso_somente_leitura { border: 1px solid %1; border-radius: 4px; }").arg(COR_AVISO));
+  auto* linha = new QHBoxLayout(this);
+  linha->setContentsMargins(10, 4, 6, 4);
+  auto* texto = new QLabel(QString::fromUtf8(TEXTO_SOMENTE_LEITURA));
+  texto->setObjectName("texto_somente_leitura");
+  texto->setWordWrap(true);
+  texto->setStyleSheet(QString("color: %1; font-weight: bold;").arg(COR_AVISO));
+  linha->addWidget(texto, 1);
+  botao_copia_ = new QPushButton(QString::fromUtf8("Criar cópia editável"));
+  botao_copia_->setAccessibleDescription(texto->text());
+  connect(botao_copia_, &QPushButton::clicked, this, [criar_copia = std::move(criar_copia)] { criar_copia(); });
+  linha->addWidget(botao_copia_);
+}
+
+}  // namespace corvela
