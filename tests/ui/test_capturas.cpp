@@ -3,23 +3,46 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QTableWidget>
 
 #include "ambiente_ui.h"
 #include "capturas.h"
+#include "components/grafico_frequencias.h"
 #include "components/navegador_dataset.h"
 #include "dialogos_roteiro.h"
 #include "main_window/corvela_lab_app.h"
+#include "main_window/tutorial_demonstracao.h"
+#include "modules/analise_ia.h"
 #include "modules/modulo_base.h"
 #include "navegacao.h"
 #include "project_manager/project_manager_app.h"
 #include "projetos_teste.h"
+#include "services/demo_project/demo_project.h"
 #include "services/project_store/project_registry.h"
 #include "services/project_store/project_store.h"
 
 using namespace corvela;
 using namespace corvela::teste_ui;
 namespace fs = std::filesystem;
+
+namespace {
+
+// The widget at a laptop's 1366×768, in the light palette and in the dark one.
+void capturar_clara_e_escura(QWidget* widget, const std::string& nome) {
+  const QPalette clara = QApplication::palette();
+  for (const auto& [paleta, sufixo] : {std::pair{clara, ""}, std::pair{paleta_escura(), "_escura"}}) {
+    QApplication::setPalette(paleta);
+    QTest::qWait(50);
+    const fs::path arquivo = capturar(widget, nome + sufixo);
+    conferir_imagem(arquivo, {1366, 768});
+    qInfo("captura: %s", arquivo.c_str());
+  }
+  QApplication::setPalette(clara);
+}
+
+}  // namespace
 
 class TesteCapturas : public QObject {
   Q_OBJECT
@@ -102,6 +125,43 @@ class TesteCapturas : public QObject {
     conferir_imagem(escuro, {1280, 800});
     qInfo("captura: %s", escuro.c_str());
     QApplication::setPalette(clara);
+  }
+
+  void demonstracao_com_tutorial_e_resultados_de_ia() {
+    std::shared_ptr<ProjectStore> demo = abrir_ou_criar_demonstracao();
+    CorvelaLabApp janela(nullptr, demo);
+    janela.resize(1366, 768);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.iniciar_tutorial();
+    janela.mostrar("Coleta");
+    QTRY_VERIFY(janela.tutorial()->conteudo_lido());
+    QCOMPARE(janela.tutorial()->tela(), QString("Coleta"));
+    capturar_clara_e_escura(&janela, "demonstracao_tutorial_1366");
+
+    janela.mostrar("AnaliseIA");
+    auto* ia = static_cast<AnaliseIA*>(janela.instancia("AnaliseIA"));
+    QTRY_VERIFY(ia->tabela_resultados->rowCount() > 0);
+    janela.tutorial()->botao_entendi->click();
+    // The record panel beside the table shows the whole row, its decision included.
+    emit ia->tabela_resultados->activated(ia->tabela_resultados->model()->index(0, 1));
+    ia->findChild<QScrollArea*>()->ensureWidgetVisible(ia->tabela_resultados, 0, 0);
+    capturar_clara_e_escura(&janela, "demonstracao_analise_ia_1366");
+  }
+
+  void grafico_com_rotulos_longos_e_contagens_grandes() {
+    GraficoFrequencias grafico(QString::fromUtf8("Bigramas mais frequentes"));
+    ItensFrequencia itens;
+    const char* const bigramas[] = {"mudança climática", "calor insuportável", "prefeitura precisa agir",
+                                    "temperatura do instituto mostra recordes de calor na cidade", "seca no campo"};
+    for (int i = 0; i < 20; ++i)
+      itens.emplace_back(QString::fromUtf8("%1 %2").arg(QString::fromUtf8(bigramas[i % 5])).arg(i + 1),
+                         1234567 / (i + 1));
+    grafico.mostrar(QString::fromUtf8("Bigramas mais frequentes"), itens);
+    grafico.resize(1366, 768);
+    grafico.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grafico));
+    capturar_clara_e_escura(&grafico, "grafico_frequencias_1366");
   }
 };
 

@@ -33,8 +33,9 @@ int64_t passo_inteiro(int64_t maior) {
       if (maior / (fator * potencia) < 8) return fator * potencia;
 }
 
-// The widest a category label may be before it is cut with "…": a long
-// n-gram must not squeeze the bars into a sliver.
+// The widest a category label may be before its middle gives way to "…": a
+// long n-gram must not squeeze the bars into a sliver, and its end often
+// tells it from its neighbours.
 constexpr int LARGURA_MAXIMA_ROTULO = 240;
 // Between a bar's end and its count, and between the count and the plot's edge.
 constexpr qreal FOLGA_ROTULO = 10;
@@ -44,7 +45,7 @@ QStringList rotulos_cortados(const QStringList& rotulos, const QFont& fonte) {
   const QFontMetrics metricas(fonte);
   QStringList cortados;
   for (const QString& rotulo : rotulos) {
-    const QString cortado = metricas.elidedText(rotulo, Qt::ElideRight, LARGURA_MAXIMA_ROTULO);
+    const QString cortado = metricas.elidedText(rotulo, Qt::ElideMiddle, LARGURA_MAXIMA_ROTULO);
     cortados << (cortados.contains(cortado) ? rotulo : cortado);
   }
   return cortados;
