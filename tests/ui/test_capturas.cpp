@@ -133,6 +133,7 @@ class TesteCapturas : public QObject {
     janela.resize(1366, 768);
     janela.show();
     QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    capturar_clara_e_escura(&janela, "demonstracao_visao_geral_1366");
     janela.iniciar_tutorial();
     janela.mostrar("Coleta");
     QTRY_VERIFY(janela.tutorial()->conteudo_lido());

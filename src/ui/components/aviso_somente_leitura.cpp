@@ -10,13 +10,15 @@ namespace corvela {
 
 AvisoSomenteLeitura::AvisoSomenteLeitura(QWidget* parent, std::function<void()> criar_copia) : QFrame(parent) {
   setObjectName("aviso_somente_leitura");
-  // Only the border and the text are amber: the strip keeps the palette's background, light or dark.
-  setStyleSheet(QString("QFrame#aviso_somente_leitura { border: 1px solid %1; border-radius: 4px; }").arg(COR_AVISO));
+  // A framed strip in the palette's own colours, no style sheet: a sheet here
+  // would keep the button in the palette it first met, light or dark.
+  setFrameShape(QFrame::StyledPanel);
   auto* linha = new QHBoxLayout(this);
   linha->setContentsMargins(10, 4, 6, 4);
   auto* texto = new QLabel(QString::fromUtf8(TEXTO_SOMENTE_LEITURA));
   texto->setObjectName("texto_somente_leitura");
   texto->setWordWrap(true);
+  // Amber text, as the header's demonstration line.
   texto->setStyleSheet(QString("color: %1; font-weight: bold;").arg(COR_AVISO));
   linha->addWidget(texto, 1);
   botao_copia_ = new QPushButton(QString::fromUtf8("Criar cópia editável"));

@@ -1,5 +1,6 @@
 #include "main_window/tutorial_demonstracao.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,12 +24,17 @@ QLabel* paragrafo(QVBoxLayout* layout, const char* nome) {
 
 }  // namespace
 
-TutorialDemonstracao::TutorialDemonstracao(QWidget* parent, std::shared_ptr<ProjectStore> projeto) : QFrame(parent) {
+TutorialDemonstracao::TutorialDemonstracao(QWidget* parent, std::shared_ptr<ProjectStore> projeto) : QWidget(parent) {
   setObjectName("painel_tutorial");
-  setStyleSheet(
-      "QFrame#painel_tutorial { margin: 8px 12px 0 12px; border: 1px solid palette(highlight);"
-      " border-radius: 6px; background: palette(alternate-base); }");
-  auto* linha = new QHBoxLayout(this);
+  auto* margem = new QVBoxLayout(this);
+  margem->setContentsMargins(12, 8, 12, 0);
+  // The palette's roles, no style sheet: the panel follows a change between light and dark.
+  auto* quadro = new QFrame;
+  quadro->setFrameShape(QFrame::StyledPanel);
+  quadro->setAutoFillBackground(true);
+  quadro->setBackgroundRole(QPalette::AlternateBase);
+  margem->addWidget(quadro);
+  auto* linha = new QHBoxLayout(quadro);
   linha->setContentsMargins(14, 8, 10, 8);
   auto* textos = new QVBoxLayout;
   textos->setSpacing(3);

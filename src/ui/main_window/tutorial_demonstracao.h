@@ -4,9 +4,9 @@
 // what the demonstration already holds there. "Entendi" closes it for that
 // screen for the rest of the session: the read-only demonstration keeps no
 // state, and opening it again with the tutorial asks for the tutorial again.
-#include <QFrame>
 #include <QSet>
 #include <QString>
+#include <QWidget>
 #include <memory>
 #include <optional>
 
@@ -19,7 +19,7 @@ namespace corvela {
 
 class ProjectStore;
 
-class TutorialDemonstracao : public QFrame {
+class TutorialDemonstracao : public QWidget {
   Q_OBJECT
 
  public:

@@ -40,6 +40,7 @@ RecordTable corpus_de_quatro() {
 TEST(HistoricoIA, ADemonstracaoMostraAsSugestoesSimuladasEAsDecisoes) {
   auto demo = criar_ou_reiniciar_demonstracao(teste::nova_pasta("demo") / "demo");
   const int64_t eventos = contar(*demo, "SELECT COUNT(*) FROM methodological_events");
+  const int64_t meta = contar(*demo, "SELECT COUNT(*) FROM project_meta");
   const auto h = ler_historico_ia(*demo);
   ASSERT_TRUE(h);
   const auto n = static_cast<size_t>(demo->contar_registros());
@@ -57,6 +58,7 @@ TEST(HistoricoIA, ADemonstracaoMostraAsSugestoesSimuladasEAsDecisoes) {
             std::vector<std::string>(n, "Sugestão sintética para demonstrar revisão humana."));
   EXPECT_EQ(coluna(h->resultado, "decisao_pesquisador"), std::vector<std::string>(n, "exemplo revisado"));
   EXPECT_EQ(contar(*demo, "SELECT COUNT(*) FROM methodological_events"), eventos);
+  EXPECT_EQ(contar(*demo, "SELECT COUNT(*) FROM project_meta"), meta);
 }
 
 TEST(HistoricoIA, UmProjetoReabertoMostraOResultadoComAsDecisoesSeguintes) {

@@ -144,8 +144,17 @@ class TesteTutorialDemonstracao : public QObject {
   void copia_editavel_a_partir_de_uma_tela() {
     ProjectManagerApp launcher;
     QPointer<CorvelaLabApp> demo = abrir(launcher, false);
+    ModuloBase* ensaio = ocupar_com_ensaio(*demo);
     demo->mostrar("Dicionario");
     QPushButton* copiar = aviso_de(demo->instancia("Dicionario"))->botao_copia();
+
+    // While a stage runs the demonstration cannot be left: nothing is asked.
+    copiar->click();
+    QCOMPARE(roteiro->ultima().tipo, QString("aviso"));
+    QCOMPARE(roteiro->ultima().titulo, QString::fromUtf8("Operação em andamento"));
+    QCOMPARE(roteiro->quantas("escolher_pasta"), 0);
+    QTRY_VERIFY(!ensaio->operacao_ativa());
+    const int erros_do_ensaio = roteiro->quantas("erro");
 
     // A cancelled chooser leaves the demonstration open.
     copiar->click();
@@ -165,7 +174,7 @@ class TesteTutorialDemonstracao : public QObject {
     QCOMPARE(janela->tela_atual(), QString("Dicionario"));
     QVERIFY(!aviso_de(janela->instancia("Dicionario")));
     QVERIFY(!janela->findChild<QLabel*>("rotulo_demo"));
-    QCOMPARE(roteiro->quantas("erro"), 0);
+    QCOMPARE(roteiro->quantas("erro"), erros_do_ensaio);
 
     // The same folder again: refused over the demonstration, which stays open.
     voltar(launcher, *roteiro);
