@@ -24,7 +24,8 @@ QLabel* paragrafo(QVBoxLayout* layout, const char* nome) {
 
 }  // namespace
 
-TutorialDemonstracao::TutorialDemonstracao(QWidget* parent, std::shared_ptr<ProjectStore> projeto) : QWidget(parent) {
+TutorialDemonstracao::TutorialDemonstracao(QWidget* parent, const std::shared_ptr<ProjectStore>& projeto)
+    : QWidget(parent) {
   setObjectName("painel_tutorial");
   auto* margem = new QVBoxLayout(this);
   margem->setContentsMargins(12, 8, 12, 0);

@@ -24,7 +24,7 @@ class TutorialDemonstracao : public QWidget {
 
  public:
   // Reads what the demonstration holds on a worker.
-  TutorialDemonstracao(QWidget* parent, std::shared_ptr<ProjectStore> projeto);
+  TutorialDemonstracao(QWidget* parent, const std::shared_ptr<ProjectStore>& projeto);
 
   // The main window shows the screen of `classe` ("" for the overview), labelled `rotulo` in the sidebar.
   void mostrar_tela(const QString& classe, const QString& rotulo);

@@ -22,9 +22,10 @@ std::string citado(const std::string& nome) { return "“" + nome + "”"; }
 
 // The newest version stored under a stage.
 const VersaoDataset* versao_da_etapa(const ConteudoDemonstracao& c, const char* etapa) {
-  for (auto v = c.versoes.rbegin(); v != c.versoes.rend(); ++v)
-    if (v->etapa == etapa) return &*v;
-  return nullptr;
+  const VersaoDataset* achada = nullptr;
+  for (const VersaoDataset& v : c.versoes)
+    if (v.etapa == etapa) achada = &v;
+  return achada;
 }
 
 const VersaoDataset* versao_ativa(const ConteudoDemonstracao& c) {
