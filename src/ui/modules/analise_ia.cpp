@@ -14,6 +14,7 @@
 
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
+#include "components/ordenacao_tabela.h"
 #include "components/seletor_coluna.h"
 #include "components/tabela.h"
 #include "components/tabela_registro.h"
@@ -195,6 +196,7 @@ void AnaliseIA::montar_execucao() {
   tabela_resultados->setAccessibleName(QString::fromUtf8("Resultados da análise por IA"));
   tabela_resultados->setSelectionBehavior(QAbstractItemView::SelectRows);
   tabela_resultados->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  permitir_ordenacao(tabela_resultados);
   painel_registro = new PainelRegistro(nullptr, tabela_resultados);
   resultados->addWidget(tabela_resultados, 3);
   resultados->addWidget(painel_registro, 1);
