@@ -207,9 +207,9 @@ QWidget* CorvelaLabApp::montar_cabecalho() {
   linha->addLayout(resumo, 1);
 
   const std::pair<const char*, void (CorvelaLabApp::*)()> botoes[] = {
-      {"Configurar chave API", &CorvelaLabApp::abrir_configuracao_api},
-      {"Configurar IA", &CorvelaLabApp::abrir_configuracao_ia},
-      {"Trocar projeto", &CorvelaLabApp::trocar_projeto}};
+      {"Configurar c&have API", &CorvelaLabApp::abrir_configuracao_api},
+      {"Co&nfigurar IA", &CorvelaLabApp::abrir_configuracao_ia},
+      {"Trocar pro&jeto", &CorvelaLabApp::trocar_projeto}};
   for (const auto& [texto, acao] : botoes) {
     auto* botao = new QPushButton(QString::fromUtf8(texto));
     connect(botao, &QPushButton::clicked, this, acao);

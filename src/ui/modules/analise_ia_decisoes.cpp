@@ -72,10 +72,10 @@ std::vector<size_t> AnaliseIA::linhas_selecionadas() const {
 
 void AnaliseIA::nomear_botoes_decisao() {
   const size_t n = linhas_selecionadas().size();
-  botao_aceitar->setText(n ? QString::fromUtf8("Aceitar selecionadas (%1)").arg(n)
-                           : QString::fromUtf8("Aceitar sugestões"));
-  botao_rejeitar->setText(n ? QString::fromUtf8("Rejeitar selecionadas (%1)").arg(n)
-                            : QString::fromUtf8("Rejeitar sugestões"));
+  botao_aceitar->setText(n ? QString::fromUtf8("&Aceitar selecionadas (%1)").arg(n)
+                           : QString::fromUtf8("&Aceitar sugestões"));
+  botao_rejeitar->setText(n ? QString::fromUtf8("Rejei&tar selecionadas (%1)").arg(n)
+                            : QString::fromUtf8("Rejei&tar sugestões"));
 }
 
 bool AnaliseIA::confirmar_decisao(const std::vector<size_t>& linhas, const char* decisao) {

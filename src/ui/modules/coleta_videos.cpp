@@ -84,9 +84,9 @@ void Coleta::montar_busca_de_videos() {
   connect(fonte_videos, &QComboBox::currentIndexChanged, this, [this] { mostrar_campos_da_fonte(); });
 
   auto* linha = new QHBoxLayout;
-  botao_buscar_videos = new QPushButton(QString::fromUtf8("Buscar vídeos"));
+  botao_buscar_videos = new QPushButton(QString::fromUtf8("&Buscar vídeos"));
   connect(botao_buscar_videos, &QPushButton::clicked, this, [this] { buscar_videos(); });
-  botao_marcar_todos = new QPushButton(QString::fromUtf8("Marcar todos"));
+  botao_marcar_todos = new QPushButton(QString::fromUtf8("Marcar &todos"));
   connect(botao_marcar_todos, &QPushButton::clicked, this, [this] { marcar_todos(); });
   linha->addWidget(botao_buscar_videos);
   linha->addWidget(botao_marcar_todos);

@@ -87,7 +87,7 @@ Versoes::Versoes(QWidget* parent, std::shared_ptr<ProjectStore> projeto_aberto)
   botao_ativar = new QPushButton(QString::fromUtf8("&Tornar ativo"));
   botao_ativar->setMinimumHeight(36);
   botao_ativar->setEnabled(false);
-  botao_atualizar = new QPushButton(QString::fromUtf8("Atualizar lista"));
+  botao_atualizar = new QPushButton(QString::fromUtf8("At&ualizar lista"));
   botoes->addWidget(botao_ativar);
   botoes->addWidget(botao_atualizar);
   botoes->addStretch();

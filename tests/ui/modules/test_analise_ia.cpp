@@ -596,8 +596,8 @@ void TesteAnaliseIA::decisoes_nas_linhas_selecionadas() {
   const QString aceita = QString::fromUtf8(DECISAO_ACEITA), rejeitada = QString::fromUtf8(DECISAO_REJEITADA);
 
   selecionar({3, 1});
-  QCOMPARE(tela.botao_aceitar->text(), QString("Aceitar selecionadas (2)"));
-  QCOMPARE(tela.botao_rejeitar->text(), QString("Rejeitar selecionadas (2)"));
+  QCOMPARE(texto_visivel(tela.botao_aceitar), QString("Aceitar selecionadas (2)"));
+  QCOMPARE(texto_visivel(tela.botao_rejeitar), QString("Rejeitar selecionadas (2)"));
   const int perguntas = roteiro->quantas("sim_nao");
   tela.botao_aceitar->click();
   esperar(tela);
@@ -610,7 +610,7 @@ void TesteAnaliseIA::decisoes_nas_linhas_selecionadas() {
   std::vector<std::string> esperadas{_texto(guardada.at(1, "record_id")), _texto(guardada.at(3, "record_id"))};
   std::sort(esperadas.begin(), esperadas.end());
   QCOMPARE(decididas_em(*projeto, primeira), esperadas);
-  QCOMPARE(tela.botao_aceitar->text(), QString::fromUtf8("Aceitar sugestões"));
+  QCOMPARE(texto_visivel(tela.botao_aceitar), QString::fromUtf8("Aceitar sugestões"));
 
   // Changing a decided row asks first; "Não" changes nothing.
   selecionar({3, 4});

@@ -222,7 +222,7 @@ class TesteColeta : public QObject {
                                "concluídos não serão repetidos."));
     QCOMPARE(_texto(projeto->listar_checkpoints_coleta()[0].get("estado")), std::string("cancelada"));
     QVERIFY(tela.botao_retomar);
-    QCOMPARE(tela.botao_retomar->text(), QString::fromUtf8("Retomar coleta (2/4 vídeos)"));
+    QCOMPARE(texto_visivel(tela.botao_retomar), QString::fromUtf8("Retomar coleta (2/4 vídeos)"));
 
     // "Iniciar coleta" on the same playlist asks first; Não starts nothing.
     const size_t pedidos_antes = api->pedidos().size();
@@ -269,7 +269,7 @@ class TesteColeta : public QObject {
     QVERIFY(!tela.botao_cancelar->isEnabled());
     QCOMPARE(_texto(projeto->listar_checkpoints_coleta()[0].get("estado")), std::string("erro"));
     QVERIFY(tela.botao_retomar);
-    QCOMPARE(tela.botao_retomar->text(), QString::fromUtf8("Retomar coleta (1/3 vídeos)"));
+    QCOMPARE(texto_visivel(tela.botao_retomar), QString::fromUtf8("Retomar coleta (1/3 vídeos)"));
     QCOMPARE(ultima_linha(tela.caixa),
              QString::fromUtf8("3 comentários guardados; 2 vídeo(s) por coletar — use Retomar coleta."));
 
@@ -428,7 +428,7 @@ class TesteColeta : public QObject {
                                              {"videos_concluidos", List{"a", "b"}}});
     Coleta tela(nullptr, projeto);
     QVERIFY(tela.botao_retomar);
-    QCOMPARE(tela.botao_retomar->text(), QString::fromUtf8("Retomar coleta (2/5 vídeos)"));
+    QCOMPARE(texto_visivel(tela.botao_retomar), QString::fromUtf8("Retomar coleta (2/5 vídeos)"));
   }
 
   void tela_fechada_durante_a_coleta_descarta_os_eventos_atrasados() {
