@@ -12,6 +12,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "components/estilo.h"
+#include "components/identificador_curto.h"
 #include "dialogs/dialogos.h"
 #include "modules/analise_ia.h"
 #include "modules/analise_ia_edicao.h"
@@ -159,7 +160,7 @@ void AnaliseIA::editar_sugestao() {
         [linha, nova, quem](ProjectStore* store, RecordTable& tabela) {
           return editar_sugestao_ia(store, tabela, linha, nova, quem);
         },
-        QString::fromUtf8("Sugestão do texto %1 editada pelo pesquisador.").arg(qtexto(id_texto)));
+        QString::fromUtf8("Sugestão do texto %1 editada pelo pesquisador.").arg(id_curto(id_texto)));
     return true;
   };
   dialogo_edicao = new EdicaoSugestaoIA(window(), sugestao_da_linha(resultado_lote_->dataframe, *linha), ao_salvar);

@@ -17,6 +17,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "components/estilo.h"
+#include "components/identificador_curto.h"
 #include "components/navegador_dataset.h"
 #include "components/tabela.h"
 #include "config/config.h"
@@ -184,8 +185,9 @@ void Coleta::lista_carregada(const ResultadoEtapa& lista) {
   const QString quantos = QString::fromUtf8("%1 vídeo(s) encontrados e guardados como lista de vídeos").arg(t.rows());
   caixa->setPlainText(
       quantos +
-      (lista.dataset_id ? QString::fromUtf8(" (dataset %1).").arg(qtexto(*lista.dataset_id)) : QStringLiteral(".")) +
+      (lista.dataset_id ? QString::fromUtf8(" (dataset %1).").arg(id_curto(*lista.dataset_id)) : QStringLiteral(".")) +
       QString::fromUtf8("\nMarque os vídeos a coletar e clique em \"Iniciar coleta\"."));
+  if (lista.dataset_id) caixa->setToolTip(dica_id_completo(qtexto(*lista.dataset_id)));
   sucesso(QString::fromUtf8("Lista de vídeos pronta"));
   navegador_dataset()->atualizar();
 }

@@ -14,6 +14,7 @@
 #include "common/errors.h"
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
+#include "components/identificador_curto.h"
 #include "components/ordenacao_tabela.h"
 #include "components/tabela.h"
 #include "components/tabela_registro.h"
@@ -282,7 +283,8 @@ void Dicionario::salvar_no_projeto() {
         }
         carregado_.reset();
         caixa->setPlainText(
-            QString::fromUtf8("Versão do dicionário salva no projeto.\nID da versão: %1").arg(qtexto(gravacao.id)));
+            QString::fromUtf8("Versão do dicionário salva no projeto.\nID da versão: %1").arg(id_curto(gravacao.id)));
+        caixa->setToolTip(dica_id_completo(qtexto(gravacao.id)));
         sucesso(QString::fromUtf8("Dicionário salvo no projeto"));
       });
 }

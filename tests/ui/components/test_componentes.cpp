@@ -10,6 +10,7 @@
 #include "ambiente_ui.h"
 #include "common/record_table.h"
 #include "components/caixa_resultado.h"
+#include "components/identificador_curto.h"
 #include "components/ordenacao_tabela.h"
 #include "components/painel_revisao.h"
 #include "components/tabela.h"
@@ -51,6 +52,15 @@ class TesteComponentes : public QObject {
     QPlainTextEdit* caixa = caixa_resultado(&pai);
     QCOMPARE(caixa->toPlainText(), QString::fromUtf8("Os resultados da etapa aparecerão aqui."));
     QCOMPARE(pai.layout()->itemAt(1)->widget(), caixa);
+  }
+
+  // Long identifiers read short; one or two characters more are not worth an ellipsis.
+  void identificadores_curtos() {
+    const std::pair<const char*, const char*> casos[] = {{"c3", "c3"},
+                                                         {"0123456789", "0123456789"},
+                                                         {"0123456789a", "01234567…"},
+                                                         {"3f2a9c1e-77b0-4f51-9d2e-5b8a3c1d0e9f", "3f2a9c1e…"}};
+    for (const auto& [id, curto] : casos) QCOMPARE(id_curto(QString::fromUtf8(id)), QString::fromUtf8(curto));
   }
 
   // Numbers sort by value, also with decimals; a pause keeps rows whole while they are filled.

@@ -150,10 +150,13 @@ class TesteColeta : public QObject {
     QCOMPARE(_texto(dataset.get("stage")), std::string("coleta"));
     QCOMPARE(_texto(dataset.get("record_count")), std::string("3"));
     QVERIFY(_texto(dataset.get("parameters_json")).find("\"video_ids\": [\"" + video + "\"]") != std::string::npos);
+    // The identifier is shortened in the text, whole in the tooltip.
+    const QString id = QString::fromStdString(projeto->active_dataset_id());
     QCOMPARE(tela.caixa->toPlainText(),
-             QString::fromUtf8("3 comentários incorporados ao projeto.\nDataset ativo: %1\nNenhum CSV intermediário "
+             QString::fromUtf8("3 comentários incorporados ao projeto.\nDataset ativo: %1…\nNenhum CSV intermediário "
                                "é necessário para continuar.")
-                 .arg(QString::fromStdString(projeto->active_dataset_id())));
+                 .arg(id.left(8)));
+    QCOMPARE(tela.caixa->toolTip(), QString::fromUtf8("Identificador completo: ") + id);
   }
 
   void playlist_respondida_sim_coleta_um_dataset_com_checkpoint_concluido() {
@@ -194,8 +197,9 @@ class TesteColeta : public QObject {
     QCOMPARE(caixa.first(), QString::fromUtf8("Consultando 3 vídeo(s). A janela continua disponível."));
     QVERIFY(caixa.contains(QString::fromStdString("Vídeo " + ids[1] + ": vídeo em andamento")));
     QVERIFY(caixa.contains(QString::fromStdString("Vídeo " + ids[2] + ": vídeo concluído")));
-    QCOMPARE(caixa.last(), QString::fromUtf8("12 comentários preservados no dataset %1.")
-                               .arg(QString::fromStdString(projeto->active_dataset_id())));
+    const QString id = QString::fromStdString(projeto->active_dataset_id());
+    QCOMPARE(caixa.last(), QString::fromUtf8("12 comentários preservados no dataset %1….").arg(id.left(8)));
+    QVERIFY(tela.caixa->toolTip().endsWith(id));
     QVERIFY(!tela.botao_retomar);
     QTRY_COMPARE(tela.findChild<NavegadorDataset*>()->total(), int64_t(12));
   }

@@ -80,8 +80,10 @@ class TesteDicionario : public QObject {
     QTRY_VERIFY(!tela.operacao_ativa());
     const Object info = projeto->dicionario_ativo_info();
     QCOMPARE(info.get("version"), Value(2));
-    QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("Versão do dicionário salva no projeto.\nID da versão: ") +
-                                            qtexto(_texto(info.get("dictionary_id"))));
+    const QString id = qtexto(_texto(info.get("dictionary_id")));
+    QCOMPARE(tela.caixa->toPlainText(),
+             QString::fromUtf8("Versão do dicionário salva no projeto.\nID da versão: %1…").arg(id.left(8)));
+    QCOMPARE(tela.caixa->toolTip(), QString::fromUtf8("Identificador completo: ") + id);
     QCOMPARE(status_de(tela), QString::fromUtf8("✓ Dicionário salvo no projeto"));
 
     // A screen built again shows the active version.
