@@ -415,6 +415,19 @@ class TesteDicionario : public QObject {
     tela->editor->close();
     QTRY_VERIFY(!tela->editor);
 
+    // On a laptop screen: sorted by the term, one row open in the record panel.
+    janela.resize(1366, 768);
+    tela->tabela->sortByColumn(1, Qt::AscendingOrder);
+    emit tela->tabela->activated(tela->tabela->model()->index(1, 1));
+    tela->findChild<QScrollArea*>()->ensureWidgetVisible(tela->tabela, 0, 0);
+    for (const auto& [paleta, nome] :
+         {std::pair{clara, "janela_dicionario_1366"}, std::pair{paleta_escura(), "janela_dicionario_1366_escura"}}) {
+      QApplication::setPalette(paleta);
+      QTest::qWait(50);
+      conferir_imagem(capturar(&janela, nome), {1366, 768});
+    }
+    QApplication::setPalette(clara);
+
     tela->botao_continuar->click();
     QCOMPARE(janela.tela_atual(), QString("Classificacao"));
   }

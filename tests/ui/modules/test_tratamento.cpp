@@ -477,8 +477,10 @@ class TesteTratamento : public QObject {
     }
     QApplication::setPalette(clara);
 
-    // On a laptop screen, with the table scrolled into view.
+    // On a laptop screen, with the table scrolled into view, sorted by the text, a row open in the record panel.
     janela.resize(1366, 768);
+    tela->tabela->sortByColumn(1, Qt::DescendingOrder);
+    emit tela->tabela->activated(tela->tabela->model()->index(0, 2));
     tela->findChild<QScrollArea*>()->ensureWidgetVisible(tela->tabela, 0, 0);
     for (const auto& [paleta, nome] : {std::pair{clara, "janela_tratamento_revisao_1366"},
                                        std::pair{paleta_escura(), "janela_tratamento_revisao_1366_escura"}}) {
