@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -89,6 +90,12 @@ class TesteMnemonicos : public QObject {
                                                : static_cast<QWidget*>(janela.instancia(entrada.classe));
       QVERIFY2(tela, qPrintable(entrada.rotulo));
       falhas << falhas_de(entrada.rotulo, &janela, tela);
+      // Each tab shows its own buttons beside the screen's.
+      for (QTabWidget* abas : tela->findChildren<QTabWidget*>())
+        for (int i = 1; i < abas->count(); ++i) {
+          abas->setCurrentIndex(i);
+          falhas << falhas_de(entrada.rotulo + " / " + abas->tabText(i), &janela, tela);
+        }
     }
     falhas << falhas_de(QString::fromUtf8("Cabeçalho"), &janela, janela.findChild<QWidget*>("cabecalho"));
     QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
