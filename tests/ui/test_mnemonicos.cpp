@@ -22,6 +22,7 @@
 #include "dialogs/seletor_modelos_openrouter.h"
 #include "main_window/corvela_lab_app.h"
 #include "main_window/progresso_backup.h"
+#include "main_window/tutorial_demonstracao.h"
 #include "mnemonicos.h"
 #include "modules/analise_ia_edicao.h"
 #include "modules/modulo_base.h"
@@ -29,6 +30,7 @@
 #include "project_manager/formulario_criacao.h"
 #include "project_manager/project_manager_app.h"
 #include "projetos_teste.h"
+#include "services/demo_project/demo_project.h"
 #include "services/project_store/project_registry.h"
 #include "services/project_store/project_store.h"
 
@@ -98,6 +100,27 @@ class TesteMnemonicos : public QObject {
         }
     }
     falhas << falhas_de(QString::fromUtf8("Cabeçalho"), &janela, janela.findChild<QWidget*>("cabecalho"));
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+    janela.encerrar();
+  }
+
+  // The demonstration adds the read-only strip to every screen and, with the
+  // tutorial, its panel above each one.
+  void cada_tela_da_demonstracao_com_o_tutorial() {
+    std::shared_ptr<ProjectStore> demo = abrir_ou_criar_demonstracao();
+    CorvelaLabApp janela(nullptr, demo);
+    janela.resize(1366, 768);
+    janela.show();
+    janela.iniciar_tutorial();
+    QStringList falhas;
+    for (const auto& entrada : entradas_barra_lateral()) {
+      janela.mostrar(entrada.classe);
+      QWidget* tela = entrada.classe.isEmpty() ? janela.findChild<QWidget*>("visao_geral")->parentWidget()
+                                               : static_cast<QWidget*>(janela.instancia(entrada.classe));
+      falhas << falhas_de(entrada.rotulo, &janela, tela);
+      if (janela.tutorial()->isVisible())
+        falhas << falhas_de(entrada.rotulo + " / tutorial", &janela, janela.tutorial());
+    }
     QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
     janela.encerrar();
   }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "components/estilo.h"
+#include "components/tecla_livre.h"
 
 namespace corvela {
 
@@ -25,6 +26,11 @@ AvisoSomenteLeitura::AvisoSomenteLeitura(QWidget* parent, std::function<void()> 
   botao_copia_->setAccessibleDescription(texto->text());
   connect(botao_copia_, &QPushButton::clicked, this, [criar_copia = std::move(criar_copia)] { criar_copia(); });
   linha->addWidget(botao_copia_);
+}
+
+void AvisoSomenteLeitura::showEvent(QShowEvent* evento) {
+  QFrame::showEvent(evento);
+  dar_tecla_livre(botao_copia_);
 }
 
 }  // namespace corvela

@@ -19,6 +19,9 @@ class AvisoSomenteLeitura : public QFrame {
 
   QPushButton* botao_copia() const { return botao_copia_; }
 
+ protected:
+  void showEvent(QShowEvent* evento) override;
+
  private:
   QPushButton* botao_copia_ = nullptr;
 };

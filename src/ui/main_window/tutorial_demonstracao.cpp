@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "components/estilo.h"
+#include "components/tecla_livre.h"
 #include "tarefas/em_segundo_plano.h"
 
 namespace corvela {
@@ -73,6 +74,7 @@ void TutorialDemonstracao::mostrar_tela(const QString& classe, const QString& ro
   }
   preencher();
   show();
+  dar_tecla_livre(botao_entendi);
 }
 
 void TutorialDemonstracao::preencher() {

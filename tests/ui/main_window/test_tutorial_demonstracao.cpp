@@ -136,7 +136,7 @@ class TesteTutorialDemonstracao : public QObject {
       QVERIFY2(aviso && aviso->isVisible(), qPrintable(entrada.rotulo));
       QCOMPARE(aviso->findChild<QLabel*>("texto_somente_leitura")->text(),
                QString::fromUtf8("Demonstração somente leitura — crie uma cópia editável para alterar"));
-      QCOMPARE(aviso->botao_copia()->text(), QString::fromUtf8("Criar cópia editável"));
+      QCOMPARE(texto_visivel(aviso->botao_copia()), QString::fromUtf8("Criar cópia editável"));
     }
     sair(launcher, *roteiro);
   }
