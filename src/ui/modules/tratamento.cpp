@@ -398,16 +398,18 @@ void Tratamento::executar() {
 
 void Tratamento::processar(bool com_sugestoes) {
   executar_etapa(
-      opcoes("Não foi possível processar"),
+      acompanhada(opcoes("Não foi possível processar")),
       [corpus = corpus_, origem = origem_, sugestoes = com_sugestoes ? revisao_.sugestoes : nullptr,
        urls = remover_urls->isChecked(), anon = anonimizar->isChecked()](const ContextoEtapa& contexto) {
         Processamento p;
         if (!sugestoes) {
-          p.resultado = processar_limpeza(contexto.projeto.get(), *corpus, origem, urls, anon);
+          p.resultado = processar_limpeza(contexto.projeto.get(), *corpus, origem, urls, anon, nullptr,
+                                          contexto.acompanhamento());
           return p;
         }
         RecordTable aceitas = aceitar_pendentes_limpeza(*sugestoes);
-        p.resultado = processar_limpeza(contexto.projeto.get(), *corpus, origem, urls, anon, &aceitas);
+        p.resultado =
+            processar_limpeza(contexto.projeto.get(), *corpus, origem, urls, anon, &aceitas, contexto.acompanhamento());
         p.revisao = avaliar(std::move(aceitas));
         return p;
       },

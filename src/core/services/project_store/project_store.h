@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/acompanhamento.h"
 #include "common/cancel_event.h"
 #include "common/checkpoint_wal.h"
 #include "common/record_table.h"
@@ -89,6 +90,8 @@ struct OpcoesImportacao {
   std::optional<Value> mapping{};
   // How the file was read (a CSV's separator and encoding), kept in the source's mapping.
   Object leitura{};
+  // Follows the writing of the records and stops it between batches.
+  Acompanhamento acompanhamento{};
 };
 
 struct ConsultaPagina {
@@ -165,7 +168,7 @@ class ProjectStore {
                                   const Object& metadados = {});
   std::string _criar_dataset(const RecordTable& frame, std::string_view name, std::string_view stage,
                              const std::optional<std::string>& source_id, const Object& parameters,
-                             std::string_view origin, bool commit = true);
+                             std::string_view origin, bool commit = true, const Acompanhamento& acompanhamento = {});
   bool dataset_exists(std::string_view dataset_id) const;
   std::vector<Object> datasets() const;
   std::string active_dataset_id() const;
@@ -216,7 +219,7 @@ class ProjectStore {
   // Derivation.
   std::string criar_dataset_derivado(std::string_view parent_dataset_id, const RecordTable& frame,
                                      std::string_view name, std::string_view stage, const Object& parameters = {},
-                                     std::string_view origin = "");
+                                     std::string_view origin = "", const Acompanhamento& acompanhamento = {});
   RecordTable _preservar_texto_original(std::string_view parent_dataset_id, const RecordTable& frame);
 
   // Project state.
@@ -301,7 +304,7 @@ class ProjectStore {
   void _abrir_sqlite();
   void _configurar_journal();
   std::string _inserir_registros(const RecordTable& frame, const std::string& dataset_id,
-                                 const std::string& metadata_json);
+                                 const std::string& metadata_json, const Acompanhamento& acompanhamento = {});
   void _inicializar_schema(const Object& metadata);
   void _garantir_schema_compativel();
   void _migrar_schema(int64_t versao);
