@@ -34,6 +34,10 @@ inline constexpr const char* REGISTRY_ENV = "CORVELALAB_PROJECTS_FILE";
 // The source format of a table handed over in memory.
 inline constexpr const char* FORMATO_MEMORIA = "dataframe";
 inline constexpr const char* SEM_DATASET = "Nenhum dataset ativo";
+// The steps a backup and a restore report, in bytes.
+inline constexpr const char* PASSO_COPIA_DO_BANCO = "Cópia do banco";
+inline constexpr const char* PASSO_COMPACTACAO = "Compactação do pacote";
+inline constexpr const char* PASSO_EXTRACAO = "Extração do pacote";
 // The AI preference keys a project may store; no other key is kept.
 inline const std::vector<std::string> CONFIG_IA_CHAVES = {"provedor_principal", "modelo_principal",  "provedor_reserva",
                                                           "modelo_reserva",     "politica_fallback", "modo_analise",
@@ -237,17 +241,22 @@ class ProjectStore {
   std::string segredo_pseudonimos();
 
   // Backups.
-  std::filesystem::path criar_backup(std::string_view motivo = "manual", int retencao = 10);
+  // A stop through `acompanhamento` (bytes of `PASSO_COPIA_DO_BANCO`, then of
+  // `PASSO_COMPACTACAO`) leaves nothing in backups/ and journals nothing.
+  std::filesystem::path criar_backup(std::string_view motivo = "manual", int retencao = 10,
+                                     const Acompanhamento& acompanhamento = {});
   // Removes a backup this project just made (its copy, project.json and
   // package), as a backup the researcher cancelled; journalled.
   void descartar_backup(const std::filesystem::path& copia);
   // Unpacks a backup package into a new folder inside `destino` and validates it
   // by opening it; returns the restored project's folder. When `cancelamento`
   // is set before the folder gets its final name, nothing is left and the
-  // result is an empty path.
+  // result is an empty path. `progresso` hears of the package's bytes
+  // extracted (`PASSO_EXTRACAO`), the stop is checked between its blocks too.
   static std::filesystem::path restaurar_backup(const std::filesystem::path& pacote,
                                                 const std::filesystem::path& destino,
-                                                const CancelEventPtr& cancelamento = {});
+                                                const CancelEventPtr& cancelamento = {},
+                                                const ProgressoDeUnidades& progresso = {});
   // Removes a restored copy the researcher cancelled once it was already made:
   // the folder `restaurar_backup` created in `destino`, and only that.
   static void descartar_restauracao(const std::filesystem::path& restaurada, const std::filesystem::path& destino);
