@@ -238,12 +238,13 @@ void Database::backup_to(const std::filesystem::path& destino, const Acompanhame
   bool parar = false;
   do {
     rc = sqlite3_backup_step(b, paginas_por_passo);
-    if (rc != SQLITE_OK || !acompanhamento.ativo()) break;
-    const auto total = static_cast<size_t>(sqlite3_backup_pagecount(b));
-    const auto feitas = total - static_cast<size_t>(sqlite3_backup_remaining(b));
-    if (acompanhamento.progresso) acompanhamento.progresso(feitas * pagina, total * pagina, acompanhamento.passo);
-    parar = acompanhamento.cancelado();
-  } while (!parar);
+    if ((rc == SQLITE_OK || rc == SQLITE_DONE) && acompanhamento.ativo()) {
+      const auto total = static_cast<size_t>(sqlite3_backup_pagecount(b));
+      const auto feitas = total - static_cast<size_t>(sqlite3_backup_remaining(b));
+      if (acompanhamento.progresso) acompanhamento.progresso(feitas * pagina, total * pagina, acompanhamento.passo);
+      parar = acompanhamento.cancelado();
+    }
+  } while (rc == SQLITE_OK && !parar);
   sqlite3_backup_finish(b);
   std::string msg = sqlite3_errmsg(alvo);
   sqlite3_close(alvo);
