@@ -33,9 +33,7 @@ int64_t contar(const ProjectStore& projeto, const std::string& tabela) {
 // every row, then waits to store, still running, until the lock is let go.
 struct TravaExterna {
   Database banco;
-  explicit TravaExterna(const ProjectStore& projeto) : banco(projeto.database_path()) {
-    banco.exec("BEGIN IMMEDIATE");
-  }
+  explicit TravaExterna(const ProjectStore& projeto) : banco(projeto.database_path()) { banco.exec("BEGIN IMMEDIATE"); }
   void soltar() { banco.exec("COMMIT"); }
 };
 
