@@ -14,6 +14,7 @@
 #include "services/stage_actions/acao_classificacao.h"
 #include "services/stage_actions/acao_exploratoria.h"
 #include "services/stage_actions/acao_exportacao.h"
+#include "services/stage_actions/acao_exportacao_qdpx.h"
 #include "services/stage_actions/acao_limpeza.h"
 #include "test_env.h"
 
@@ -112,6 +113,8 @@ const Caso CASOS[] = {
     {"exportacao_json", "Exportando", [](Projeto& p, const Acompanhamento& a) { exportar(p, a, "JSON", ".json"); }},
     {"exportacao_iramuteq", "Exportando",
      [](Projeto& p, const Acompanhamento& a) { exportar(p, a, "Iramuteq", ".txt"); }},
+    {"exportacao_qdpx", "Exportando",
+     [](Projeto& p, const Acompanhamento& a) { exportar(p, a, FORMATO_QDPX, ".qdpx"); }},
 };
 
 void PrintTo(const Caso& caso, std::ostream* saida) { *saida << caso.nome; }

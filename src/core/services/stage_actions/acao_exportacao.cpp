@@ -77,7 +77,7 @@ ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable&
   acompanhamento.verificar();
   if (e_formato_qda(formato)) {
     r.arquivo = destino;
-    r.qda = exportar_qda_e_registrar(store, corpus, origem_id, formato, destino);
+    r.qda = exportar_qda_e_registrar(store, corpus, origem_id, formato, destino, acompanhamento.no_passo("Exportando"));
     return r;
   }
   CorpusExportado exportado = exportar_corpus_com_hash(corpus, destino, formato, "texto",

@@ -51,7 +51,7 @@ struct ResultadoExportacao {
 // origin dataset when there is a project and an origin, with what the
 // options changed in the file among its parameters. A stop through
 // `acompanhamento` leaves neither the file nor its record (the workbook and
-// the exchange formats stop only before they start).
+// the codebook alone stop only before they start).
 ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                          const std::optional<std::string>& origem_id, std::string_view formato,
                                          const std::filesystem::path& destino, OpcoesExportacao opcoes = {},
