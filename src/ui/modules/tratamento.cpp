@@ -222,11 +222,12 @@ void Tratamento::trocar_corpus(std::shared_ptr<const RecordTable> corpus, std::o
 
 void Tratamento::gerar_previa() {
   executar_etapa(
-      opcoes("Prévia não criada"),
+      acompanhada(opcoes("Prévia não criada")),
       [corpus = corpus_, urls = remover_urls->isChecked(),
        anon = anonimizar->isChecked()](const ContextoEtapa& contexto) {
         if (corpus->empty()) throw ValueError("Selecione ou carregue um corpus antes de gerar sugestões.");
-        RecordTable sugestoes = gerar_previa_limpeza(contexto.projeto.get(), *corpus, urls, anon);
+        RecordTable sugestoes =
+            gerar_previa_limpeza(contexto.projeto.get(), *corpus, urls, anon, contexto.acompanhamento());
         const size_t alteradas = contar_sugestoes_com_mudanca(sugestoes);
         return Previa{avaliar(std::move(sugestoes)), alteradas};
       },

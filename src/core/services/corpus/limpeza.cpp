@@ -232,9 +232,10 @@ RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool
 }
 
 RecordTable sugerir_limpeza(const RecordTable& corpus, bool remover_urls, bool anonimizar,
-                            const SegredoPseudonimo& segredo, const std::string& coluna_texto) {
+                            const SegredoPseudonimo& segredo, const std::string& coluna_texto,
+                            const Acompanhamento& acompanhamento) {
   exigir_coluna(corpus, coluna_texto);
-  RecordTable limpo = limpar_anonimizar(corpus, remover_urls, anonimizar, segredo, coluna_texto, false);
+  RecordTable limpo = limpar_anonimizar(corpus, remover_urls, anonimizar, segredo, coluna_texto, false, acompanhamento);
   const size_t n = corpus.rows();
   const Column& textos = corpus.column(coluna_texto);
   const Column& sugeridos = limpo.column(coluna_texto);

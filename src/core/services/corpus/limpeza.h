@@ -28,7 +28,8 @@ RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool
 
 // The `{coluna}_sugerido` pseudonyms are added only when anonymising.
 RecordTable sugerir_limpeza(const RecordTable& corpus, bool remover_urls, bool anonimizar,
-                            const SegredoPseudonimo& segredo, const std::string& coluna_texto = "texto");
+                            const SegredoPseudonimo& segredo, const std::string& coluna_texto = "texto",
+                            const Acompanhamento& acompanhamento = {});
 
 // The identity columns of the table that carry a suggested pseudonym.
 std::vector<std::string> identidades_sugeridas(const RecordTable& sugestoes);

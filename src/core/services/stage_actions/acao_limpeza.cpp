@@ -15,8 +15,10 @@ SegredoPseudonimo segredo_da_limpeza(ProjectStore* store, bool anonimizar) {
   return store ? SegredoPseudonimo(store->segredo_pseudonimos()) : novo_segredo_pseudonimo();
 }
 
-RecordTable gerar_previa_limpeza(ProjectStore* store, const RecordTable& corpus, bool remover_urls, bool anonimizar) {
-  return sugerir_limpeza(corpus, remover_urls, anonimizar, segredo_da_limpeza(store, anonimizar));
+RecordTable gerar_previa_limpeza(ProjectStore* store, const RecordTable& corpus, bool remover_urls, bool anonimizar,
+                                 const Acompanhamento& acompanhamento) {
+  return sugerir_limpeza(corpus, remover_urls, anonimizar, segredo_da_limpeza(store, anonimizar), "texto",
+                         acompanhamento.no_passo("Limpando"));
 }
 
 size_t contar_pendentes_limpeza(const RecordTable& sugestoes) {

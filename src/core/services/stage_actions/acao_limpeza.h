@@ -21,7 +21,8 @@ class ProjectStore;
 SegredoPseudonimo segredo_da_limpeza(ProjectStore* store, bool anonimizar);
 
 // The preview of the cleaning with the project's key.
-RecordTable gerar_previa_limpeza(ProjectStore* store, const RecordTable& corpus, bool remover_urls, bool anonimizar);
+RecordTable gerar_previa_limpeza(ProjectStore* store, const RecordTable& corpus, bool remover_urls, bool anonimizar,
+                                 const Acompanhamento& acompanhamento = {});
 
 // Suggestions still awaiting a decision ("Sugerido" or "Em revisão"); every
 // row when the table has no `status_revisao`.
