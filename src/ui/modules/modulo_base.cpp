@@ -196,8 +196,8 @@ void ModuloBase::mostrar_progresso_etapa(const QString& mensagem, double fracao)
 }
 
 void ModuloBase::falhar_etapa(const QString& mensagem) {
-  // Whatever stopped a work the researcher asked to stop, it stored nothing.
-  const bool cancelada = cancelamento_ && cancelamento_->is_set();
+  // Whatever ended a work that stores only at its end once the researcher asked it to stop, it stored nothing.
+  const bool cancelada = etapa_.cancelavel && cancelamento_ && cancelamento_->is_set();
   const OpcoesEtapa etapa = encerrar_etapa();
   if (etapa.ao_falhar) etapa.ao_falhar(mensagem);
   if (cancelada) {

@@ -64,8 +64,9 @@ struct OpcoesEtapa {
   std::function<void(const QString& mensagem, double fracao)> ao_progresso;
   // On the UI thread, before the status line and the error box show a failure.
   std::function<void(const QString& mensagem)> ao_falhar;
-  // The work stops between batches when asked: "Cancelar" shows beside the
-  // bar while it runs, and a stop ends as "Operação cancelada; nada foi gravado."
+  // The work stops between batches when asked and stores only at its end:
+  // "Cancelar" shows beside the bar while it runs, and a stop (the work's
+  // failure once asked) ends as "Operação cancelada; nada foi gravado."
   bool cancelavel = false;
 };
 
