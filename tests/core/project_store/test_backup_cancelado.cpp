@@ -112,3 +112,15 @@ TEST(BackupCancelado, RestauracaoRelataOsBytesDoPacote) {
   EXPECT_EQ(ultimo.second, fs::file_size(pacote));
   EXPECT_EQ(ultimo.first, ultimo.second);
 }
+
+TEST(BackupCancelado, RestauracaoCanceladaDuranteAExtracaoNaoDeixaPasta) {
+  auto store = novo_projeto("Restaurar parado");
+  const fs::path pacote = fs::path(store->criar_backup()).replace_extension(".tar.gz");
+  const fs::path destino = nova_pasta("restauros_parados");
+  auto cancelamento = novo_cancel_event();
+  const fs::path restaurada = ProjectStore::restaurar_backup(
+      pacote, destino, cancelamento, [&](size_t, size_t, const std::string&) { cancelamento->set(); });
+  EXPECT_TRUE(cancelamento->is_set());
+  EXPECT_EQ(restaurada, fs::path());
+  EXPECT_TRUE(fs::is_empty(destino));
+}

@@ -92,8 +92,8 @@ void examinar(const fs::path& pacote, uint64_t limite) {
   if (rc != ARCHIVE_EOF) falha_pacote(a.get());
 }
 
-// False when stopped through `acompanhamento`, which hears of the package's bytes read.
-bool extrair(const fs::path& pacote, const fs::path& pasta, uint64_t limite, const Acompanhamento& acompanhamento) {
+// Ends early once stopped through `acompanhamento`, which hears of the package's bytes read.
+void extrair(const fs::path& pacote, const fs::path& pasta, uint64_t limite, const Acompanhamento& acompanhamento) {
   const auto tamanho_do_pacote = static_cast<size_t>(fs::file_size(pacote));
   size_t relatado = 0;
   auto relatar = [&](archive* leitura) {
@@ -125,14 +125,13 @@ bool extrair(const fs::path& pacote, const fs::path& pasta, uint64_t limite, con
       total += tamanho;
       if (archive_write_data_block(disco.get(), bloco, tamanho, deslocamento) != ARCHIVE_OK) falha_pacote(disco.get());
       relatar(a.get());
-      if (acompanhamento.cancelado()) return false;
+      if (acompanhamento.cancelado()) return;
     }
     if (r != ARCHIVE_EOF) falha_pacote(a.get());
     if (archive_write_finish_entry(disco.get()) != ARCHIVE_OK) falha_pacote(disco.get());
   }
   if (rc != ARCHIVE_EOF) falha_pacote(a.get());
   if (acompanhamento.progresso) acompanhamento.progresso(tamanho_do_pacote, tamanho_do_pacote, acompanhamento.passo);
-  return true;
 }
 
 fs::path raiz_do_projeto(const fs::path& pasta) {
@@ -222,7 +221,8 @@ fs::path ProjectStore::restaurar_backup(const fs::path& pacote, const fs::path& 
     uint64_t limite = limite_extraido(arquivo);
     examinar(arquivo, limite);
     if (cancelada()) return {};
-    if (!extrair(arquivo, pasta, limite, {cancelamento, progresso, PASSO_EXTRACAO}) || cancelada()) return {};
+    extrair(arquivo, pasta, limite, {cancelamento, progresso, PASSO_EXTRACAO});
+    if (cancelada()) return {};
     fs::path raiz = raiz_do_projeto(pasta);
     ProjectStore::open(raiz)->close();
     if (cancelada()) return {};
