@@ -86,7 +86,7 @@ class TesteEtapaCancelada : public QObject {
       const int64_t datasets = contar(*projeto, "datasets");
       const int64_t eventos = contar(*projeto, "methodological_events");
       const int64_t decisoes = contar(*projeto, "human_decisions");
-      tela.modulo->resize(1100, 700);
+      tela.modulo->resize(1366, 768);
       tela.modulo->show();
 
       TravaExterna trava(*projeto);
@@ -100,7 +100,12 @@ class TesteEtapaCancelada : public QObject {
       QVERIFY(!cancelar->isHidden());
       if (std::string(caso.nome) == "classificacao") {
         QTest::qWait(50);
-        conferir_imagem(capturar(tela.modulo.get(), "etapa_em_andamento"), {1000, 600});
+        conferir_imagem(capturar(tela.modulo.get(), "etapa_em_andamento"), {1300, 700});
+        const QPalette clara = QApplication::palette();
+        QApplication::setPalette(paleta_escura());
+        QTest::qWait(50);
+        conferir_imagem(capturar(tela.modulo.get(), "etapa_em_andamento_escura"), {1300, 700});
+        QApplication::setPalette(clara);
       }
 
       cancelar->click();
