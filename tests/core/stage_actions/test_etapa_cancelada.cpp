@@ -91,6 +91,15 @@ const Caso CASOS[] = {
      [](Projeto& p, const Acompanhamento& a) {
        processar_limpeza(p.store.get(), p.tabela, p.origem, true, true, nullptr, a);
      }},
+    {"limpeza_nas_decisoes", "Registrando decisões",
+     [](Projeto& p, const Acompanhamento& a) {
+       processar_limpeza(p.store.get(), p.tabela, p.origem, true, true, nullptr, a);
+     }},
+    {"limpeza_revisada_nas_decisoes", "Registrando decisões",
+     [](Projeto& p, const Acompanhamento& a) {
+       const RecordTable aceitas = aceitar_pendentes_limpeza(gerar_previa_limpeza(p.store.get(), p.tabela, true, true));
+       processar_limpeza(p.store.get(), p.tabela, p.origem, true, true, &aceitas, a);
+     }},
     {"classificacao_no_calculo", "Classificando",
      [](Projeto& p, const Acompanhamento& a) {
        DicionarioDaClassificacao d = dicionario_inicial(p.store.get());

@@ -279,7 +279,8 @@ class ProjectStore {
   // Research records.
   void registrar_analises_ia(std::string_view dataset_id, const RecordTable& frame);
   void registrar_decisoes_humanas(std::string_view dataset_id, const RecordTable& frame, std::string_view researcher,
-                                  std::string_view decision, std::string_view rationale = "");
+                                  std::string_view decision, std::string_view rationale = "",
+                                  const Acompanhamento& acompanhamento = {});
   // Records the file with its SHA-256: `hash_do_arquivo` when the caller took
   // it while writing the file, else read from the file.
   void registrar_exportacao(std::string_view dataset_id, std::string_view formato, const std::filesystem::path& caminho,

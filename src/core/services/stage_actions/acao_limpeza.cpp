@@ -131,13 +131,14 @@ ResultadoEtapa processar_limpeza(ProjectStore* store, const RecordTable& corpus,
                                 origem_id, acompanhamento.no_passo("Gravando"));
   if (!store) return r;
   std::string pesquisador = store->info().researcher;
+  const Acompanhamento decisoes = acompanhamento.no_passo("Registrando decisões");
   if (sugestoes && r.dataset_id) {
     store->registrar_decisoes_humanas(*r.dataset_id, *sugestoes, pesquisador, "aceita",
-                                      "Aceitação explícita das sugestões de limpeza na interface.");
+                                      "Aceitação explícita das sugestões de limpeza na interface.", decisoes);
   } else if (origem_id) {
     store->registrar_decisoes_humanas(
         *origem_id, r.tabela, pesquisador.empty() ? "não informado" : pesquisador, "confirmada",
-        "Confirmação explícita do processamento determinístico pelo botão Processar corpus.");
+        "Confirmação explícita do processamento determinístico pelo botão Processar corpus.", decisoes);
   }
   acompanhamento.verificar();
   gravacao.concluir();
