@@ -120,6 +120,7 @@ const Caso CASOS[] = {
      }},
     {"exportacao_csv", "Exportando", [](Projeto& p, const Acompanhamento& a) { exportar(p, a, "CSV", ".csv"); }},
     {"exportacao_json", "Exportando", [](Projeto& p, const Acompanhamento& a) { exportar(p, a, "JSON", ".json"); }},
+    {"exportacao_excel", "Exportando", [](Projeto& p, const Acompanhamento& a) { exportar(p, a, "Excel", ".xlsx"); }},
     {"exportacao_iramuteq", "Exportando",
      [](Projeto& p, const Acompanhamento& a) { exportar(p, a, "Iramuteq", ".txt"); }},
     {"exportacao_qdpx", "Exportando",

@@ -73,10 +73,8 @@ CorpusExportado exportar_corpus_com_hash(const RecordTable& corpus, const fs::pa
   if (nome == "csv" || nome == "qda miner lite" || nome == "qda" || nome == "qda_miner") {
     r.hash = escrever_csv(corpus, destino, csv, acompanhamento);
   } else if (nome == "excel") {
-    // The workbook is zipped by a library of its own: its bytes are read back,
-    // and it can only be stopped before it starts.
-    acompanhamento.verificar();
-    escrever_xlsx(corpus, destino, "Corpus");
+    // The workbook is zipped by a library of its own: its bytes are read back.
+    escrever_xlsx(corpus, destino, "Corpus", acompanhamento);
     r.hash = hash_arquivo(destino);
   } else if (nome == "json") {
     r.hash = escrever_json(corpus, destino, acompanhamento);

@@ -50,8 +50,8 @@ struct ResultadoExportacao {
 // Writes the corpus (text column `texto`) and records the export for the
 // origin dataset when there is a project and an origin, with what the
 // options changed in the file among its parameters. A stop through
-// `acompanhamento` leaves neither the file nor its record (the workbook and
-// the codebook alone stop only before they start).
+// `acompanhamento` leaves neither the file nor its record (the codebook
+// alone stops only before it starts).
 ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                          const std::optional<std::string>& origem_id, std::string_view formato,
                                          const std::filesystem::path& destino, OpcoesExportacao opcoes = {},
