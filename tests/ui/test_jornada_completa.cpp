@@ -230,7 +230,8 @@ void TesteJornadaCompleta::tratar_com_previa_e_uma_edicao() {
   const QString sugerido = tratamento->tabela->item(0, 2)->text();
   QVERIFY2(sugerido.contains("[URL_REMOVIDA]"), qPrintable(sugerido));
 
-  tratamento->tabela->cellDoubleClicked(0, 1);
+  tratamento->tabela->selectRow(0);
+  tratamento->botao_editar->click();
   QVERIFY(tratamento->editor);
   tratamento->editor->texto->setPlainText(QString::fromUtf8("Ótimo vídeo, aprendi muito sobre o tema!"));
   tratamento->editor->botao_salvar->click();

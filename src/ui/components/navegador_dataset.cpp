@@ -145,7 +145,7 @@ void NavegadorDataset::montar_controles() {
       escolha({"row_order", "texto", "video_id", "data_publicacao", "status_revisao"}, "ordenacao", "Ordenar por");
   limite_ = escolha({"50", "100", "250", "500"}, "limite", "Registros por página");
   limite_->setCurrentIndex(1);
-  auto* atualizar_ = new QPushButton(QString::fromUtf8("Atualizar"));
+  auto* atualizar_ = new QPushButton(QString::fromUtf8("Atuali&zar"));
   info_ = new QLabel(QString::fromUtf8(SEM_DATASET_CARREGADO));
   info_->setObjectName("info");
   controles->addWidget(busca_, 2);
@@ -182,10 +182,10 @@ void NavegadorDataset::montar_controles() {
   layout->addWidget(divisor);
 
   auto* navegacao = new QHBoxLayout;
-  primeira_ = botao_navegacao("Primeira");
-  anterior_ = botao_navegacao("Anterior");
-  proxima_ = botao_navegacao("Próxima");
-  ultima_ = botao_navegacao("Última");
+  primeira_ = botao_navegacao("Pri&meira");
+  anterior_ = botao_navegacao("Anteri&or");
+  proxima_ = botao_navegacao("Pró&xima");
+  ultima_ = botao_navegacao("Ú&ltima");
   rotulo_pagina_ = new QLabel(QString::fromUtf8("Página 0 de 0"));
   rotulo_pagina_->setObjectName("rotulo_pagina");
   for (auto* botao : {primeira_, anterior_, proxima_, ultima_}) navegacao->addWidget(botao);

@@ -33,7 +33,7 @@ PainelRevisao::PainelRevisao(QWidget* parent, std::function<void()> ao_prioritar
   layout->addWidget(resumo);
   layout->addWidget(
       rotulo_discreto(QString::fromUtf8("Confiança é indicador operacional; não é probabilidade calibrada.")));
-  auto* prioritarios = new QPushButton(QString::fromUtf8("Revisar casos prioritários"));
+  auto* prioritarios = new QPushButton(QString::fromUtf8("&Revisar casos prioritários"));
   connect(prioritarios, &QPushButton::clicked, this, [this] {
     if (ao_prioritarios_) ao_prioritarios_();
   });

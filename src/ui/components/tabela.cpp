@@ -63,6 +63,14 @@ constexpr std::pair<std::string_view, const char*> TITULOS[] = {
     {"source_url", "Endereço da fonte"},
 };
 
+// The title of a stored name in the table, or null.
+const char* titulo_conhecido(const QString& coluna) {
+  const QByteArray nome = coluna.toUtf8();
+  for (const auto& [armazenado, titulo] : TITULOS)
+    if (armazenado == std::string_view(nome.constData(), static_cast<size_t>(nome.size()))) return titulo;
+  return nullptr;
+}
+
 }  // namespace
 
 QString formatar_cabecalho(const QString& coluna) {
@@ -73,10 +81,12 @@ QString formatar_cabecalho(const QString& coluna) {
 }
 
 QString titulo_coluna(const QString& coluna) {
-  const QByteArray nome = coluna.toUtf8();
-  for (const auto& [armazenado, titulo] : TITULOS)
-    if (armazenado == std::string_view(nome.constData(), static_cast<size_t>(nome.size())))
-      return QString::fromUtf8(titulo);
+  if (const char* titulo = titulo_conhecido(coluna)) return QString::fromUtf8(titulo);
+  // The cleaning preview puts each author column beside its suggested pseudonym ("autor_sugerido").
+  const QString sufixo = QString::fromUtf8("_sugerido");
+  if (coluna.endsWith(sufixo))
+    if (const char* titulo = titulo_conhecido(coluna.chopped(sufixo.size())))
+      return QString::fromUtf8(titulo) + QString::fromUtf8(" sugerido");
   return formatar_cabecalho(coluna);
 }
 

@@ -1,5 +1,7 @@
 #include "components/tabela_registro.h"
 
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -11,6 +13,26 @@
 namespace corvela {
 
 namespace {
+
+class TeclaDeEdicao : public QObject {
+ public:
+  TeclaDeEdicao(QObject* pai, std::function<void()> editar) : QObject(pai), editar_(std::move(editar)) {}
+
+ protected:
+  bool eventFilter(QObject* alvo, QEvent* evento) override {
+    if (evento->type() == QEvent::KeyPress) {
+      const auto* tecla = static_cast<QKeyEvent*>(evento);
+      if (tecla->key() == Qt::Key_F2 && tecla->modifiers() == Qt::NoModifier) {
+        editar_();
+        return true;
+      }
+    }
+    return QObject::eventFilter(alvo, evento);
+  }
+
+ private:
+  std::function<void()> editar_;
+};
 
 // The heading people read, with the stored name beside it when they differ.
 QString nome_do_campo(const QTableWidget* tabela, int coluna) {
@@ -64,6 +86,19 @@ void PainelRegistro::mostrar(int linha, int coluna) {
           QString::fromUtf8("\n%1: %2").arg(nome_do_campo(tabela_, outra), texto_inteiro(tabela_, linha, outra));
   texto_->setPlainText(conteudo);
   show();
+}
+
+PainelRegistro* com_painel_registro(QBoxLayout* layout, QTableWidget* tabela) {
+  auto* lado_a_lado = new QHBoxLayout;
+  auto* painel = new PainelRegistro(nullptr, tabela);
+  lado_a_lado->addWidget(tabela, 3);
+  lado_a_lado->addWidget(painel, 1);
+  layout->addLayout(lado_a_lado);
+  return painel;
+}
+
+void editar_com_f2(QTableWidget* tabela, std::function<void()> editar) {
+  tabela->installEventFilter(new TeclaDeEdicao(tabela, std::move(editar)));
 }
 
 QString PainelRegistro::texto() const { return texto_->toPlainText(); }

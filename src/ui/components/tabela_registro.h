@@ -3,7 +3,9 @@
 // opened (double-click or Enter) and the other fields of its row, where the
 // table shows them cut to fit.
 #include <QFrame>
+#include <functional>
 
+class QBoxLayout;
 class QPlainTextEdit;
 class QTableWidget;
 
@@ -27,6 +29,13 @@ class PainelRegistro : public QFrame {
   QTableWidget* tabela_;
   QPlainTextEdit* texto_ = nullptr;
 };
+
+// Adds the table to `layout` with its record panel at its right.
+PainelRegistro* com_painel_registro(QBoxLayout* layout, QTableWidget* tabela);
+
+// F2 on the table runs `editar`, as in a spreadsheet: in a table whose
+// double-click and Enter open the record panel, editing has its own key.
+void editar_com_f2(QTableWidget* tabela, std::function<void()> editar);
 
 // A cell's whole text: the kept stored text, else what it shows.
 QString texto_inteiro(const QTableWidget* tabela, int linha, int coluna);

@@ -75,10 +75,10 @@ QDialog* abrir_ajuda_api(QWidget* parent) {
   layout->addWidget(rolagem, 1);
 
   auto* rodape = new QHBoxLayout;
-  rodape->addWidget(botao_pagina("Abrir Biblioteca de APIs", URL_BIBLIOTECA_APIS));
-  rodape->addWidget(botao_pagina("Abrir Credenciais", URL_CREDENCIAIS));
+  rodape->addWidget(botao_pagina("Abrir &Biblioteca de APIs", URL_BIBLIOTECA_APIS));
+  rodape->addWidget(botao_pagina("Abrir C&redenciais", URL_CREDENCIAIS));
   rodape->addStretch();
-  auto* fechar = new QPushButton(QString::fromUtf8("Fechar"));
+  auto* fechar = new QPushButton(QString::fromUtf8("&Fechar"));
   QObject::connect(fechar, &QPushButton::clicked, janela, &QDialog::close);
   rodape->addWidget(fechar);
   layout->addLayout(rodape);

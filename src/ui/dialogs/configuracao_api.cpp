@@ -62,9 +62,9 @@ ConfiguracaoAPI::ConfiguracaoAPI(QWidget* parent) : QDialog(parent) {
   layout->addWidget(campo_);
 
   auto* botoes = new QHBoxLayout;
-  botao_salvar_ = new QPushButton(QString::fromUtf8("Salvar chave"));
-  botao_testar_ = new QPushButton(QString::fromUtf8("Testar chave"));
-  auto* ajuda = new QPushButton(QString::fromUtf8("Como criar uma chave API?"));
+  botao_salvar_ = new QPushButton(QString::fromUtf8("&Salvar chave"));
+  botao_testar_ = new QPushButton(QString::fromUtf8("&Testar chave"));
+  auto* ajuda = new QPushButton(QString::fromUtf8("&Como criar uma chave API?"));
   connect(botao_salvar_, &QPushButton::clicked, this, &ConfiguracaoAPI::salvar);
   connect(botao_testar_, &QPushButton::clicked, this, &ConfiguracaoAPI::testar);
   connect(ajuda, &QPushButton::clicked, this, [this] { abrir_ajuda_api(this); });

@@ -154,8 +154,8 @@ void ConfiguracaoIAModal::montar_gemini(QVBoxLayout* layout) {
   layout->addWidget(rotulo_de(u("Modelo Gemini"), modelo_gemini));
   layout->addWidget(modelo_gemini);
   auto* linha = new QHBoxLayout;
-  connect(botao(linha, "Testar conexão Gemini"), &QPushButton::clicked, this, [this] { _testar("Google Gemini"); });
-  connect(botao(linha, "Atualizar modelos Gemini"), &QPushButton::clicked, this,
+  connect(botao(linha, "Testar conexão &Gemini"), &QPushButton::clicked, this, [this] { _testar("Google Gemini"); });
+  connect(botao(linha, "&Atualizar modelos Gemini"), &QPushButton::clicked, this,
           [this] { _atualizar_modelos("Google Gemini"); });
   linha->addStretch();
   layout->addLayout(linha);
@@ -171,10 +171,10 @@ void ConfiguracaoIAModal::montar_openrouter(QVBoxLayout* layout) {
   layout->addWidget(rotulo_de(u("Modelo OpenRouter"), modelo_openrouter));
   layout->addWidget(modelo_openrouter);
   auto* linha = new QHBoxLayout;
-  connect(botao(linha, "Testar conexão reserva"), &QPushButton::clicked, this, [this] { _testar("OpenRouter"); });
-  connect(botao(linha, "Atualizar modelos OpenRouter"), &QPushButton::clicked, this,
+  connect(botao(linha, "Testar conexão &reserva"), &QPushButton::clicked, this, [this] { _testar("OpenRouter"); });
+  connect(botao(linha, "Atualizar modelos &OpenRouter"), &QPushButton::clicked, this,
           [this] { _atualizar_modelos("OpenRouter"); });
-  connect(botao(linha, "Explorar modelos"), &QPushButton::clicked, this, [this] { explorar_modelos(); });
+  connect(botao(linha, "&Explorar modelos"), &QPushButton::clicked, this, [this] { explorar_modelos(); });
   linha->addStretch();
   layout->addLayout(linha);
 }
@@ -201,9 +201,9 @@ void ConfiguracaoIAModal::montar_locais(QVBoxLayout* layout) {
   montar("Modelo Claude Code (opcional) — vazio = usar modelo padrão", "modelo_claude",
          "Usar modelo padrão do Claude Code", modelo_claude, padrao_claude);
   auto* linha = new QHBoxLayout;
-  connect(botao(linha, "Testar Codex CLI"), &QPushButton::clicked, this, [this] { _testar_cli("Codex"); });
-  connect(botao(linha, "Testar Claude Code"), &QPushButton::clicked, this, [this] { _testar_cli("Claude Code"); });
-  cancelar_teste = botao(linha, "Cancelar teste");
+  connect(botao(linha, "Testar Code&x CLI"), &QPushButton::clicked, this, [this] { _testar_cli("Codex"); });
+  connect(botao(linha, "Testar C&laude Code"), &QPushButton::clicked, this, [this] { _testar_cli("Claude Code"); });
+  cancelar_teste = botao(linha, "Cancelar &teste");
   cancelar_teste->setEnabled(false);
   connect(cancelar_teste, &QPushButton::clicked, this, &ConfiguracaoIAModal::_cancelar_teste);
   linha->addStretch();
@@ -246,9 +246,9 @@ void ConfiguracaoIAModal::montar_preferencias(QVBoxLayout* layout) {
   // Outside the scroll area: "Salvar configuração" stays in view on a short screen.
   botoes_ = new QHBoxLayout;
   botoes_->setContentsMargins(9, 6, 9, 9);
-  connect(botao(botoes_, "Salvar configuração"), &QPushButton::clicked, this, &ConfiguracaoIAModal::salvar);
+  connect(botao(botoes_, "&Salvar configuração"), &QPushButton::clicked, this, &ConfiguracaoIAModal::salvar);
   botoes_->addStretch();
-  connect(botao(botoes_, "Cancelar"), &QPushButton::clicked, this, &QDialog::reject);
+  connect(botao(botoes_, "&Cancelar"), &QPushButton::clicked, this, &QDialog::reject);
   status = rotulo_discreto(u("Configuração carregada do projeto ativo."));
   status->setObjectName("status");
   layout->addWidget(status);

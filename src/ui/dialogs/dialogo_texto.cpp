@@ -40,7 +40,7 @@ QDialog* abrir_dialogo_texto(QWidget* parent, const QString& titulo, const QStri
 
   auto* rodape = new QHBoxLayout;
   rodape->addStretch();
-  auto* fechar = new QPushButton(QString::fromUtf8("Fechar"));
+  auto* fechar = new QPushButton(QString::fromUtf8("&Fechar"));
   QObject::connect(fechar, &QPushButton::clicked, janela, &QDialog::close);
   rodape->addWidget(fechar);
   layout->addLayout(rodape);

@@ -23,7 +23,7 @@ EditarSugestao::EditarSugestao(QWidget* parent, const QString& sugestao, std::fu
   layout->addWidget(texto, 1);
   auto* rodape = new QHBoxLayout;
   rodape->addStretch();
-  botao_salvar = new QPushButton(QString::fromUtf8("Salvar edição"));
+  botao_salvar = new QPushButton(QString::fromUtf8("&Salvar edição"));
   connect(botao_salvar, &QPushButton::clicked, this, [this, ao_salvar = std::move(ao_salvar)] {
     ao_salvar(texto->toPlainText());
     close();

@@ -55,10 +55,10 @@ EditarTermo::EditarTermo(QWidget* parent, const TermoDicionario& valores, const 
 
   auto* rodape = new QHBoxLayout;
   rodape->addStretch();
-  botao_cancelar = new QPushButton(QString::fromUtf8("Cancelar"));
+  botao_cancelar = new QPushButton(QString::fromUtf8("&Cancelar"));
   botao_cancelar->setAutoDefault(false);
   connect(botao_cancelar, &QPushButton::clicked, this, &QDialog::reject);
-  botao_salvar = new QPushButton(QString::fromUtf8("Salvar alteração"));
+  botao_salvar = new QPushButton(QString::fromUtf8("&Salvar alteração"));
   connect(botao_salvar, &QPushButton::clicked, this, [this, ao_salvar = std::move(ao_salvar)] {
     // A blank term would match nothing and still count as a term of the dictionary.
     if (termo->text().trimmed().isEmpty()) {

@@ -50,8 +50,8 @@ PreviaCsv::PreviaCsv(QWidget* pai, std::filesystem::path arquivo) : QDialog(pai)
   linhas->setAccessibleName(QString::fromUtf8("Primeiras linhas do arquivo"));
   layout->addWidget(linhas, 1);
   auto* botoes = new QDialogButtonBox;
-  botao_importar = botoes->addButton(QString::fromUtf8("Importar"), QDialogButtonBox::AcceptRole);
-  botoes->addButton(QString::fromUtf8("Cancelar"), QDialogButtonBox::RejectRole);
+  botao_importar = botoes->addButton(QString::fromUtf8("&Importar"), QDialogButtonBox::AcceptRole);
+  botoes->addButton(QString::fromUtf8("&Cancelar"), QDialogButtonBox::RejectRole);
   connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(botoes);

@@ -95,7 +95,7 @@ QWidget* SeletorModelosOpenRouter::montar_controles() {
   filtro->setAccessibleName(u("Filtro"));
   connect(filtro, &QComboBox::currentIndexChanged, this, &SeletorModelosOpenRouter::_atualizar_tabela);
   linha->addWidget(filtro);
-  auto* botao = new QPushButton(u("Atualizar modelos"));
+  auto* botao = new QPushButton(u("&Atualizar modelos"));
   // Enter in the search field must not ask the service again.
   botao->setAutoDefault(false);
   connect(botao, &QPushButton::clicked, this, &SeletorModelosOpenRouter::atualizar_modelos);
@@ -113,11 +113,11 @@ QWidget* SeletorModelosOpenRouter::montar_detalhes() {
   detalhes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   detalhes->setAccessibleName(u("Detalhes do modelo"));
   coluna->addWidget(detalhes, 1);
-  auto* favorito = new QPushButton(u("★ Marcar/desmarcar favorito"));
+  auto* favorito = new QPushButton(u("★ Marcar/desmarcar &favorito"));
   favorito->setAutoDefault(false);
   connect(favorito, &QPushButton::clicked, this, &SeletorModelosOpenRouter::alternar_favorito);
   coluna->addWidget(favorito);
-  auto* usar = new QPushButton(u("Usar modelo selecionado"));
+  auto* usar = new QPushButton(u("&Usar modelo selecionado"));
   usar->setAutoDefault(false);
   usar->setMinimumHeight(40);
   QFont fonte = usar->font();

@@ -16,6 +16,7 @@
 #include "common/errors.h"
 #include "common/sqlite.h"
 #include "components/estilo.h"
+#include "components/identificador_curto.h"
 #include "components/nome_versao.h"
 #include "dialogs/dialogo_texto.h"
 #include "dialogs/textos.h"
@@ -207,9 +208,9 @@ QWidget* CorvelaLabApp::montar_cabecalho() {
   linha->addLayout(resumo, 1);
 
   const std::pair<const char*, void (CorvelaLabApp::*)()> botoes[] = {
-      {"Configurar chave API", &CorvelaLabApp::abrir_configuracao_api},
-      {"Configurar IA", &CorvelaLabApp::abrir_configuracao_ia},
-      {"Trocar projeto", &CorvelaLabApp::trocar_projeto}};
+      {"Configurar c&have API", &CorvelaLabApp::abrir_configuracao_api},
+      {"Co&nfigurar IA", &CorvelaLabApp::abrir_configuracao_ia},
+      {"Trocar pro&jeto", &CorvelaLabApp::trocar_projeto}};
   for (const auto& [texto, acao] : botoes) {
     auto* botao = new QPushButton(QString::fromUtf8(texto));
     connect(botao, &QPushButton::clicked, this, acao);
@@ -232,9 +233,14 @@ void CorvelaLabApp::_atualizar_resumo() {
     const QString ativo = nome_versao(_texto(resumo.get("dataset")), versao.is_int() ? versao.as_int() : 0,
                                       _texto(resumo.get("dataset_stage")));
     QString linha_dataset = QString::fromUtf8("Dataset ativo: %1 · Fonte: %2").arg(ativo, fonte);
-    if (const QString hash = texto("source_hash"); !hash.isEmpty())
+    QStringList dica;
+    if (const std::string id = projeto->active_dataset_id(); !id.empty()) dica << dica_id_completo(qtexto(id));
+    if (const QString hash = texto("source_hash"); !hash.isEmpty()) {
       linha_dataset += QString::fromUtf8(" · SHA-256 %1…").arg(hash.left(12));
+      dica << QString::fromUtf8("SHA-256 da fonte: %1").arg(hash);
+    }
     rotulo_dataset->setText(linha_dataset);
+    rotulo_dataset->setToolTip(dica.join(QChar('\n')));
   } catch (const std::exception&) {
     return;
   }

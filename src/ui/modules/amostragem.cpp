@@ -50,11 +50,11 @@ Amostragem::Amostragem(QWidget* parent, std::shared_ptr<ProjectStore> projeto_ab
   semente = rotular(linha, QString::fromUtf8("Semente:"), new QLineEdit("42"));
   linha->setStretchFactor(coluna, 2);
   layout->addLayout(linha);
-  botao_amostrar = new QPushButton(QString::fromUtf8("Gerar amostra"));
+  botao_amostrar = new QPushButton(QString::fromUtf8("&Gerar amostra"));
   botao_amostrar->setMinimumHeight(40);
   connect(botao_amostrar, &QPushButton::clicked, this, [this] { executar(); });
   layout->addWidget(botao_amostrar);
-  layout->addWidget(botao_proxima_etapa(QString::fromUtf8("Continuar para Exportação"), "Exportacao"));
+  layout->addWidget(botao_proxima_etapa(QString::fromUtf8("Contin&uar para Exportação"), "Exportacao"));
   caixa = caixa_resultado(nullptr);
   caixa->setAccessibleName(QString::fromUtf8("Resultado da amostragem"));
   layout->addWidget(caixa);

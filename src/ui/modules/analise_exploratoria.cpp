@@ -111,10 +111,10 @@ void AnaliseExploratoria::montar_campos() {
   rotulo_fonte = new QLabel(QString::fromUtf8(FONTE_INICIAL));
   rotulo_fonte->setWordWrap(true);
   layout->addWidget(rotulo_fonte);
-  botao_dataset_ativo = new QPushButton(QString::fromUtf8("Continuar com dataset ativo"));
+  botao_dataset_ativo = new QPushButton(QString::fromUtf8("&Continuar com dataset ativo"));
   connect(botao_dataset_ativo, &QPushButton::clicked, this, [this] { usar_dataset_ativo(); });
   layout->addWidget(botao_dataset_ativo);
-  botao_selecionar = new QPushButton(QString::fromUtf8("Selecionar corpus"));
+  botao_selecionar = new QPushButton(QString::fromUtf8("&Selecionar corpus"));
   connect(botao_selecionar, &QPushButton::clicked, this, [this] { selecionar_corpus(); });
   layout->addWidget(botao_selecionar);
 
@@ -141,13 +141,13 @@ void AnaliseExploratoria::montar_campos() {
   stopwords->setAccessibleName(nota->text());
   layout->addWidget(stopwords);
 
-  botao_executar = botao_alto("Executar análise exploratória");
+  botao_executar = botao_alto("&Executar análise exploratória");
   connect(botao_executar, &QPushButton::clicked, this, [this] { executar(); });
   layout->addWidget(botao_executar);
-  botao_continuar = new QPushButton(QString::fromUtf8("Continuar para Classificação Lexical"));
+  botao_continuar = new QPushButton(QString::fromUtf8("Contin&uar para Classificação Lexical"));
   connect(botao_continuar, &QPushButton::clicked, this, [this] { seguir_para_classificacao(); });
   layout->addWidget(botao_continuar);
-  botao_pular = new QPushButton(QString::fromUtf8("Continuar sem análise exploratória"));
+  botao_pular = new QPushButton(QString::fromUtf8("Continuar sem análise ex&ploratória"));
   botao_pular->setStyleSheet(
       "QPushButton { border: 1px solid palette(highlight); border-radius: 4px; padding: 5px 10px;"
       " background: transparent; }");
@@ -167,7 +167,7 @@ void AnaliseExploratoria::montar_graficos() {
     linha->addWidget(grafico, 1);
   }
   layout_conteudo()->addLayout(linha);
-  botao_salvar_grafico = new QPushButton(QString::fromUtf8("Salvar gráfico (PNG)"));
+  botao_salvar_grafico = new QPushButton(QString::fromUtf8("Salvar &gráfico (PNG)"));
   // Nothing to save before the first run.
   botao_salvar_grafico->setEnabled(false);
   connect(botao_salvar_grafico, &QPushButton::clicked, this, [this] { salvar_grafico(); });

@@ -103,8 +103,9 @@ void AnaliseExploratoria::montar_leitura() {
   abas_leitura = new QTabWidget;
   abas_leitura->setAccessibleName(titulo->text());
   aba_concordancia = new AbaConcordancia(this, buscar_concordancia, concordancia_completa);
-  aba_colocacoes = new AbaLeitura(this, "colocações", OPCOES_COLOCACOES(), "Calcular colocações", 7, buscar_colocacoes);
-  aba_palavras_chave = new AbaLeitura(this, "palavras-chave", OPCOES_PALAVRAS_CHAVE(), "Calcular palavras-chave", 8,
+  aba_colocacoes =
+      new AbaLeitura(this, "colocações", OPCOES_COLOCACOES(), "C&alcular colocações", 7, buscar_colocacoes);
+  aba_palavras_chave = new AbaLeitura(this, "palavras-chave", OPCOES_PALAVRAS_CHAVE(), "C&alcular palavras-chave", 8,
                                       buscar_palavras_chave);
   abas_leitura->addTab(aba_concordancia, QString::fromUtf8("Concordância"));
   abas_leitura->addTab(aba_colocacoes, QString::fromUtf8("Colocações"));

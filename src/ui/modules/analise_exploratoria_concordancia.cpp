@@ -39,7 +39,7 @@ std::string celula(const RecordTable& t, size_t linha, const char* coluna) {
 }  // namespace
 
 AbaConcordancia::AbaConcordancia(AnaliseExploratoria* tela, Trabalho trabalho, Exportavel exportavel)
-    : AbaLeitura(tela, "concordância", OPCOES_KWIC(), "Buscar concordância", 5, std::move(trabalho),
+    : AbaLeitura(tela, "concordância", OPCOES_KWIC(), "&Buscar concordância", 5, std::move(trabalho),
                  std::move(exportavel)) {
   comentario = new QPlainTextEdit;
   comentario->setReadOnly(true);
@@ -47,7 +47,7 @@ AbaConcordancia::AbaConcordancia(AnaliseExploratoria* tela, Trabalho trabalho, E
   comentario->setAccessibleName(QString::fromUtf8("Comentário da linha escolhida"));
   comentario->setMaximumHeight(120);
   layout()->addWidget(comentario);
-  botao_ir = new QPushButton(QString::fromUtf8("Ir para o comentário"));
+  botao_ir = new QPushButton(QString::fromUtf8("&Ir para o comentário"));
   botao_ir->setEnabled(false);
   connect(botao_ir, &QPushButton::clicked, this, [this] { ir_para_comentario(); });
   layout()->addWidget(botao_ir);

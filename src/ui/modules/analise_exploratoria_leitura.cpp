@@ -54,7 +54,7 @@ AbaLeitura::AbaLeitura(AnaliseExploratoria* tela, std::string analise, const std
   montar_campos(this);
   auto* botoes = new QHBoxLayout;
   botao_executar = new QPushButton(QString::fromUtf8(texto_botao));
-  botao_exportar = new QPushButton(QString::fromUtf8("Exportar tabela (CSV/XLSX)"));
+  botao_exportar = new QPushButton(QString::fromUtf8("Expo&rtar tabela (CSV/XLSX)"));
   botao_exportar->setEnabled(false);  // nothing to export before the first run
   connect(botao_executar, &QPushButton::clicked, this, [this] { executar(); });
   connect(botao_exportar, &QPushButton::clicked, this, [this] { exportar(); });

@@ -58,7 +58,7 @@ TabelasDoResultado::TabelasDoResultado(AnaliseExploratoria* tela) : tela_(tela) 
     vistas_.push_back(vista);
   }
   layout->addWidget(abas);
-  botao_exportar = new QPushButton(QString::fromUtf8("Exportar tabela (CSV/XLSX)"));
+  botao_exportar = new QPushButton(QString::fromUtf8("Exportar &tabela (CSV/XLSX)"));
   botao_exportar->setEnabled(false);  // nothing to export before the first run
   connect(botao_exportar, &QPushButton::clicked, this, [this] { exportar(); });
   layout->addWidget(botao_exportar, 0, Qt::AlignLeft);

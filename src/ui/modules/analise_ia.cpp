@@ -14,6 +14,7 @@
 
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
+#include "components/ordenacao_tabela.h"
 #include "components/seletor_coluna.h"
 #include "components/tabela.h"
 #include "components/tabela_registro.h"
@@ -94,8 +95,8 @@ void AnaliseIA::montar_fonte() {
                            .arg(COR_AVISO));
   layout->addWidget(aviso);
   auto* botoes = new QHBoxLayout;
-  botao_dataset_ativo = botao(botoes, "Continuar com dataset ativo");
-  botao_importar = botao(botoes, "Importar conjunto externo");
+  botao_dataset_ativo = botao(botoes, "&Continuar com dataset ativo");
+  botao_importar = botao(botoes, "Im&portar conjunto externo");
   botoes->addStretch(1);
   layout->addLayout(botoes);
   connect(botao_dataset_ativo, &QPushButton::clicked, this, [this] { usar_dataset_ativo(); });
@@ -127,9 +128,9 @@ void AnaliseIA::montar_configuracao() {
   modelo->setMinimumWidth(320);
   auto* botoes_modelo = new QHBoxLayout;
   botao_atualizar_modelos = botao(botoes_modelo, "Atualizar modelos");
-  botao_explorar = botao(botoes_modelo, "Explorar OpenRouter");
+  botao_explorar = botao(botoes_modelo, "Explorar Open&Router");
   grade->addLayout(botoes_modelo, 2, 2);
-  botao_configurar = new QPushButton(QString::fromUtf8("Configurar provedores e fallback"));
+  botao_configurar = new QPushButton(QString::fromUtf8("Configurar provedores e &fallback"));
   grade->addWidget(botao_configurar, 3, 0, 1, 2);
   rotulo_reserva = new QLabel(QString::fromUtf8("Reserva: verifique em Configurar provedores e fallback"));
   grade->addWidget(rotulo_reserva, 3, 2);
@@ -179,7 +180,7 @@ void AnaliseIA::montar_contexto() {
 
 void AnaliseIA::montar_execucao() {
   auto* botoes = new QHBoxLayout;
-  botao_iniciar = botao(botoes, "Iniciar análise");
+  botao_iniciar = botao(botoes, "&Iniciar análise");
   botao_iniciar->setMinimumHeight(40);
   botao_cancelar = botao(botoes, "Cancelar");
   botao_cancelar->setEnabled(false);
@@ -195,6 +196,7 @@ void AnaliseIA::montar_execucao() {
   tabela_resultados->setAccessibleName(QString::fromUtf8("Resultados da análise por IA"));
   tabela_resultados->setSelectionBehavior(QAbstractItemView::SelectRows);
   tabela_resultados->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  permitir_ordenacao(tabela_resultados);
   painel_registro = new PainelRegistro(nullptr, tabela_resultados);
   resultados->addWidget(tabela_resultados, 3);
   resultados->addWidget(painel_registro, 1);
@@ -212,12 +214,12 @@ void AnaliseIA::montar_decisoes() {
   linha->addWidget(pesquisador, 1);
   layout_conteudo()->addLayout(linha);
   auto* botoes = new QHBoxLayout;
-  botao_aceitar = botao(botoes, "Aceitar sugestões");
-  botao_rejeitar = botao(botoes, "Rejeitar sugestões");
-  botao_editar = botao(botoes, "Editar sugestão");
-  botao_exportar_csv = botao(botoes, "Exportar CSV");
-  botao_exportar_json = botao(botoes, "Exportar JSON");
-  botao_exportar_excel = botao(botoes, "Exportar Excel");
+  botao_aceitar = botao(botoes, "&Aceitar sugestões");
+  botao_rejeitar = botao(botoes, "Rejei&tar sugestões");
+  botao_editar = botao(botoes, "Editar su&gestão");
+  botao_exportar_csv = botao(botoes, "Exportar CS&V");
+  botao_exportar_json = botao(botoes, "Exportar J&SON");
+  botao_exportar_excel = botao(botoes, "Exportar &Excel");
   botoes->addStretch(1);
   layout_conteudo()->addLayout(botoes);
   // While the screen is torn down the table may still announce a cleared
@@ -232,7 +234,7 @@ void AnaliseIA::montar_decisoes() {
   connect(botao_exportar_csv, &QPushButton::clicked, this, [this] { exportar("csv"); });
   connect(botao_exportar_json, &QPushButton::clicked, this, [this] { exportar("json"); });
   connect(botao_exportar_excel, &QPushButton::clicked, this, [this] { exportar("excel"); });
-  botao_continuar = new QPushButton(QString::fromUtf8("Continuar para Exportação"));
+  botao_continuar = new QPushButton(QString::fromUtf8("Contin&uar para Exportação"));
   botao_continuar->setStyleSheet(
       "QPushButton { border: 1px solid palette(highlight); border-radius: 4px; padding: 5px 10px;"
       " background: transparent; color: palette(text); }");

@@ -12,6 +12,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "components/estilo.h"
+#include "components/identificador_curto.h"
 #include "dialogs/dialogos.h"
 #include "modules/analise_ia.h"
 #include "modules/analise_ia_edicao.h"
@@ -72,10 +73,10 @@ std::vector<size_t> AnaliseIA::linhas_selecionadas() const {
 
 void AnaliseIA::nomear_botoes_decisao() {
   const size_t n = linhas_selecionadas().size();
-  botao_aceitar->setText(n ? QString::fromUtf8("Aceitar selecionadas (%1)").arg(n)
-                           : QString::fromUtf8("Aceitar sugestões"));
-  botao_rejeitar->setText(n ? QString::fromUtf8("Rejeitar selecionadas (%1)").arg(n)
-                            : QString::fromUtf8("Rejeitar sugestões"));
+  botao_aceitar->setText(n ? QString::fromUtf8("&Aceitar selecionadas (%1)").arg(n)
+                           : QString::fromUtf8("&Aceitar sugestões"));
+  botao_rejeitar->setText(n ? QString::fromUtf8("Rejei&tar selecionadas (%1)").arg(n)
+                            : QString::fromUtf8("Rejei&tar sugestões"));
 }
 
 bool AnaliseIA::confirmar_decisao(const std::vector<size_t>& linhas, const char* decisao) {
@@ -159,7 +160,7 @@ void AnaliseIA::editar_sugestao() {
         [linha, nova, quem](ProjectStore* store, RecordTable& tabela) {
           return editar_sugestao_ia(store, tabela, linha, nova, quem);
         },
-        QString::fromUtf8("Sugestão do texto %1 editada pelo pesquisador.").arg(qtexto(id_texto)));
+        QString::fromUtf8("Sugestão do texto %1 editada pelo pesquisador.").arg(id_curto(id_texto)));
     return true;
   };
   dialogo_edicao = new EdicaoSugestaoIA(window(), sugestao_da_linha(resultado_lote_->dataframe, *linha), ao_salvar);

@@ -44,8 +44,8 @@ EdicaoSugestaoIA::EdicaoSugestaoIA(QWidget* parent, const SugestaoIA& atual,
   layout->addLayout(formulario, 1);
   auto* botoes = new QHBoxLayout;
   botoes->addStretch(1);
-  botao_cancelar = new QPushButton(QString::fromUtf8("Cancelar"));
-  botao_salvar = new QPushButton(QString::fromUtf8("Salvar edição"));
+  botao_cancelar = new QPushButton(QString::fromUtf8("&Cancelar"));
+  botao_salvar = new QPushButton(QString::fromUtf8("&Salvar edição"));
   botao_salvar->setDefault(true);
   botoes->addWidget(botao_cancelar);
   botoes->addWidget(botao_salvar);

@@ -16,6 +16,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "components/estilo.h"
+#include "components/ordenacao_tabela.h"
 #include "components/seletor_coluna.h"
 #include "components/tabela.h"
 #include "components/tabela_registro.h"
@@ -44,7 +45,7 @@ constexpr const char* COLUNAS_VISIVEIS[] = {"id_texto",
 // A cell that shows the first line of a long text and keeps the whole of it for the record panel.
 QTableWidgetItem* celula_de_texto(const QString& inteiro) {
   const qsizetype quebra = inteiro.indexOf(QChar('\n'));
-  auto* item = new QTableWidgetItem(quebra < 0 ? inteiro : inteiro.left(quebra) + QString::fromUtf8(" …"));
+  auto* item = new CelulaOrdenavel(quebra < 0 ? inteiro : inteiro.left(quebra) + QString::fromUtf8(" …"));
   item->setData(PAPEL_TEXTO_INTEIRO, inteiro);
   item->setToolTip(inteiro.left(1000));
   return item;
@@ -311,6 +312,7 @@ QStringList colunas_da_tabela_ia(const std::string& coluna_texto) {
 }
 
 void AnaliseIA::mostrar_resultados() {
+  const PausaOrdenacao pausa(tabela_resultados);
   tabela_resultados->setRowCount(0);
   if (!resultado_lote_) return;
   const RecordTable& t = resultado_lote_->dataframe;
@@ -324,7 +326,7 @@ void AnaliseIA::mostrar_resultados() {
       const std::string nome = texto_std(colunas[j]);
       const QString texto = t.has_column(nome) ? qtexto(_texto(t.at(static_cast<size_t>(i), nome))) : QString();
       QTableWidgetItem* item =
-          j == 1 || nome == "justificativa_ia" ? celula_de_texto(texto) : new QTableWidgetItem(texto);
+          j == 1 || nome == "justificativa_ia" ? celula_de_texto(texto) : new CelulaOrdenavel(texto);
       // The result row it shows, whatever order the table is in.
       if (j == 0) item->setData(Qt::UserRole, i);
       tabela_resultados->setItem(i, j, item);

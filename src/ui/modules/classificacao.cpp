@@ -35,14 +35,14 @@ Classificacao::Classificacao(QWidget* parent, std::shared_ptr<ProjectStore> proj
   rotulo_dicionario = new QLabel(dicionario_a_aplicar());
   rotulo_dicionario->setWordWrap(true);
   layout->addWidget(rotulo_dicionario);
-  botao_dicionario = new QPushButton(QString::fromUtf8("Selecionar dicionário"));
+  botao_dicionario = new QPushButton(QString::fromUtf8("Selecionar dic&ionário"));
   connect(botao_dicionario, &QPushButton::clicked, this, [this] { selecionar_dicionario(); });
   layout->addWidget(botao_dicionario);
-  botao_classificar = new QPushButton(QString::fromUtf8("Classificar corpus"));
+  botao_classificar = new QPushButton(QString::fromUtf8("Cl&assificar corpus"));
   botao_classificar->setMinimumHeight(40);
   connect(botao_classificar, &QPushButton::clicked, this, [this] { executar(); });
   layout->addWidget(botao_classificar);
-  layout->addWidget(botao_proxima_etapa(QString::fromUtf8("Continuar para Amostragem"), "Amostragem"));
+  layout->addWidget(botao_proxima_etapa(QString::fromUtf8("Contin&uar para Amostragem"), "Amostragem"));
   caixa = caixa_resultado(nullptr);
   caixa->setAccessibleName(QString::fromUtf8("Resultado da classificação"));
   layout->addWidget(caixa);

@@ -57,7 +57,7 @@ void Coleta::montar_fonte() {
   url->setPlaceholderText("https://www.youtube.com/watch?v=...&list=...");
   rotulo_url->setBuddy(url);
   url->setAccessibleName(rotulo_url->text());
-  botao_interpretar = new QPushButton(QString::fromUtf8("Interpretar fonte"));
+  botao_interpretar = new QPushButton(QString::fromUtf8("&Interpretar fonte"));
   connect(botao_interpretar, &QPushButton::clicked, this, [this] { interpretar_fonte(); });
   linha->addWidget(url, 1);
   linha->addWidget(botao_interpretar);
@@ -101,11 +101,11 @@ void Coleta::montar_parametros(int64_t limite_padrao) {
 
 void Coleta::montar_botoes() {
   QVBoxLayout* layout = layout_conteudo();
-  botao_iniciar = new QPushButton(QString::fromUtf8("Iniciar coleta"));
+  botao_iniciar = new QPushButton(QString::fromUtf8("Iniciar &coleta"));
   botao_iniciar->setMinimumHeight(40);
   connect(botao_iniciar, &QPushButton::clicked, this, [this] { executar(); });
   layout->addWidget(botao_iniciar);
-  botao_cancelar = new QPushButton(QString::fromUtf8("Cancelar coleta"));
+  botao_cancelar = new QPushButton(QString::fromUtf8("C&ancelar coleta"));
   botao_cancelar->setStyleSheet(ESTILO_CANCELAR);
   botao_cancelar->setEnabled(false);
   connect(botao_cancelar, &QPushButton::clicked, this, [this] { cancelar(); });
@@ -114,7 +114,7 @@ void Coleta::montar_botoes() {
   auto* layout_retomar = new QVBoxLayout(area_retomar_);
   layout_retomar->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(area_retomar_);
-  botao_continuar = new QPushButton(QString::fromUtf8("Continuar para Limpeza e anonimização"));
+  botao_continuar = new QPushButton(QString::fromUtf8("Contin&uar para Limpeza e anonimização"));
   connect(botao_continuar, &QPushButton::clicked, this, [this] { continuar(); });
   layout->addWidget(botao_continuar);
 }
@@ -130,7 +130,7 @@ void Coleta::reconstruir_botao_retomar() {
     return lista.is_list() ? lista.as_list().size() : size_t{0};
   };
   botao_retomar = new QPushButton(
-      QString::fromUtf8("Retomar coleta (%1/%2 vídeos)").arg(tamanho("videos_concluidos")).arg(tamanho("videos")));
+      QString::fromUtf8("&Retomar coleta (%1/%2 vídeos)").arg(tamanho("videos_concluidos")).arg(tamanho("videos")));
   connect(botao_retomar, &QPushButton::clicked, this, [this] { retomar(); });
   area_retomar_->layout()->addWidget(botao_retomar);
   // A new button joins the end of the focus chain; keep it where it is seen.

@@ -13,6 +13,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "components/estilo.h"
+#include "components/identificador_curto.h"
 #include "components/navegador_dataset.h"
 #include "config/config.h"
 #include "dialogs/dialogos.h"
@@ -214,9 +215,10 @@ void Coleta::playlist_concluida(const Object& registro) {
                           "resultados preservados."));
   } else {
     sucesso(QString::fromUtf8("Coleta da playlist concluída"));
-    anexar(
-        QString::fromUtf8("%1 comentários preservados no dataset %2.")
-            .arg(qtexto(_texto(registro.get("comentarios_confirmados"))), qtexto(_texto(registro.get("dataset_id")))));
+    anexar(QString::fromUtf8("%1 comentários preservados no dataset %2.")
+               .arg(qtexto(_texto(registro.get("comentarios_confirmados"))),
+                    id_curto(_texto(registro.get("dataset_id")))));
+    caixa->setToolTip(dica_id_completo(qtexto(_texto(registro.get("dataset_id")))));
   }
   reconstruir_botao_retomar();
   mostrar_cobertura_do_dataset(_texto(registro.get("dataset_id")));
@@ -233,7 +235,8 @@ void Coleta::coleta_concluida(ResultadoColeta resultado) {
   caixa->setPlainText(QString::fromUtf8("%1 comentários incorporados ao projeto.\nDataset ativo: %2\n"
                                         "Nenhum CSV intermediário é necessário para continuar.")
                           .arg(resultado.tabela.rows())
-                          .arg(qtexto(*resultado.dataset_id)));
+                          .arg(id_curto(*resultado.dataset_id)));
+  caixa->setToolTip(dica_id_completo(qtexto(*resultado.dataset_id)));
   sucesso(QString::fromUtf8("Coleta concluída"));
   navegador_dataset()->atualizar();
 }

@@ -17,6 +17,7 @@
 #include "common/celula.h"
 #include "common/errors.h"
 #include "components/estilo.h"
+#include "components/identificador_curto.h"
 #include "components/navegador_dataset.h"
 #include "components/tabela.h"
 #include "config/config.h"
@@ -84,9 +85,9 @@ void Coleta::montar_busca_de_videos() {
   connect(fonte_videos, &QComboBox::currentIndexChanged, this, [this] { mostrar_campos_da_fonte(); });
 
   auto* linha = new QHBoxLayout;
-  botao_buscar_videos = new QPushButton(QString::fromUtf8("Buscar vídeos"));
+  botao_buscar_videos = new QPushButton(QString::fromUtf8("&Buscar vídeos"));
   connect(botao_buscar_videos, &QPushButton::clicked, this, [this] { buscar_videos(); });
-  botao_marcar_todos = new QPushButton(QString::fromUtf8("Marcar todos"));
+  botao_marcar_todos = new QPushButton(QString::fromUtf8("Marcar &todos"));
   connect(botao_marcar_todos, &QPushButton::clicked, this, [this] { marcar_todos(); });
   linha->addWidget(botao_buscar_videos);
   linha->addWidget(botao_marcar_todos);
@@ -184,8 +185,9 @@ void Coleta::lista_carregada(const ResultadoEtapa& lista) {
   const QString quantos = QString::fromUtf8("%1 vídeo(s) encontrados e guardados como lista de vídeos").arg(t.rows());
   caixa->setPlainText(
       quantos +
-      (lista.dataset_id ? QString::fromUtf8(" (dataset %1).").arg(qtexto(*lista.dataset_id)) : QStringLiteral(".")) +
+      (lista.dataset_id ? QString::fromUtf8(" (dataset %1).").arg(id_curto(*lista.dataset_id)) : QStringLiteral(".")) +
       QString::fromUtf8("\nMarque os vídeos a coletar e clique em \"Iniciar coleta\"."));
+  if (lista.dataset_id) caixa->setToolTip(dica_id_completo(qtexto(*lista.dataset_id)));
   sucesso(QString::fromUtf8("Lista de vídeos pronta"));
   navegador_dataset()->atualizar();
 }

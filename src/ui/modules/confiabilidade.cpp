@@ -46,7 +46,7 @@ void Confiabilidade::montar_amostra() {
   tamanho = campo_rotulado(linha, QString::fromUtf8("N por estrato:"), "30");
   tamanho->setToolTip(QString::fromUtf8("Um número por estrato (30) ou uma porcentagem de cada estrato (10%)."));
   semente = campo_rotulado(linha, QString::fromUtf8("Semente:"), "42");
-  botao_amostra = new QPushButton(QString::fromUtf8("Gerar amostra"));
+  botao_amostra = new QPushButton(QString::fromUtf8("&Gerar amostra"));
   linha->addWidget(botao_amostra);
   layout->addLayout(linha);
   auto* linha2 = new QHBoxLayout;
@@ -57,7 +57,7 @@ void Confiabilidade::montar_amostra() {
     for (const auto& c : categorias_do_projeto(*projeto())) sugeridas += (sugeridas.empty() ? "" : "; ") + c;
   categorias =
       campo_rotulado(linha2, QString::fromUtf8("Categorias (separadas por ponto e vírgula):"), qtexto(sugeridas));
-  botao_exportar = new QPushButton(QString::fromUtf8("Exportar planilhas de codificação"));
+  botao_exportar = new QPushButton(QString::fromUtf8("&Exportar planilhas de codificação"));
   linha2->addWidget(botao_exportar);
   layout->addLayout(linha2);
   auto* nota = rotulo_discreto(QString::fromUtf8(

@@ -109,7 +109,7 @@ void Confiabilidade::montar_importacao() {
   nivel->setCurrentText(qtexto(opcoes[0].padrao));
   semente_bootstrap = campo_rotulado(linha, QString::fromUtf8("Semente do bootstrap:"), qtexto(opcoes[1].padrao));
   reamostragens = campo_rotulado(linha, QString::fromUtf8("Reamostragens:"), qtexto(opcoes[2].padrao));
-  botao_importar_codificacoes = new QPushButton(QString::fromUtf8("Importar codificações"));
+  botao_importar_codificacoes = new QPushButton(QString::fromUtf8("&Importar codificações"));
   linha->addWidget(botao_importar_codificacoes);
   layout_conteudo()->addWidget(grupo);
   connect(botao_importar_codificacoes, &QPushButton::clicked, this, [this] { importar_codificacoes(); });
@@ -138,10 +138,10 @@ void Confiabilidade::montar_resultados() {
   auto* linha = new QHBoxLayout;
   pesquisador = campo_rotulado(linha, QString::fromUtf8("Identificador do pesquisador responsável pela decisão:"), {});
   categoria_final = escolha_rotulada(linha, QString::fromUtf8("Categoria final:"));
-  botao_adjudicar = new QPushButton(QString::fromUtf8("Registrar adjudicação"));
+  botao_adjudicar = new QPushButton(QString::fromUtf8("&Registrar adjudicação"));
   linha->addWidget(botao_adjudicar);
   layout->addLayout(linha);
-  botao_ia = new QPushButton(QString::fromUtf8("Concordância com a IA"));
+  botao_ia = new QPushButton(QString::fromUtf8("Concordância com a I&A"));
   layout->addWidget(botao_ia);
   caixa_ia = caixa_resultado(nullptr);
   caixa_ia->setAccessibleName(QString::fromUtf8("Concordância com a IA"));

@@ -14,7 +14,10 @@
 #include "common/errors.h"
 #include "components/caixa_resultado.h"
 #include "components/estilo.h"
+#include "components/identificador_curto.h"
+#include "components/ordenacao_tabela.h"
 #include "components/tabela.h"
+#include "components/tabela_registro.h"
 #include "dialogs/dialogos.h"
 #include "dialogs/editar_termo.h"
 #include "main_window/corvela_lab_app.h"
@@ -27,6 +30,9 @@ namespace {
 
 const char* const COLUNAS[] = {"categoria", "termo", "observação"};
 const char* const FILTRO_SAIDA = "Excel (*.xlsx);;CSV (*.csv)";
+// The place a row had when loaded or added, kept in its first cell: sorting the
+// view must not reorder the dictionary that is saved.
+constexpr int PAPEL_ORDEM = Qt::UserRole;
 
 QString celula(const QTableWidget* tabela, int linha, int coluna) {
   const QTableWidgetItem* item = tabela->item(linha, coluna);
@@ -46,9 +52,11 @@ Dicionario::Dicionario(QWidget* parent, std::shared_ptr<ProjectStore> projeto_ab
   tabela->setObjectName("tabela_dicionario");
   tabela->setAccessibleName(QString::fromUtf8("Termos do dicionário temático"));
   tabela->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  connect(tabela, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { editar_linha(linha); });
+  permitir_ordenacao(tabela);
   tabela->installEventFilter(this);
-  layout_conteudo()->addWidget(tabela);
+  // A double-click or Enter reads the row in the panel; F2 and "Editar selecionado" edit it.
+  painel_registro = com_painel_registro(layout_conteudo(), tabela);
+  editar_com_f2(tabela, [this] { editar_selecionado(); });
   montar_botoes();
   caixa = caixa_resultado(nullptr);
   caixa->setAccessibleName(QString::fromUtf8("Resultado do dicionário"));
@@ -65,36 +73,55 @@ void Dicionario::montar_botoes() {
     return b;
   };
   auto* linha = new QHBoxLayout;
-  botao_adicionar = botao("Adicionar termo", &Dicionario::adicionar_termo);
-  botao_editar = botao("Editar selecionado", &Dicionario::editar_selecionado);
-  botao_excluir = botao("Excluir selecionado", &Dicionario::excluir_selecionado);
+  botao_adicionar = botao("&Adicionar termo", &Dicionario::adicionar_termo);
+  botao_editar = botao("&Editar selecionado", &Dicionario::editar_selecionado);
+  botao_editar->setToolTip(QString::fromUtf8("F2"));
+  botao_excluir = botao("Exclu&ir selecionado", &Dicionario::excluir_selecionado);
   botao_excluir->setStyleSheet(ESTILO_BOTAO_VERMELHO);
   for (QPushButton* b : {botao_adicionar, botao_editar, botao_excluir}) linha->addWidget(b);
   layout->addLayout(linha);
-  botao_carregar = botao("Carregar dicionário", &Dicionario::carregar_arquivo);
+  botao_carregar = botao("&Carregar dicionário", &Dicionario::carregar_arquivo);
   layout->addWidget(botao_carregar);
-  botao_salvar = botao("Salvar dicionário", &Dicionario::executar);
+  botao_salvar = botao("&Salvar dicionário", &Dicionario::executar);
   botao_salvar->setMinimumHeight(40);
   layout->addWidget(botao_salvar);
-  botao_continuar = botao("Continuar para Classificação Lexical", &Dicionario::continuar);
+  botao_continuar = botao("Contin&uar para Classificação Lexical", &Dicionario::continuar);
   layout->addWidget(botao_continuar);
-  botao_exportar = botao("Exportar cópia do dicionário", &Dicionario::exportar_copia);
+  botao_exportar = botao("Ex&portar cópia do dicionário", &Dicionario::exportar_copia);
   layout->addWidget(botao_exportar);
 }
 
 void Dicionario::preencher(const RecordTable& termos) {
+  const PausaOrdenacao pausa(tabela);
   tabela->setRowCount(0);
   tabela->setRowCount(static_cast<int>(termos.rows()));
-  for (size_t i = 0; i < termos.rows(); ++i)
-    for (int c = 0; c < 3; ++c)
-      tabela->setItem(static_cast<int>(i), c, new QTableWidgetItem(qtexto(_texto(termos.at(i, COLUNAS[c])))));
+  proxima_ordem_ = 0;
+  for (size_t i = 0; i < termos.rows(); ++i) {
+    const QString valores[] = {qtexto(_texto(termos.at(i, COLUNAS[0]))), qtexto(_texto(termos.at(i, COLUNAS[1]))),
+                               qtexto(_texto(termos.at(i, COLUNAS[2])))};
+    gravar_linha(static_cast<int>(i), valores, proxima_ordem_++);
+  }
+}
+
+void Dicionario::gravar_linha(int linha, const QString (&valores)[3], qlonglong ordem) {
+  for (int c = 0; c < 3; ++c) {
+    auto* item = new CelulaOrdenavel(valores[c]);
+    if (c == 0) item->setData(PAPEL_ORDEM, ordem);
+    tabela->setItem(linha, c, item);
+  }
 }
 
 RecordTable Dicionario::tabela_dicionario() const {
+  std::vector<std::pair<qlonglong, int>> linhas;
+  for (int i = 0; i < tabela->rowCount(); ++i) {
+    const QTableWidgetItem* primeira = tabela->item(i, 0);
+    linhas.emplace_back(primeira ? primeira->data(PAPEL_ORDEM).toLongLong() : i, i);
+  }
+  std::stable_sort(linhas.begin(), linhas.end());
   RecordTable t;
   for (int c = 0; c < 3; ++c) {
     std::vector<Value> textos;
-    for (int i = 0; i < tabela->rowCount(); ++i) textos.emplace_back(texto_std(celula(tabela, i, c)));
+    for (const auto& [ordem, i] : linhas) textos.emplace_back(texto_std(celula(tabela, i, c)));
     t.set_column(COLUNAS[c], std::move(textos), "object");
   }
   return t;
@@ -140,11 +167,16 @@ void Dicionario::abrir_editor(const TermoDicionario& atual, std::function<void(c
 void Dicionario::adicionar_termo() {
   // The row exists only once the term is saved: a cancelled editor leaves nothing behind.
   abrir_editor({}, [this](const TermoDicionario& novo) {
-    const int linha = tabela->rowCount();
-    tabela->insertRow(linha);
-    const QString valores[] = {novo.categoria, novo.termo, novo.observacao};
-    for (int c = 0; c < 3; ++c) tabela->setItem(linha, c, new QTableWidgetItem(valores[c]));
-    tabela->selectRow(linha);
+    QTableWidgetItem* primeira = nullptr;
+    {
+      const PausaOrdenacao pausa(tabela);
+      const int linha = tabela->rowCount();
+      tabela->insertRow(linha);
+      gravar_linha(linha, {novo.categoria, novo.termo, novo.observacao}, proxima_ordem_++);
+      primeira = tabela->item(linha, 0);
+    }
+    // A sorted table has put the new term in its place.
+    tabela->selectRow(primeira->row());
   });
 }
 
@@ -162,8 +194,9 @@ void Dicionario::editar_linha(int linha) {
   const TermoDicionario atual{celula(tabela, linha, 0), celula(tabela, linha, 1), celula(tabela, linha, 2)};
   // The editor is modal, so the row cannot move while it is open.
   abrir_editor(atual, [this, linha](const TermoDicionario& novo) {
-    const QString valores[] = {novo.categoria, novo.termo, novo.observacao};
-    for (int c = 0; c < 3; ++c) tabela->setItem(linha, c, new QTableWidgetItem(valores[c]));
+    const PausaOrdenacao pausa(tabela);
+    const qlonglong ordem = tabela->item(linha, 0) ? tabela->item(linha, 0)->data(PAPEL_ORDEM).toLongLong() : linha;
+    gravar_linha(linha, {novo.categoria, novo.termo, novo.observacao}, ordem);
   });
 }
 
@@ -250,7 +283,8 @@ void Dicionario::salvar_no_projeto() {
         }
         carregado_.reset();
         caixa->setPlainText(
-            QString::fromUtf8("Versão do dicionário salva no projeto.\nID da versão: %1").arg(qtexto(gravacao.id)));
+            QString::fromUtf8("Versão do dicionário salva no projeto.\nID da versão: %1").arg(id_curto(gravacao.id)));
+        caixa->setToolTip(dica_id_completo(qtexto(gravacao.id)));
         sucesso(QString::fromUtf8("Dicionário salvo no projeto"));
       });
 }

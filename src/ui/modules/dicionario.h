@@ -22,6 +22,7 @@ class QTableWidget;
 namespace corvela {
 
 class EditarTermo;
+class PainelRegistro;
 
 class Dicionario : public ModuloBase {
   Q_OBJECT
@@ -38,10 +39,12 @@ class Dicionario : public ModuloBase {
   void carregar_arquivo();
   void exportar_copia();
 
-  // The visible rows as `categoria`, `termo`, `observação`, in display order.
+  // The rows as `categoria`, `termo`, `observação`, in the order they were
+  // loaded and added, whatever order the table shows.
   RecordTable tabela_dicionario() const;
 
   QTableWidget* tabela = nullptr;
+  PainelRegistro* painel_registro = nullptr;
   QPushButton* botao_adicionar = nullptr;
   QPushButton* botao_editar = nullptr;
   QPushButton* botao_excluir = nullptr;
@@ -58,6 +61,8 @@ class Dicionario : public ModuloBase {
  private:
   void montar_botoes();
   void preencher(const RecordTable& termos);
+  // Puts a row's three fields in the table, the first carrying the row's place.
+  void gravar_linha(int linha, const QString (&valores)[3], qlonglong ordem);
   void salvar_no_projeto();
   void salvar_em_arquivo();
   // The file chosen in a save dialog, or empty when cancelled.
@@ -75,6 +80,7 @@ class Dicionario : public ModuloBase {
 
   // The file last loaded, recorded as the source of the next version saved.
   std::optional<DicionarioCarregado> carregado_;
+  qlonglong proxima_ordem_ = 0;
 };
 
 }  // namespace corvela

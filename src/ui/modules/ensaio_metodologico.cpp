@@ -37,7 +37,7 @@ EnsaioMetodologico::EnsaioMetodologico(QWidget* parent, std::shared_ptr<ProjectS
       "O teste usa os limites definidos em config.yaml: até 300 comentários principais e 300 respostas."));
   nota->setWordWrap(true);
   layout->addWidget(nota);
-  botao_executar = new QPushButton(QString::fromUtf8("Executar ensaio com vídeo informado"));
+  botao_executar = new QPushButton(QString::fromUtf8("&Executar ensaio com vídeo informado"));
   botao_executar->setMinimumHeight(40);
   connect(botao_executar, &QPushButton::clicked, this, [this] { executar(); });
   layout->addWidget(botao_executar);
@@ -97,7 +97,7 @@ void EnsaioMetodologico::_teste_concluido(const ArquivosTeste& arquivos) {
     delete item->widget();
     delete item;
   }
-  auto* abrir = new QPushButton(QString::fromUtf8("Abrir pasta dos resultados"));
+  auto* abrir = new QPushButton(QString::fromUtf8("&Abrir pasta dos resultados"));
   connect(abrir, &QPushButton::clicked, this, [this] { abrir_pasta(); });
   layout->addWidget(abrir);
   layout->addWidget(rotulo_discreto(QString("%1 arquivos gerados").arg(arquivos.size())));

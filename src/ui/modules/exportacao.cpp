@@ -32,7 +32,7 @@ struct Exportado {
 TextosCorpus textos_da_exportacao() {
   TextosCorpus t;
   t.rotulo_fonte = false;
-  t.botao_importar = QString::fromUtf8("Importar conjunto externo");
+  t.botao_importar = QString::fromUtf8("&Importar conjunto externo");
   t.titulo_falha_importacao = QString::fromUtf8("Arquivo inválido");
   t.falha_importacao = QString::fromUtf8("Não foi possível importar o conjunto.");
   return t;
@@ -67,11 +67,11 @@ Exportacao::Exportacao(QWidget* parent, std::shared_ptr<ProjectStore> projeto_ab
   connect(formato, &QComboBox::currentTextChanged, this, oferecer_protecao);
   oferecer_protecao();
   layout->addWidget(proteger_formulas);
-  botao_exportar = new QPushButton(QString::fromUtf8("Exportar arquivo"));
+  botao_exportar = new QPushButton(QString::fromUtf8("&Exportar arquivo"));
   botao_exportar->setMinimumHeight(40);
   connect(botao_exportar, &QPushButton::clicked, this, [this] { executar(); });
   layout->addWidget(botao_exportar);
-  layout->addWidget(botao_proxima_etapa(QString::fromUtf8("Continuar para Relatório Metodológico"), "Relatorio"));
+  layout->addWidget(botao_proxima_etapa(QString::fromUtf8("Contin&uar para Relatório Metodológico"), "Relatorio"));
   caixa = caixa_resultado(nullptr);
   caixa->setAccessibleName(QString::fromUtf8("Resultado da exportação"));
   layout->addWidget(caixa);

@@ -94,7 +94,7 @@ QWidget* ModuloBase::montar_linha_progresso() {
 QToolButton* ModuloBase::montar_alternancia_navegador() {
   alternar_navegador_ = new QToolButton;
   alternar_navegador_->setObjectName("alternar_navegador");
-  alternar_navegador_->setText(QString::fromUtf8("Dados do dataset"));
+  alternar_navegador_->setText(QString::fromUtf8("&Dados do dataset"));
   alternar_navegador_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   alternar_navegador_->setAutoRaise(true);
   alternar_navegador_->setCheckable(true);

@@ -33,7 +33,7 @@ ModuloComCorpus::ModuloComCorpus(QWidget* parent, const QString& titulo, const Q
     rotulo_fonte->setWordWrap(true);
     layout->addWidget(rotulo_fonte);
   }
-  botao_dataset_ativo = new QPushButton(QString::fromUtf8("Continuar com dataset ativo"));
+  botao_dataset_ativo = new QPushButton(QString::fromUtf8("&Continuar com dataset ativo"));
   connect(botao_dataset_ativo, &QPushButton::clicked, this, [this] { continuar_com_dataset_ativo(); });
   layout->addWidget(botao_dataset_ativo);
   botao_importar = new QPushButton(textos_.botao_importar);
@@ -105,7 +105,8 @@ bool ModuloComCorpus::aplicar_carga(DatasetAtivo carga) {
 }
 
 void ModuloComCorpus::selecionar_corpus() {
-  const QString caminho = dialogos().abrir_arquivo(window(), textos_.botao_importar, QString::fromUtf8(FILTRO_DADOS));
+  const QString caminho = dialogos().abrir_arquivo(window(), QString(textos_.botao_importar).remove(QChar('&')),
+                                                   QString::fromUtf8(FILTRO_DADOS));
   if (caminho.isEmpty()) return;
   const std::optional<OpcoesLeituraCsv> leitura = leitura_confirmada(window(), caminho);
   if (!leitura) return;

@@ -21,7 +21,7 @@ namespace corvela {
 struct TextosCorpus {
   // With a source label the loads show there; without one, in the status line.
   bool rotulo_fonte = true;
-  QString botao_importar = QString::fromUtf8("Selecionar corpus");
+  QString botao_importar = QString::fromUtf8("&Selecionar corpus");
   QString titulo_falha_importacao = QString::fromUtf8("Corpus inválido");
   QString falha_importacao = QString::fromUtf8("Não foi possível importar o arquivo.");
 };

@@ -81,8 +81,8 @@ void Redes::montar_controles() {
   rotulo->setBuddy(tipo);
   tipo->setAccessibleName(QString::fromUtf8("Tipo de rede"));
   identificar = new QCheckBox(QString::fromUtf8("Rótulos com os nomes guardados (identifica pessoas)"));
-  botao_calcular = new QPushButton(QString::fromUtf8("Calcular rede"));
-  botao_cancelar = new QPushButton(QString::fromUtf8("Cancelar"));
+  botao_calcular = new QPushButton(QString::fromUtf8("&Calcular rede"));
+  botao_cancelar = new QPushButton(QString::fromUtf8("C&ancelar"));
   botao_cancelar->setEnabled(false);
   linha->addWidget(rotulo);
   linha->addWidget(tipo);
@@ -116,8 +116,8 @@ void Redes::montar_resultados() {
   desenho = new DesenhoRede(grupo);
   layout->addWidget(desenho);
   auto* botoes = new QHBoxLayout;
-  botao_png = new QPushButton(QString::fromUtf8("Salvar imagem (PNG)"));
-  botao_exportar = new QPushButton(QString::fromUtf8("Exportar rede (GEXF/GraphML/CSV)"));
+  botao_png = new QPushButton(QString::fromUtf8("&Salvar imagem (PNG)"));
+  botao_exportar = new QPushButton(QString::fromUtf8("&Exportar rede (GEXF/GraphML/CSV)"));
   botoes->addStretch(1);
   botoes->addWidget(botao_png);
   botoes->addWidget(botao_exportar);

@@ -37,7 +37,7 @@ Relatorio::Relatorio(QWidget* parent, std::shared_ptr<ProjectStore> projeto_aber
   titulo_estudo = caixa_rotulada(layout, QString::fromUtf8("Título do estudo"));
   pergunta = caixa_rotulada(layout, QString::fromUtf8("Pergunta de pesquisa"));
   criterios = caixa_rotulada(layout, QString::fromUtf8("Critérios e limitações"));
-  botao_gerar = new QPushButton(QString::fromUtf8("Gerar relatório DOCX"));
+  botao_gerar = new QPushButton(QString::fromUtf8("&Gerar relatório DOCX"));
   botao_gerar->setMinimumHeight(40);
   connect(botao_gerar, &QPushButton::clicked, this, [this] { executar(); });
   layout->addWidget(botao_gerar);

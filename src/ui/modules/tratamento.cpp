@@ -16,8 +16,10 @@
 #include "components/caixa_resultado.h"
 #include "components/diferenca_texto.h"
 #include "components/estilo.h"
+#include "components/ordenacao_tabela.h"
 #include "components/painel_revisao.h"
 #include "components/tabela.h"
+#include "components/tabela_registro.h"
 #include "dialogs/dialogos.h"
 #include "dialogs/editar_sugestao.h"
 #include "dialogs/previa_csv.h"
@@ -89,12 +91,15 @@ Tratamento::Tratamento(QWidget* parent, std::shared_ptr<ProjectStore> projeto_ab
   rotulo_fonte->setObjectName("rotulo_fonte");
   rotulo_fonte->setWordWrap(true);
   layout->addWidget(rotulo_fonte);
-  botao_dataset_ativo = new QPushButton(QString::fromUtf8("Continuar com dataset ativo"));
+  auto* fontes = new QHBoxLayout;
+  botao_dataset_ativo = new QPushButton(QString::fromUtf8("&Continuar com dataset ativo"));
   connect(botao_dataset_ativo, &QPushButton::clicked, this, [this] { usar_dataset_ativo(); });
-  layout->addWidget(botao_dataset_ativo);
-  botao_selecionar = new QPushButton(QString::fromUtf8("Selecionar corpus"));
+  fontes->addWidget(botao_dataset_ativo);
+  botao_selecionar = new QPushButton(QString::fromUtf8("&Selecionar corpus"));
   connect(botao_selecionar, &QPushButton::clicked, this, [this] { selecionar_corpus(); });
-  layout->addWidget(botao_selecionar);
+  fontes->addWidget(botao_selecionar);
+  fontes->addStretch(1);
+  layout->addLayout(fontes);
   for (auto [caixa_marcar, texto] :
        {std::pair{&remover_urls, "Remover URLs"}, std::pair{&anonimizar, "Anonimizar identificadores"}}) {
     *caixa_marcar = new QCheckBox(QString::fromUtf8(texto));
@@ -102,13 +107,18 @@ Tratamento::Tratamento(QWidget* parent, std::shared_ptr<ProjectStore> projeto_ab
     (*caixa_marcar)->setAccessibleName(QString::fromUtf8(texto));
     layout->addWidget(*caixa_marcar);
   }
-  painel = new PainelRevisao(nullptr, [this] { revisar_prioritarios(); });
-  layout->addWidget(painel);
-  montar_tabela_revisao();
-  montar_botoes();
+  // The main actions come before the review, which may be long: at a laptop's height they stay in view.
+  montar_acoes();
   caixa = caixa_resultado(nullptr);
   caixa->setAccessibleName(QString::fromUtf8("Resultado da limpeza"));
   layout->addWidget(caixa);
+  painel = new PainelRevisao(nullptr, [this] { revisar_prioritarios(); });
+  layout->addWidget(painel);
+  montar_tabela_revisao();
+  montar_decisoes();
+  botao_continuar = new QPushButton(QString::fromUtf8("Contin&uar para Dicionário Temático"));
+  connect(botao_continuar, &QPushButton::clicked, this, [this] { continuar(); });
+  layout->addWidget(botao_continuar);
   layout->addStretch(1);
 }
 
@@ -129,37 +139,46 @@ void Tratamento::montar_tabela_revisao() {
   tabela->setObjectName("tabela_revisao");
   tabela->setAccessibleName(QString::fromUtf8("Sugestões de limpeza em revisão"));
   tabela->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  connect(tabela, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { editar_linha(linha); });
-  layout_conteudo()->addWidget(tabela);
+  permitir_ordenacao(tabela);
+  // A double-click or Enter reads the whole row in the panel; F2 edits, as in a spreadsheet.
+  painel_registro = com_painel_registro(layout_conteudo(), tabela);
+  editar_com_f2(tabela, [this] { editar_selecionada(); });
 }
 
-void Tratamento::montar_botoes() {
-  QVBoxLayout* layout = layout_conteudo();
-  auto* decisoes = new QHBoxLayout;
-  botao_aceitar = new QPushButton(QString::fromUtf8("Aceitar selecionada"));
-  connect(botao_aceitar, &QPushButton::clicked, this, [this] { aceitar_selecionadas(); });
-  botao_rejeitar = new QPushButton(QString::fromUtf8("Rejeitar selecionada"));
-  botao_rejeitar->setStyleSheet(ESTILO_BOTAO_VERMELHO);
-  connect(botao_rejeitar, &QPushButton::clicked, this, [this] { rejeitar_selecionadas(); });
-  decisoes->addWidget(botao_aceitar);
-  decisoes->addWidget(botao_rejeitar);
-  layout->addLayout(decisoes);
-  botao_previa = new QPushButton(QString::fromUtf8("Gerar prévia de sugestões"));
+void Tratamento::montar_acoes() {
+  auto* acoes = new QHBoxLayout;
+  botao_previa = new QPushButton(QString::fromUtf8("&Gerar prévia de sugestões"));
+  botao_previa->setMinimumHeight(40);
   connect(botao_previa, &QPushButton::clicked, this, [this] { gerar_previa(); });
-  layout->addWidget(botao_previa);
-  botao_processar = new QPushButton(QString::fromUtf8("Processar corpus"));
+  acoes->addWidget(botao_previa);
+  botao_processar = new QPushButton(QString::fromUtf8("&Processar corpus"));
   botao_processar->setMinimumHeight(40);
   connect(botao_processar, &QPushButton::clicked, this, [this] { executar(); });
-  layout->addWidget(botao_processar);
-  botao_continuar = new QPushButton(QString::fromUtf8("Continuar para Dicionário Temático"));
-  connect(botao_continuar, &QPushButton::clicked, this, [this] { continuar(); });
-  layout->addWidget(botao_continuar);
+  acoes->addWidget(botao_processar);
+  acoes->addStretch(1);
+  layout_conteudo()->addLayout(acoes);
+}
+
+void Tratamento::montar_decisoes() {
+  auto* decisoes = new QHBoxLayout;
+  botao_aceitar = new QPushButton(QString::fromUtf8("&Aceitar selecionada"));
+  connect(botao_aceitar, &QPushButton::clicked, this, [this] { aceitar_selecionadas(); });
+  botao_rejeitar = new QPushButton(QString::fromUtf8("Rejei&tar selecionada"));
+  botao_rejeitar->setStyleSheet(ESTILO_BOTAO_VERMELHO);
+  connect(botao_rejeitar, &QPushButton::clicked, this, [this] { rejeitar_selecionadas(); });
+  botao_editar = new QPushButton(QString::fromUtf8("&Editar selecionada"));
+  botao_editar->setToolTip(QString::fromUtf8("F2"));
+  connect(botao_editar, &QPushButton::clicked, this, [this] { editar_selecionada(); });
+  for (QPushButton* b : {botao_aceitar, botao_rejeitar, botao_editar}) decisoes->addWidget(b);
+  decisoes->addStretch(1);
+  layout_conteudo()->addLayout(decisoes);
 }
 
 OpcoesEtapa Tratamento::opcoes(const char* titulo) const {
   OpcoesEtapa o;
   o.titulo = QString::fromUtf8(titulo);
-  o.gatilhos = {botao_dataset_ativo, botao_selecionar, botao_aceitar, botao_rejeitar, botao_previa, botao_processar};
+  o.gatilhos = {botao_dataset_ativo, botao_selecionar, botao_aceitar,  botao_rejeitar,
+                botao_editar,        botao_previa,     botao_processar};
   return o;
 }
 
@@ -262,6 +281,7 @@ void Tratamento::mostrar_revisao(RevisaoLimpeza revisao) {
 }
 
 void Tratamento::preencher_tabela() {
+  const PausaOrdenacao pausa(tabela);
   tabela->setRowCount(0);
   std::vector<std::string> colunas(std::begin(COLUNAS_REVISAO), std::end(COLUNAS_REVISAO));
   // Each author and the pseudonym that replaces it, so the preview shows every replacement it will make.
@@ -288,7 +308,7 @@ void Tratamento::preencher_tabela() {
     for (int c = 0; c < static_cast<int>(colunas.size()); ++c) {
       QString valor = texto_da_celula(t, linha, colunas[static_cast<size_t>(c)]);
       if (c == 0 && !t.has_column("record_id")) valor = QString::number(linha);
-      auto* item = new QTableWidgetItem(valor);
+      auto* item = new CelulaOrdenavel(valor);
       // The suggestion's row label: the table lists a filtered part of the suggestions.
       if (c == 0) item->setData(Qt::UserRole, static_cast<qulonglong>(linha));
       tabela->setItem(i, c, item);
@@ -345,6 +365,15 @@ void Tratamento::decidir_selecionadas(bool aceitar) {
   }
   const DecisaoSugestao decisao = aceitar ? DecisaoSugestao::Aceitar : DecisaoSugestao::Rejeitar;
   revisar([linhas, decisao](const RecordTable& t) { return decidir_sugestoes_limpeza(t, linhas, decisao); });
+}
+
+void Tratamento::editar_selecionada() {
+  const QList<QModelIndex> linhas = tabela->selectionModel()->selectedRows();
+  if (linhas.isEmpty()) {
+    dialogos().info(window(), QString::fromUtf8("Revisão"), QString::fromUtf8("Selecione uma sugestão na tabela."));
+    return;
+  }
+  editar_linha(linhas.front().row());
 }
 
 void Tratamento::editar_linha(int linha) {

@@ -22,6 +22,7 @@ class QTableWidget;
 namespace corvela {
 
 class EditarSugestao;
+class PainelRegistro;
 class PainelRevisao;
 
 // The suggestions under review and what the screen shows of them, computed
@@ -50,6 +51,8 @@ class Tratamento : public ModuloBase {
   void gerar_previa();
   void aceitar_selecionadas();
   void rejeitar_selecionadas();
+  // "Editar selecionada" (F2): the first selected row.
+  void editar_selecionada();
   // Opens the editor on the suggestion shown in this row of the table.
   void editar_linha(int linha);
   // Lists only the priority cases, and says how many there are.
@@ -66,12 +69,14 @@ class Tratamento : public ModuloBase {
   QCheckBox* anonimizar = nullptr;
   PainelRevisao* painel = nullptr;
   QTableWidget* tabela = nullptr;
+  PainelRegistro* painel_registro = nullptr;  // the whole row of a suggestion
   QCheckBox* mostrar_todas = nullptr;
   QLabel* legenda_revisao = nullptr;  // what the table lists, and of how many
   QPushButton* botao_dataset_ativo = nullptr;
   QPushButton* botao_selecionar = nullptr;
   QPushButton* botao_aceitar = nullptr;
   QPushButton* botao_rejeitar = nullptr;
+  QPushButton* botao_editar = nullptr;
   QPushButton* botao_previa = nullptr;
   QPushButton* botao_processar = nullptr;
   QPushButton* botao_continuar = nullptr;
@@ -79,8 +84,9 @@ class Tratamento : public ModuloBase {
   QPointer<EditarSugestao> editor;
 
  private:
+  void montar_acoes();
   void montar_tabela_revisao();
-  void montar_botoes();
+  void montar_decisoes();
   OpcoesEtapa opcoes(const char* titulo) const;
   void trocar_corpus(std::shared_ptr<const RecordTable> corpus, std::optional<std::string> origem);
   void mostrar_revisao(RevisaoLimpeza revisao);

@@ -12,6 +12,7 @@
 
 #include "common/tempo.h"
 #include "components/estilo.h"
+#include "components/identificador_curto.h"
 #include "components/navegador_dataset.h"
 #include "components/nome_versao.h"
 #include "dialogs/dialogos.h"
@@ -21,7 +22,7 @@ namespace corvela {
 
 namespace {
 
-enum Coluna { ETAPA, VERSAO, NOME, REGISTROS, CRIADO_EM, ATIVO, COLUNAS };
+enum Coluna { ETAPA, VERSAO, NOME, REGISTROS, CRIADO_EM, ATIVO, IDENTIFICADOR, COLUNAS };
 
 const char* const TITULO_FALHA = "Dataset não ativado";
 
@@ -36,6 +37,8 @@ QTreeWidgetItem* item_da_versao(const VersaoDataset& v) {
   item->setToolTip(CRIADO_EM, qtexto(v.criado_em));
   item->setData(ETAPA, Qt::UserRole, qtexto(v.dataset_id));
   item->setToolTip(NOME, qtexto(v.dataset_id));
+  item->setText(IDENTIFICADOR, id_curto(v.dataset_id));
+  item->setToolTip(IDENTIFICADOR, dica_id_completo(qtexto(v.dataset_id)));
   if (v.ativa) {
     item->setText(ATIVO, QString::fromUtf8("● ativo"));
     QFont negrito = item->font(NOME);
@@ -64,7 +67,8 @@ Versoes::Versoes(QWidget* parent, std::shared_ptr<ProjectStore> projeto_aberto)
   arvore->setAccessibleName(QString::fromUtf8("Versões do dataset"));
   arvore->setColumnCount(COLUNAS);
   arvore->setHeaderLabels({QString::fromUtf8("Etapa"), QString::fromUtf8("Versão"), QString::fromUtf8("Nome"),
-                           QString::fromUtf8("Registros"), QString::fromUtf8("Criado em"), QString::fromUtf8("Ativo")});
+                           QString::fromUtf8("Registros"), QString::fromUtf8("Criado em"), QString::fromUtf8("Ativo"),
+                           QString::fromUtf8("Identificador")});
   arvore->setRootIsDecorated(true);
   arvore->setUniformRowHeights(true);
   arvore->setMinimumHeight(150);
@@ -75,6 +79,7 @@ Versoes::Versoes(QWidget* parent, std::shared_ptr<ProjectStore> projeto_aberto)
   arvore->setColumnWidth(NOME, 240);
   arvore->setColumnWidth(REGISTROS, 100);
   arvore->setColumnWidth(CRIADO_EM, 140);
+  arvore->setColumnWidth(ATIVO, 80);
   coluna->addWidget(arvore);
   detalhes = new QPlainTextEdit;
   detalhes->setObjectName("detalhes_versao");
@@ -87,7 +92,7 @@ Versoes::Versoes(QWidget* parent, std::shared_ptr<ProjectStore> projeto_aberto)
   botao_ativar = new QPushButton(QString::fromUtf8("&Tornar ativo"));
   botao_ativar->setMinimumHeight(36);
   botao_ativar->setEnabled(false);
-  botao_atualizar = new QPushButton(QString::fromUtf8("Atualizar lista"));
+  botao_atualizar = new QPushButton(QString::fromUtf8("At&ualizar lista"));
   botoes->addWidget(botao_ativar);
   botoes->addWidget(botao_atualizar);
   botoes->addStretch();

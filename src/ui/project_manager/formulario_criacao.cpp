@@ -35,7 +35,7 @@ FormularioCriacao::FormularioCriacao(QWidget* parent) : QDialog(parent) {
   local->setObjectName("local");
   // Its row holds a layout, which the form cannot make the label's buddy.
   local->setAccessibleName(QString::fromUtf8("Local de armazenamento"));
-  auto* escolher = new QPushButton(QString::fromUtf8("Escolher..."));
+  auto* escolher = new QPushButton(QString::fromUtf8("&Escolher..."));
   auto* linha_local = new QHBoxLayout;
   linha_local->addWidget(local, 1);
   linha_local->addWidget(escolher);
@@ -48,8 +48,8 @@ FormularioCriacao::FormularioCriacao(QWidget* parent) : QDialog(parent) {
 
   auto* rodape = new QHBoxLayout;
   rodape->addStretch();
-  auto* cancelar = new QPushButton(QString::fromUtf8("Cancelar"));
-  auto* criar = new QPushButton(QString::fromUtf8("Criar projeto"));
+  auto* cancelar = new QPushButton(QString::fromUtf8("C&ancelar"));
+  auto* criar = new QPushButton(QString::fromUtf8("&Criar projeto"));
   criar->setDefault(true);
   rodape->addWidget(cancelar);
   rodape->addWidget(criar);

@@ -78,13 +78,13 @@ void ProjectManagerApp::montar() {
   layout->addWidget(rotulo_discreto(QString::fromUtf8("Selecione um projeto para começar sua pesquisa")));
 
   auto* acoes = new QHBoxLayout;
-  auto* criar = botao_grande("Criar novo projeto");
-  auto* abrir = botao_grande("Abrir projeto existente");
-  auto* demo = botao_grande("Abrir demonstração sintética");
-  auto* copia = botao_grande("Criar cópia editável");
+  auto* criar = botao_grande("&Criar novo projeto");
+  auto* abrir = botao_grande("&Abrir projeto existente");
+  auto* demo = botao_grande("Abrir &demonstração sintética");
+  auto* copia = botao_grande("Criar cópia &editável");
   for (auto* botao : {criar, abrir, demo, copia}) acoes->addWidget(botao);
   layout->addLayout(acoes);
-  auto* reiniciar = new QPushButton(QString::fromUtf8("Reiniciar demonstração original"));
+  auto* reiniciar = new QPushButton(QString::fromUtf8("&Reiniciar demonstração original"));
   auto* linha_reiniciar = new QHBoxLayout;
   linha_reiniciar->addWidget(reiniciar);
   linha_reiniciar->addStretch();

@@ -384,6 +384,9 @@ class TesteNavegadorDataset : public QObject {
         {"ID_video", "Id Video"},
         {"coluna_nova_qualquer", "Coluna Nova Qualquer"},
         {"texto", "Texto"},
+        {"autor_sugerido", "Autor sugerido"},
+        {"autor_channel_id_sugerido", "Canal do autor sugerido"},
+        {"author_sugerido", "Author Sugerido"},
     };
     for (const auto& [armazenado, titulo] : casos) QCOMPARE(titulo_coluna(armazenado), QString::fromUtf8(titulo));
     QCOMPARE(formatar_cabecalho("data_publicacao"), QString("Data Publicacao"));

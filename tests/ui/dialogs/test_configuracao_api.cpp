@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "dialogos_roteiro.h"
 #include "dialogs/configuracao_api.h"
+#include "projetos_teste.h"
 #include "servidor_falso.h"
 
 using namespace corvela;
@@ -18,7 +19,7 @@ const char* const CHAVE_SALVA = "AIzaSyTeste_0123456789abcdefghijkl";
 
 QPushButton* botao(QWidget* janela, const QString& texto) {
   for (auto* b : janela->findChildren<QPushButton*>())
-    if (b->text() == texto) return b;
+    if (texto_visivel(b) == texto) return b;
   return nullptr;
 }
 

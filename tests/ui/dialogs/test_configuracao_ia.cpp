@@ -514,7 +514,7 @@ class TesteConfiguracaoIA : public QObject {
     QVERIFY(rolagem->verticalScrollBar()->maximum() > 0);
     QPushButton* salvar = nullptr;
     for (auto* b : janela.findChildren<QPushButton*>())
-      if (b->text() == QString::fromUtf8("Salvar configuração")) salvar = b;
+      if (texto_visivel(b) == QString::fromUtf8("Salvar configuração")) salvar = b;
     QVERIFY(salvar && !rolagem->isAncestorOf(salvar));
     QVERIFY(janela.rect().contains(QRect(salvar->mapTo(&janela, QPoint(0, 0)), salvar->size())));
     QVERIFY(!rolagem->horizontalScrollBar()->isVisible());

@@ -11,6 +11,7 @@
 #include "dialogs/ajuda_api.h"
 #include "dialogs/dialogo_texto.h"
 #include "dialogs/textos.h"
+#include "projetos_teste.h"
 
 using namespace corvela;
 
@@ -104,7 +105,7 @@ class TesteDialogosInformacao : public QObject {
     QVERIFY(linhas.at(16).startsWith(QString::fromUtf8("Atenção:")));
     QVERIFY(linhas.at(16).endsWith(QString::fromUtf8("O aplicativo não inclui nenhuma chave embutida.")));
     QStringList botoes;
-    for (auto* botao : dialogo->findChildren<QPushButton*>()) botoes << botao->text();
+    for (auto* botao : dialogo->findChildren<QPushButton*>()) botoes << teste_ui::texto_visivel(botao);
     QCOMPARE(botoes, QStringList({"Abrir Biblioteca de APIs", "Abrir Credenciais", "Fechar"}));
     dialogo->close();
   }

@@ -52,6 +52,7 @@ class TesteTelaDeNotebook : public QObject {
     QTest::addColumn<QString>("botao");
     QTest::newRow("Coleta") << "Coleta"
                             << "Iniciar coleta";
+    QTest::newRow("Tratamento") << "Tratamento" << QString::fromUtf8("Gerar prévia de sugestões");
     QTest::newRow("Classificacao") << "Classificacao"
                                    << "Classificar corpus";
     QTest::newRow("Amostragem") << "Amostragem"

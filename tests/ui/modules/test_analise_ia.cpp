@@ -3,6 +3,7 @@
 // while the worker waits, cancellation, and the researcher's decisions, edits
 // and exports as chained versions.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -120,6 +121,7 @@ class TesteAnaliseIA : public QObject {
   void assistente_local();
   void decisoes_e_edicao_em_versoes_encadeadas();
   void decisoes_nas_linhas_selecionadas();
+  void tabela_ordenada_decide_as_linhas_mostradas();
   void captura_das_decisoes_ao_lado_do_texto();
   void demonstracao_protegida_mantem_o_resultado_na_sessao();
 };
@@ -594,8 +596,8 @@ void TesteAnaliseIA::decisoes_nas_linhas_selecionadas() {
   const QString aceita = QString::fromUtf8(DECISAO_ACEITA), rejeitada = QString::fromUtf8(DECISAO_REJEITADA);
 
   selecionar({3, 1});
-  QCOMPARE(tela.botao_aceitar->text(), QString("Aceitar selecionadas (2)"));
-  QCOMPARE(tela.botao_rejeitar->text(), QString("Rejeitar selecionadas (2)"));
+  QCOMPARE(texto_visivel(tela.botao_aceitar), QString("Aceitar selecionadas (2)"));
+  QCOMPARE(texto_visivel(tela.botao_rejeitar), QString("Rejeitar selecionadas (2)"));
   const int perguntas = roteiro->quantas("sim_nao");
   tela.botao_aceitar->click();
   esperar(tela);
@@ -608,7 +610,7 @@ void TesteAnaliseIA::decisoes_nas_linhas_selecionadas() {
   std::vector<std::string> esperadas{_texto(guardada.at(1, "record_id")), _texto(guardada.at(3, "record_id"))};
   std::sort(esperadas.begin(), esperadas.end());
   QCOMPARE(decididas_em(*projeto, primeira), esperadas);
-  QCOMPARE(tela.botao_aceitar->text(), QString::fromUtf8("Aceitar sugestões"));
+  QCOMPARE(texto_visivel(tela.botao_aceitar), QString::fromUtf8("Aceitar sugestões"));
 
   // Changing a decided row asks first; "Não" changes nothing.
   selecionar({3, 4});
@@ -635,6 +637,43 @@ void TesteAnaliseIA::decisoes_nas_linhas_selecionadas() {
   QVERIFY(roteiro->ultima("sim_nao").texto.contains(QString::fromUtf8("todas as 5 sugestões")));
   QCOMPARE(*tela.dataset_ia_id(), segunda);
   QCOMPARE(decisoes(), QStringList({"", aceita, "", rejeitada, rejeitada}));
+}
+
+// A heading sorts the results; the rows selected in the sorted table are the ones decided.
+void TesteAnaliseIA::tabela_ordenada_decide_as_linhas_mostradas() {
+  auto roteiro = DialogosRoteiro::instalar();
+  auto projeto = projeto_com_registros("Ordem", 5);
+  AnaliseIA tela(nullptr, projeto);
+  tela.modo->setCurrentText("Manual");
+  tela.botao_iniciar->click();
+  esperar(tela);
+  tela.pesquisador->setText("AB");
+  tela.resize(1200, 900);
+  tela.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&tela));
+  QHeaderView* cabecalho = tela.tabela_resultados->horizontalHeader();
+  QCOMPARE(tela.tabela_resultados->horizontalHeaderItem(1)->text(), QString("Texto"));
+  QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {},
+                    QPoint(cabecalho->sectionViewportPosition(1) + 5, cabecalho->height() / 2));
+  QCOMPARE(celula_ia(tela, 1, "texto"), QString::fromUtf8("comentário número 1"));
+  QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {},
+                    QPoint(cabecalho->sectionViewportPosition(1) + 5, cabecalho->height() / 2));
+  QCOMPARE(celula_ia(tela, 0, "texto"), QString::fromUtf8("comentário número 4"));
+  QCOMPARE(celula_ia(tela, 1, "texto"), QString::fromUtf8("comentário número 3"));
+
+  for (int i : {0, 1})
+    tela.tabela_resultados->selectionModel()->select(tela.tabela_resultados->model()->index(i, 0),
+                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  tela.botao_aceitar->click();
+  esperar(tela);
+  const RecordTable guardada = projeto->carregar_dataset(*tela.dataset_ia_id());
+  QStringList decididas;
+  for (size_t i = 0; i < guardada.rows(); ++i) decididas << qtexto(_texto(guardada.at(i, "decisao_pesquisador")));
+  const QString aceita = QString::fromUtf8(DECISAO_ACEITA);
+  QCOMPARE(decididas, QStringList({"", "", "", aceita, aceita}));
+  // Shown again after the decision, the table keeps its order.
+  QCOMPARE(celula_ia(tela, 0, "texto"), QString::fromUtf8("comentário número 4"));
+  QCOMPARE(celula_ia(tela, 0, "decisao_pesquisador"), aceita);
 }
 
 void TesteAnaliseIA::captura_das_decisoes_ao_lado_do_texto() {

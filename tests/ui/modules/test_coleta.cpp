@@ -150,10 +150,13 @@ class TesteColeta : public QObject {
     QCOMPARE(_texto(dataset.get("stage")), std::string("coleta"));
     QCOMPARE(_texto(dataset.get("record_count")), std::string("3"));
     QVERIFY(_texto(dataset.get("parameters_json")).find("\"video_ids\": [\"" + video + "\"]") != std::string::npos);
+    // The identifier is shortened in the text, whole in the tooltip.
+    const QString id = QString::fromStdString(projeto->active_dataset_id());
     QCOMPARE(tela.caixa->toPlainText(),
-             QString::fromUtf8("3 comentários incorporados ao projeto.\nDataset ativo: %1\nNenhum CSV intermediário "
+             QString::fromUtf8("3 comentários incorporados ao projeto.\nDataset ativo: %1…\nNenhum CSV intermediário "
                                "é necessário para continuar.")
-                 .arg(QString::fromStdString(projeto->active_dataset_id())));
+                 .arg(id.left(8)));
+    QCOMPARE(tela.caixa->toolTip(), QString::fromUtf8("Identificador completo: ") + id);
   }
 
   void playlist_respondida_sim_coleta_um_dataset_com_checkpoint_concluido() {
@@ -194,8 +197,9 @@ class TesteColeta : public QObject {
     QCOMPARE(caixa.first(), QString::fromUtf8("Consultando 3 vídeo(s). A janela continua disponível."));
     QVERIFY(caixa.contains(QString::fromStdString("Vídeo " + ids[1] + ": vídeo em andamento")));
     QVERIFY(caixa.contains(QString::fromStdString("Vídeo " + ids[2] + ": vídeo concluído")));
-    QCOMPARE(caixa.last(), QString::fromUtf8("12 comentários preservados no dataset %1.")
-                               .arg(QString::fromStdString(projeto->active_dataset_id())));
+    const QString id = QString::fromStdString(projeto->active_dataset_id());
+    QCOMPARE(caixa.last(), QString::fromUtf8("12 comentários preservados no dataset %1….").arg(id.left(8)));
+    QVERIFY(tela.caixa->toolTip().endsWith(id));
     QVERIFY(!tela.botao_retomar);
     QTRY_COMPARE(tela.findChild<NavegadorDataset*>()->total(), int64_t(12));
   }
@@ -222,7 +226,7 @@ class TesteColeta : public QObject {
                                "concluídos não serão repetidos."));
     QCOMPARE(_texto(projeto->listar_checkpoints_coleta()[0].get("estado")), std::string("cancelada"));
     QVERIFY(tela.botao_retomar);
-    QCOMPARE(tela.botao_retomar->text(), QString::fromUtf8("Retomar coleta (2/4 vídeos)"));
+    QCOMPARE(texto_visivel(tela.botao_retomar), QString::fromUtf8("Retomar coleta (2/4 vídeos)"));
 
     // "Iniciar coleta" on the same playlist asks first; Não starts nothing.
     const size_t pedidos_antes = api->pedidos().size();
@@ -269,7 +273,7 @@ class TesteColeta : public QObject {
     QVERIFY(!tela.botao_cancelar->isEnabled());
     QCOMPARE(_texto(projeto->listar_checkpoints_coleta()[0].get("estado")), std::string("erro"));
     QVERIFY(tela.botao_retomar);
-    QCOMPARE(tela.botao_retomar->text(), QString::fromUtf8("Retomar coleta (1/3 vídeos)"));
+    QCOMPARE(texto_visivel(tela.botao_retomar), QString::fromUtf8("Retomar coleta (1/3 vídeos)"));
     QCOMPARE(ultima_linha(tela.caixa),
              QString::fromUtf8("3 comentários guardados; 2 vídeo(s) por coletar — use Retomar coleta."));
 
@@ -428,7 +432,7 @@ class TesteColeta : public QObject {
                                              {"videos_concluidos", List{"a", "b"}}});
     Coleta tela(nullptr, projeto);
     QVERIFY(tela.botao_retomar);
-    QCOMPARE(tela.botao_retomar->text(), QString::fromUtf8("Retomar coleta (2/5 vídeos)"));
+    QCOMPARE(texto_visivel(tela.botao_retomar), QString::fromUtf8("Retomar coleta (2/5 vídeos)"));
   }
 
   void tela_fechada_durante_a_coleta_descarta_os_eventos_atrasados() {

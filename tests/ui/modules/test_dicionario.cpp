@@ -3,6 +3,7 @@
 // row editor as a keyboard user meets it.
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include "common/arquivos.h"
 #include "common/celula.h"
 #include "components/estilo.h"
+#include "components/tabela_registro.h"
 #include "dialogos_roteiro.h"
 #include "dialogs/editar_termo.h"
 #include "main_window/corvela_lab_app.h"
@@ -78,8 +80,10 @@ class TesteDicionario : public QObject {
     QTRY_VERIFY(!tela.operacao_ativa());
     const Object info = projeto->dicionario_ativo_info();
     QCOMPARE(info.get("version"), Value(2));
-    QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("Versão do dicionário salva no projeto.\nID da versão: ") +
-                                            qtexto(_texto(info.get("dictionary_id"))));
+    const QString id = qtexto(_texto(info.get("dictionary_id")));
+    QCOMPARE(tela.caixa->toPlainText(),
+             QString::fromUtf8("Versão do dicionário salva no projeto.\nID da versão: %1…").arg(id.left(8)));
+    QCOMPARE(tela.caixa->toolTip(), QString::fromUtf8("Identificador completo: ") + id);
     QCOMPARE(status_de(tela), QString::fromUtf8("✓ Dicionário salvo no projeto"));
 
     // A screen built again shows the active version.
@@ -289,6 +293,55 @@ class TesteDicionario : public QObject {
     QCOMPARE(projeto->dicionario_ativo_info().get("version"), Value(1));
   }
 
+  // Sorting by a heading changes what the table shows, not the dictionary saved.
+  void ordenar_pelo_cabecalho_edita_a_linha_mostrada_e_salva_na_ordem_original() {
+    auto projeto = criar_projeto("Ordem");
+    projeto->salvar_dicionario(termos({{"transporte", "ônibus"}, {"saúde", "Vacina"}, {"educação", "escola"}}));
+    Dicionario tela(nullptr, projeto);
+    tela.resize(1100, 800);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    tela.findChild<QScrollArea*>()->ensureWidgetVisible(tela.tabela);
+    QHeaderView* cabecalho = tela.tabela->horizontalHeader();
+    const QPoint termo(cabecalho->sectionViewportPosition(1) + 5, cabecalho->height() / 2);
+    auto termos_mostrados = [&] {
+      QStringList lista;
+      for (int i = 0; i < tela.tabela->rowCount(); ++i) lista << tela.tabela->item(i, 1)->text();
+      return lista;
+    };
+    QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {}, termo);
+    // Portuguese order: case and accents do not push a word to the end.
+    QCOMPARE(termos_mostrados(), QStringList({"escola", QString::fromUtf8("ônibus"), "Vacina"}));
+    QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {}, termo);
+    QCOMPARE(termos_mostrados(), QStringList({"Vacina", QString::fromUtf8("ônibus"), "escola"}));
+
+    selecionar(tela.tabela, {1});
+    QTest::keyClick(tela.tabela, Qt::Key_F2);
+    QVERIFY(tela.editor);
+    QCOMPARE(tela.editor->termo->text(), QString::fromUtf8("ônibus"));
+    preencher_editor(tela.editor, "transporte", "metrô", "");
+    tela.editor->botao_salvar->click();
+    QTRY_VERIFY(!tela.editor);
+    // The edited term takes its place in the sorted table, its row whole.
+    QCOMPARE(linha(tela.tabela, 1), QStringList({"transporte", QString::fromUtf8("metrô"), ""}));
+
+    tela.botao_adicionar->click();
+    QVERIFY(tela.editor);
+    preencher_editor(tela.editor, "lazer", "parque", "");
+    tela.editor->botao_salvar->click();
+    QTRY_VERIFY(!tela.editor);
+    QCOMPARE(termos_mostrados(), QStringList({"Vacina", "parque", QString::fromUtf8("metrô"), "escola"}));
+    QCOMPARE(tela.tabela->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(tela.tabela->selectionModel()->selectedRows().front().row(), 1);
+
+    tela.botao_salvar->click();
+    QTRY_VERIFY(!tela.operacao_ativa());
+    const RecordTable salvo = projeto->dicionario_ativo();
+    QStringList ordem;
+    for (size_t i = 0; i < salvo.rows(); ++i) ordem << qtexto(_texto(salvo.at(i, "termo")));
+    QCOMPARE(ordem, QStringList({QString::fromUtf8("metrô"), "Vacina", "escola", "parque"}));
+  }
+
   void editor_recebe_o_foco_e_escape_cancela() {
     auto projeto = criar_projeto("Teclado");
     projeto->salvar_dicionario(termos({{"saúde", "vacina"}}));
@@ -299,7 +352,13 @@ class TesteDicionario : public QObject {
     tela.findChild<QScrollArea*>()->ensureWidgetVisible(tela.tabela);
     const QRect celula = tela.tabela->visualItemRect(tela.tabela->item(0, 1));
     QTest::mouseClick(tela.tabela->viewport(), Qt::LeftButton, {}, celula.center());
+    // A double-click reads the row in the record panel; F2 edits it.
     QTest::mouseDClick(tela.tabela->viewport(), Qt::LeftButton, {}, celula.center());
+    QVERIFY(!tela.editor);
+    QVERIFY(tela.painel_registro->isVisible());
+    QCOMPARE(tela.painel_registro->texto(), QString::fromUtf8("Termo:\nvacina\n\nOutros campos do registro\n\n"
+                                                              "Categoria: saúde\nObservação: "));
+    QTest::keyClick(tela.tabela, Qt::Key_F2);
     QVERIFY(tela.editor);
     QCOMPARE(tela.editor->windowTitle(), QString::fromUtf8("Editar termo"));
     QCOMPARE(tela.editor->minimumSize(), QSize(480, 280));
@@ -355,6 +414,19 @@ class TesteDicionario : public QObject {
     QApplication::setPalette(clara);
     tela->editor->close();
     QTRY_VERIFY(!tela->editor);
+
+    // On a laptop screen: sorted by the term, one row open in the record panel.
+    janela.resize(1366, 768);
+    tela->tabela->sortByColumn(1, Qt::AscendingOrder);
+    emit tela->tabela->activated(tela->tabela->model()->index(1, 1));
+    tela->findChild<QScrollArea*>()->ensureWidgetVisible(tela->tabela, 0, 0);
+    for (const auto& [paleta, nome] :
+         {std::pair{clara, "janela_dicionario_1366"}, std::pair{paleta_escura(), "janela_dicionario_1366_escura"}}) {
+      QApplication::setPalette(paleta);
+      QTest::qWait(50);
+      conferir_imagem(capturar(&janela, nome), {1366, 768});
+    }
+    QApplication::setPalette(clara);
 
     tela->botao_continuar->click();
     QCOMPARE(janela.tela_atual(), QString("Classificacao"));

@@ -2,6 +2,7 @@
 // file, a preview reviewed row by row, and the processing read back from the
 // project (dataset, lineage, decision records).
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "common/sqlite.h"
 #include "components/diferenca_texto.h"
 #include "components/painel_revisao.h"
+#include "components/tabela_registro.h"
 #include "dialogos_roteiro.h"
 #include "dialogs/editar_sugestao.h"
 #include "main_window/corvela_lab_app.h"
@@ -170,7 +172,14 @@ class TesteTratamento : public QObject {
     esperar(tela);
     QCOMPARE(tela.tabela->item(0, 3)->text(), QString("Rejeitado"));
 
-    tela.tabela->cellDoubleClicked(1, 1);  // the suggestion of row 3
+    // A double-click (or Enter) reads the whole row beside the table; F2 edits it.
+    emit tela.tabela->activated(tela.tabela->model()->index(1, 2));
+    QVERIFY(!tela.editor);
+    QVERIFY2(tela.painel_registro->texto().startsWith(
+                 QString::fromUtf8("Texto sugerido (texto_sugerido):\ncomentário 3 veja [URL_REMOVIDA]")),
+             qPrintable(tela.painel_registro->texto()));
+    selecionar(tela.tabela, {1});  // the suggestion of row 3
+    QTest::keyClick(tela.tabela, Qt::Key_F2);
     QVERIFY(tela.editor);
     QCOMPARE(tela.editor->windowTitle(), QString::fromUtf8("Editar sugestão"));
     QCOMPARE(tela.editor->windowModality(), Qt::ApplicationModal);
@@ -240,6 +249,55 @@ class TesteTratamento : public QObject {
     QCOMPARE(consultar(*projeto, "SELECT parent_dataset_id FROM dataset_lineage WHERE child_dataset_id = '" +
                                      projeto->active_dataset_id() + "'"),
              Value(origem));
+  }
+
+  // Sorted by a heading, the table still decides and edits the suggestions it shows.
+  void tabela_ordenada_decide_e_edita_as_linhas_mostradas() {
+    auto projeto = projeto_com(comentarios(12));
+    Tratamento tela(nullptr, projeto);
+    tela.resize(1366, 900);
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tela));
+    carregar_ativo(tela);
+    tela.botao_previa->click();
+    esperar(tela);
+    tela.mostrar_todas->click();
+    QCOMPARE(tela.tabela->rowCount(), 12);
+    QStringList titulos;
+    for (int c = 0; c < tela.tabela->columnCount(); ++c) titulos << tela.tabela->horizontalHeaderItem(c)->text();
+    QCOMPARE(titulos,
+             QStringList({"Identificador do registro", "Texto", "Texto sugerido",
+                          QString::fromUtf8("Status da revisão"), "Motivos da limpeza", "Autor", "Autor sugerido"}));
+    QHeaderView* cabecalho = tela.tabela->horizontalHeader();
+    tela.findChild<QScrollArea*>()->ensureWidgetVisible(tela.tabela);
+    const QPoint texto(cabecalho->sectionViewportPosition(1) + 5, cabecalho->height() / 2);
+    QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {}, texto);
+    // Numbers inside the text go by value: 2 before 10.
+    QCOMPARE(tela.tabela->item(2, 1)->text(), QString::fromUtf8("comentário 2"));
+    QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {}, texto);
+    QCOMPARE(tela.tabela->item(0, 1)->text(), QString::fromUtf8("comentário 11"));
+    QCOMPARE(tela.tabela->item(1, 1)->text(), QString::fromUtf8("comentário 10 escreva para a10@exemplo.org"));
+
+    selecionar(tela.tabela, {1});
+    tela.botao_rejeitar->click();
+    esperar(tela);
+    const RecordTable& sugestoes = *tela.sugestoes();
+    for (size_t i = 0; i < sugestoes.rows(); ++i)
+      QCOMPARE(_texto(sugestoes.at(i, "status_revisao")) == "Rejeitado", i == 10);
+    // Filled again after the decision, the table keeps its order.
+    QCOMPARE(tela.tabela->item(1, 1)->text(), QString::fromUtf8("comentário 10 escreva para a10@exemplo.org"));
+    QCOMPARE(tela.tabela->item(1, 3)->text(), QString("Rejeitado"));
+
+    selecionar(tela.tabela, {2});
+    tela.botao_editar->click();
+    QVERIFY(tela.editor);
+    QCOMPARE(tela.editor->texto->toPlainText(), QString::fromUtf8("comentário 9 veja [URL_REMOVIDA]"));
+    tela.editor->texto->setPlainText(QString::fromUtf8("comentário 9 sem link"));
+    tela.editor->botao_salvar->click();
+    esperar(tela);
+    QTRY_VERIFY(!tela.editor);
+    QCOMPARE(_texto(tela.sugestoes()->at(9, "texto_sugerido")), std::string("comentário 9 sem link"));
+    QCOMPARE(_texto(tela.sugestoes()->at(9, "status_revisao")), std::string("Editado"));
   }
 
   void processar_sem_previa_confirma_contra_a_origem_uma_vez_so() {
@@ -419,8 +477,10 @@ class TesteTratamento : public QObject {
     }
     QApplication::setPalette(clara);
 
-    // On a laptop screen, with the table scrolled into view.
+    // On a laptop screen, with the table scrolled into view, sorted by the text, a row open in the record panel.
     janela.resize(1366, 768);
+    tela->tabela->sortByColumn(1, Qt::DescendingOrder);
+    emit tela->tabela->activated(tela->tabela->model()->index(0, 2));
     tela->findChild<QScrollArea*>()->ensureWidgetVisible(tela->tabela, 0, 0);
     for (const auto& [paleta, nome] : {std::pair{clara, "janela_tratamento_revisao_1366"},
                                        std::pair{paleta_escura(), "janela_tratamento_revisao_1366_escura"}}) {

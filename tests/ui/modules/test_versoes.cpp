@@ -83,6 +83,11 @@ class TesteVersoes : public QObject {
     const QTreeWidgetItem* coleta = tela->arvore->topLevelItem(0);
     QCOMPARE(colunas(coleta), QStringList({"Coleta", "v1", "comentarios", "20", ""}));
     QVERIFY(QRegularExpression("^\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}$").match(coleta->text(4)).hasMatch());
+    // The identifier reads short; the tooltip gives it whole.
+    const QString id = QString::fromStdString(l.coleta);
+    QCOMPARE(coleta->text(6), id.left(8) + QString::fromUtf8("…"));
+    QCOMPARE(coleta->toolTip(6), QString::fromUtf8("Identificador completo: ") + id);
+    QCOMPARE(tela->arvore->headerItem()->text(6), QString("Identificador"));
     QCOMPARE(coleta->childCount(), 1);
     const QTreeWidgetItem* limpo = coleta->child(0);
     QCOMPARE(colunas(limpo), QStringList({QString::fromUtf8("Limpeza e anonimização"), "v1", "Limpeza", "20", ""}));
@@ -129,6 +134,8 @@ class TesteVersoes : public QObject {
     QVERIFY(lido.wait(10000));
     QCOMPARE(navegador->findChild<QLabel*>("info")->text(), QString::fromUtf8("Exibindo 1–20 de 20"));
     const QString detalhes = tela->detalhes->toPlainText();
+    // The details panel keeps the whole identifier, to be selected and copied.
+    QVERIFY(detalhes.contains(QString::fromUtf8("\nIdentificador: ") + QString::fromStdString(l.limpo) + "\n"));
     for (const char* trecho : {"Limpeza · v1 · Limpeza e anonimização\n", "\nRegistros: 20 · Criado em: ",
                                "\nDerivado de: comentarios · v1 · Coleta\n", "\nParâmetros:\n  remover_urls: True\n",
                                "\nProcessamento: Limpeza e anonimização · concluído · ",
@@ -168,6 +175,9 @@ class TesteVersoes : public QObject {
     QCOMPARE(evento.get("dataset_id").as_text(), l.coleta);
     QCOMPARE(status_de(*tela), QString::fromUtf8("✓ Dataset ativo: comentarios · v1 · Coleta"));
     QVERIFY(janela.rotulo_dataset->text().startsWith(QString::fromUtf8("Dataset ativo: comentarios · v1 · Coleta")));
+    QVERIFY2(janela.rotulo_dataset->toolTip().startsWith(QString::fromUtf8("Identificador completo: ") +
+                                                         QString::fromStdString(l.coleta)),
+             qPrintable(janela.rotulo_dataset->toolTip()));
     QTRY_COMPARE(tela->arvore->topLevelItem(0)->text(5), QString::fromUtf8("● ativo"));
     QVERIFY(!tela->botao_ativar->isEnabled());
 

@@ -28,7 +28,7 @@ QString titulo(QFrame* cartao) { return cartao->findChild<QLabel*>("titulo")->te
 QString detalhes(QFrame* cartao) { return cartao->findChild<QLabel*>("detalhes")->text(); }
 QStringList botoes(QFrame* cartao) {
   QStringList textos;
-  for (auto* b : cartao->findChildren<QPushButton*>()) textos << b->text();
+  for (auto* b : cartao->findChildren<QPushButton*>()) textos << texto_visivel(b);
   return textos;
 }
 

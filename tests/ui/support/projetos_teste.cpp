@@ -50,9 +50,16 @@ void adulterar_registro(const std::filesystem::path& banco) {
       "WHERE row_order = 7");
 }
 
+QString texto_visivel(const QAbstractButton* botao) {
+  QString texto = botao->text();
+  for (qsizetype i = 0; i < texto.size(); ++i)
+    if (texto[i] == QChar('&')) texto.remove(i, 1);  // "&&" leaves one "&", skipped by the next step
+  return texto;
+}
+
 QPushButton* botao_com_texto(QWidget* raiz, const QString& texto) {
   for (auto* botao : raiz->findChildren<QPushButton*>())
-    if (botao->text() == texto) return botao;
+    if (texto_visivel(botao) == texto) return botao;
   return nullptr;
 }
 

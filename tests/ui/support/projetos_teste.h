@@ -8,6 +8,7 @@
 #include "common/record_table.h"
 
 class QWidget;
+class QAbstractButton;
 class QPushButton;
 
 namespace corvela {
@@ -25,7 +26,9 @@ std::shared_ptr<ProjectStore> projeto_com_registros(const std::string& nome, int
 // Changes one stored record behind the store's back.
 void adulterar_registro(const std::filesystem::path& banco);
 
-// The first button with this text among the widget's descendants.
+// A button's text as shown: its mnemonic's "&" left out ("&&" shows one "&").
+QString texto_visivel(const QAbstractButton* botao);
+// The first button with this text (as shown) among the widget's descendants.
 QPushButton* botao_com_texto(QWidget* raiz, const QString& texto);
 // The text of a stage screen's status line.
 QString status_de(const QWidget& tela);
