@@ -9,8 +9,10 @@
 // returns, which is what a window waits for (the project stays open and the
 // database log is copied back into the file in the background), and until the
 // process ends, which is what corvela-cli waits for (closing the project
-// finishes that copy). CORVELA_BENCH_REGISTROS sets the number of comments
-// (1,000,000 by default).
+// finishes that copy). The long actions are followed as the window follows
+// them (rows or bytes reported between batches, the stop checked), and the
+// time of each of their steps is printed below them. CORVELA_BENCH_REGISTROS
+// sets the number of comments (1,000,000 by default).
 #include <stdlib.h>
 
 #include <clocale>
@@ -20,6 +22,8 @@
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "common/errors.h"
@@ -55,6 +59,37 @@ fs::path ultimo_pacote(const fs::path& backups) {
 }
 
 fs::path arquivo_fim_da_acao(const fs::path& pasta) { return pasta / "fim_da_acao"; }
+fs::path arquivo_dos_passos(const fs::path& pasta) { return pasta / "passos_da_acao"; }
+
+// The window's follower, never stopped: it keeps when each step was first and
+// last reported, and writes their spans for the parent when it goes.
+class PassosMedidos {
+ public:
+  explicit PassosMedidos(fs::path arquivo) : arquivo_(std::move(arquivo)) {}
+  ~PassosMedidos() {
+    std::ofstream out(arquivo_);
+    for (const auto& [ordem, passo] : ordem_) out << passo << '\t' << (fim_[passo] - inicio_[passo]) << '\n';
+  }
+  Acompanhamento acompanhamento() {
+    return {novo_cancel_event(),
+            [this](size_t, size_t, const std::string& passo) {
+              const double agora = agora_monotonico();
+              if (!inicio_.count(passo)) {
+                inicio_[passo] = ordem_.empty() ? agora : ultimo_relato_;
+                ordem_[ordem_.size()] = passo;
+              }
+              fim_[passo] = ultimo_relato_ = agora;
+            },
+            {}};
+  }
+
+ private:
+  fs::path arquivo_;
+  // The first step starts at its first report, each later one when the one before it last reported.
+  double ultimo_relato_ = 0;
+  std::map<std::string, double> inicio_, fim_;
+  std::map<size_t, std::string> ordem_;
+};
 
 // One action, in this process; `pasta` holds the project, the input files and the outputs.
 void executar_acao(const std::string& acao, const fs::path& pasta) {
@@ -67,19 +102,21 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
   }
   auto store = ProjectStore::open(fs::directory_iterator(pasta / "projeto")->path());
   std::string ativo = store->active_dataset_id();
+  PassosMedidos passos(arquivo_dos_passos(pasta));
+  const Acompanhamento janela = passos.acompanhamento();
   if (acao == "importar") {
     RecordTable frame = ler_corpus(csv);
     importar_externo(store.get(), frame, csv);
   } else if (acao == "carregar") {
     corpus_ativo(*store);
   } else if (acao == "limpar") {
-    processar_limpeza(store.get(), corpus_ativo(*store), ativo, true, true);
+    processar_limpeza(store.get(), corpus_ativo(*store), ativo, true, true, nullptr, janela);
   } else if (acao == "classificar") {
     RecordTable corpus = corpus_ativo(*store);
     DicionarioDaClassificacao d = dicionario_inicial(store.get());
     d.tabela = ler_dicionario_externo(pasta / "dicionario.csv");
     d.origem_pendente = pasta / "dicionario.csv";
-    classificar_e_registrar(store.get(), corpus, ativo, d);
+    classificar_e_registrar(store.get(), corpus, ativo, d, janela);
   } else if (acao == "abrir") {
     // What the main window shows first: the header's summary and the browser's first page.
     store->resumo();
@@ -92,22 +129,23 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
     // As the screen and corvela-cli run it: only the analysed column is loaded.
     ParametrosExploratorio p;
     DatasetConferido d = conferir_dataset_ativo(store.get());
-    explorar_e_registrar(store.get(), ler_coluna(store.get(), d.dataset_id, p.coluna_texto), ativo, p);
+    explorar_e_registrar(store.get(), ler_coluna(store.get(), d.dataset_id, p.coluna_texto), ativo, p, "", janela);
   } else if (acao == "exportar-csv" || acao == "exportar-iramuteq" || acao == "exportar-qdpx") {
     std::string curto = acao.substr(acao.find('-') + 1);
     exportar_e_registrar(store.get(), corpus_ativo(*store), ativo, formato_por_nome_curto(curto),
-                         pasta / ("saida" + extensao_do_formato(formato_por_nome_curto(curto))));
+                         pasta / ("saida" + extensao_do_formato(formato_por_nome_curto(curto))), {}, janela);
   } else if (acao == "amostrar") {
-    amostrar_e_registrar(store.get(), corpus_ativo(*store), ativo, "video_id", 30, 42);
+    amostrar_e_registrar(store.get(), corpus_ativo(*store), ativo, "video_id", 30, 42, janela);
   } else if (acao == "verificar") {
     // As corvela-cli runs it: the whole file on a connection of its own while the datasets are checked.
     auto integridade = std::async(std::launch::async, [&] { store->verificar_integridade(); });
     for (const Object& d : store->datasets()) store->verificar_dataset(d.get("dataset_id").as_text());
     integridade.get();
   } else if (acao == "backup") {
-    store->criar_backup("bench");
+    store->criar_backup("bench", 10, janela);
   } else if (acao == "restaurar") {
-    ProjectStore::restaurar_backup(ultimo_pacote(store->root() / "backups"), pasta / "restaurado");
+    ProjectStore::restaurar_backup(ultimo_pacote(store->root() / "backups"), pasta / "restaurado", janela.cancelamento,
+                                   janela.progresso);
   } else {
     throw ValueError("ação desconhecida: " + acao);
   }
@@ -120,6 +158,21 @@ double parede_da_acao(const MedidaProcesso& m, const fs::path& pasta) {
   std::ifstream(arquivo_fim_da_acao(pasta)) >> fim;
   fs::remove(arquivo_fim_da_acao(pasta));
   return fim > m.inicio_s ? fim - m.inicio_s : m.parede_s;
+}
+
+// The steps the action reported, each with its seconds, on one indented line.
+void imprimir_passos(const fs::path& pasta) {
+  std::ifstream in(arquivo_dos_passos(pasta));
+  std::string linha, texto;
+  while (std::getline(in, linha)) {
+    const size_t tab = linha.find('\t');
+    char tempo[32];
+    std::snprintf(tempo, sizeof tempo, " %.2f s", std::stod(linha.substr(tab + 1)));
+    texto += (texto.empty() ? "" : " · ") + linha.substr(0, tab) + tempo;
+  }
+  in.close();
+  fs::remove(arquivo_dos_passos(pasta));
+  if (!texto.empty()) std::printf("    %s\n", texto.c_str());
 }
 
 // In the order a researcher meets them; sampling last, since its small sample becomes the active dataset.
@@ -149,6 +202,7 @@ int conduzir(const char* programa) {
     MedidaProcesso m = executar_medindo({programa, acao, pasta.string()});
     std::printf("%-18s %12.2f %12.2f %10.2f %10.0f%s\n", acao, parede_da_acao(m, pasta), m.parede_s, m.cpu_s, m.pico_mb,
                 m.status == 0 ? "" : "  FALHOU");
+    imprimir_passos(pasta);
     std::fflush(stdout);
     falhas += m.status != 0;
   }

@@ -33,4 +33,27 @@ void em_paralelo(size_t linhas, const std::function<void(size_t, size_t)>& faixa
   if (falha) std::rethrow_exception(falha);
 }
 
+void em_paralelo(size_t linhas, const std::function<void(size_t, size_t)>& faixa,
+                 const Acompanhamento& acompanhamento) {
+  if (!acompanhamento.ativo()) {
+    em_paralelo(linhas, faixa);
+    return;
+  }
+  acompanhamento.avancar(0, linhas);
+  size_t feitas = 0;
+  std::mutex relato;
+  em_paralelo(linhas, [&](size_t inicio, size_t fim) {
+    for (size_t lote = inicio; lote < fim;) {
+      const size_t ate = std::min(fim, lote + LINHAS_POR_LOTE);
+      faixa(lote, ate);
+      {
+        std::lock_guard<std::mutex> t(relato);
+        feitas += ate - lote;
+        acompanhamento.avancar(feitas, linhas);
+      }
+      lote = ate;
+    }
+  });
+}
+
 }  // namespace corvela

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "common/celula.h"
@@ -216,7 +217,7 @@ int64_t Database::data_version() const {
   return v.is_int() ? v.as_int() : 0;
 }
 
-void Database::backup_to(const std::filesystem::path& destino) const {
+void Database::backup_to(const std::filesystem::path& destino, const Acompanhamento& acompanhamento) const {
   sqlite3* alvo = nullptr;
   int rc = sqlite3_open_v2(destino.c_str(), &alvo, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
@@ -230,10 +231,24 @@ void Database::backup_to(const std::filesystem::path& destino) const {
     sqlite3_close(alvo);
     throw SqliteError(mensagem_do_banco(SQLITE_ERROR, msg), SQLITE_ERROR);
   }
-  rc = sqlite3_backup_step(b, -1);
+  // A step of 64 MiB costs the copy nothing measurable and answers a stop within a fraction of a second.
+  const auto pagina = static_cast<size_t>(std::max<int64_t>(1, scalar("PRAGMA page_size").as_int()));
+  const int paginas_por_passo =
+      acompanhamento.ativo() ? static_cast<int>(std::max<size_t>(1, (size_t{64} << 20) / pagina)) : -1;
+  bool parar = false;
+  do {
+    rc = sqlite3_backup_step(b, paginas_por_passo);
+    if ((rc == SQLITE_OK || rc == SQLITE_DONE) && acompanhamento.ativo()) {
+      const auto total = static_cast<size_t>(sqlite3_backup_pagecount(b));
+      const auto feitas = total - static_cast<size_t>(sqlite3_backup_remaining(b));
+      if (acompanhamento.progresso) acompanhamento.progresso(feitas * pagina, total * pagina, acompanhamento.passo);
+      parar = acompanhamento.cancelado();
+    }
+  } while (rc == SQLITE_OK && !parar);
   sqlite3_backup_finish(b);
   std::string msg = sqlite3_errmsg(alvo);
   sqlite3_close(alvo);
+  if (parar) throw OperacaoCancelada();
   if (rc != SQLITE_DONE) throw SqliteError(mensagem_do_banco(rc, msg), rc);
 }
 

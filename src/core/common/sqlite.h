@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/acompanhamento.h"
 #include "common/errors.h"
 #include "common/value.h"
 
@@ -91,7 +92,9 @@ class Database {
   bool in_transaction() const;
 
   // Copies the whole database into a new file through the online backup.
-  void backup_to(const std::filesystem::path& destino) const;
+  // With `acompanhamento`, the copy runs in steps: the bytes copied are
+  // reported and the stop checked between them.
+  void backup_to(const std::filesystem::path& destino, const Acompanhamento& acompanhamento = {}) const;
 
  private:
   sqlite3* db_ = nullptr;

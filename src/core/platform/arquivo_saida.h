@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/acompanhamento.h"
 #include "common/escrita_atomica.h"
 #include "common/hashing.h"
 
@@ -31,8 +32,9 @@ class ArquivoSaida {
   // in row order. The rows are formatted a round at a time, the round split
   // over every core, and each round is written while the next is formatted:
   // a million rows format in parallel while memory holds two rounds.
+  // `acompanhamento` hears of the rows formatted and may stop between rounds.
   using FormatarLinhas = std::function<void(size_t inicio, size_t fim, std::string& out)>;
-  void escrever_linhas(size_t linhas, const FormatarLinhas& formatar);
+  void escrever_linhas(size_t linhas, const FormatarLinhas& formatar, const Acompanhamento& acompanhamento = {});
   // Writes everything, closes the temporary and renames it over the file; a
   // failure here is a FileError too. Without it the temporary is removed.
   void fechar();

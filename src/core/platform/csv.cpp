@@ -345,7 +345,8 @@ CsvLido previa_do_csv(const std::filesystem::path& caminho, const OpcoesLeituraC
   return lido;
 }
 
-std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho, OpcoesCsv opcoes) {
+std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho, OpcoesCsv opcoes,
+                         const Acompanhamento& acompanhamento) {
   ArquivoSaida saida(caminho);
   const auto& colunas = tabela.columns();
   // A line holding one empty field is quoted so that it is not a blank line.
@@ -361,24 +362,27 @@ std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path&
     anexar_campo_de_texto(cabecalho, colunas[c].name, opcoes);
   }
   fim_de_linha(cabecalho, inicio);
-  saida.escrever_linhas(tabela.rows(), [&](size_t primeira, size_t fim, std::string& out) {
-    std::string celula;
-    for (size_t l = primeira; l < fim; ++l) {
-      size_t inicio_linha = out.size();
-      for (size_t c = 0; c < colunas.size(); ++c) {
-        if (c) out += ',';
-        const Value& v = colunas[c].cells[l];
-        if (v.is_text()) {
-          anexar_campo_de_texto(out, v.as_text(), opcoes);
-        } else if (!v.is_null()) {
-          celula.clear();
-          anexar_texto(celula, v);
-          anexar_campo(out, celula);
+  saida.escrever_linhas(
+      tabela.rows(),
+      [&](size_t primeira, size_t fim, std::string& out) {
+        std::string celula;
+        for (size_t l = primeira; l < fim; ++l) {
+          size_t inicio_linha = out.size();
+          for (size_t c = 0; c < colunas.size(); ++c) {
+            if (c) out += ',';
+            const Value& v = colunas[c].cells[l];
+            if (v.is_text()) {
+              anexar_campo_de_texto(out, v.as_text(), opcoes);
+            } else if (!v.is_null()) {
+              celula.clear();
+              anexar_texto(celula, v);
+              anexar_campo(out, celula);
+            }
+          }
+          fim_de_linha(out, inicio_linha);
         }
-      }
-      fim_de_linha(out, inicio_linha);
-    }
-  });
+      },
+      acompanhamento);
   saida.fechar();
   return saida.hash();
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/acompanhamento.h"
 #include "common/record_table.h"
 #include "platform/csv_formato.h"
 
@@ -41,6 +42,7 @@ struct OpcoesCsv {
   // return, gets a leading apostrophe, so that it opens as the text it is.
   bool proteger_formulas = false;
 };
-std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho, OpcoesCsv opcoes = {});
+std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho, OpcoesCsv opcoes = {},
+                         const Acompanhamento& acompanhamento = {});
 
 }  // namespace corvela

@@ -134,7 +134,7 @@ bool escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna,
 }
 
 // Every row, the header first; returns how many rows have a cell.
-size_t escrever_linhas(lxw_worksheet* planilha, const RecordTable& tabela) {
+size_t escrever_linhas(lxw_worksheet* planilha, const RecordTable& tabela, const Acompanhamento& acompanhamento) {
   std::string texto;
   const auto& colunas = tabela.columns();
   size_t com_celulas = 0;
@@ -148,13 +148,15 @@ size_t escrever_linhas(lxw_worksheet* planilha, const RecordTable& tabela) {
       alguma |= escrever_celula(planilha, static_cast<lxw_row_t>(l + 1), static_cast<lxw_col_t>(c), colunas[c].cells[l],
                                 texto, colunas[c].name);
     com_celulas += alguma;
+    if ((l + 1) % LINHAS_POR_LOTE == 0 || l + 1 == tabela.rows()) acompanhamento.avancar(l + 1, tabela.rows());
   }
   return com_celulas;
 }
 
 }  // namespace
 
-void escrever_xlsx(const RecordTable& tabela, const std::filesystem::path& caminho, const std::string& nome_planilha) {
+void escrever_xlsx(const RecordTable& tabela, const std::filesystem::path& caminho, const std::string& nome_planilha,
+                   const Acompanhamento& acompanhamento) {
   if (tabela.rows() + 1 > kMaxLinhas)
     throw ValueError("Uma planilha do Excel comporta no máximo " + std::to_string(kMaxLinhas - 1) +
                      " registros; a tabela tem " + std::to_string(tabela.rows()) + ".");
@@ -175,7 +177,7 @@ void escrever_xlsx(const RecordTable& tabela, const std::filesystem::path& camin
     planilha = workbook_add_worksheet(livro.get(), nome_planilha.c_str());
   }
   if (!planilha) throw ValueError("Nome de planilha inválido: " + nome_planilha);
-  const size_t linhas = escrever_linhas(planilha, tabela);
+  const size_t linhas = escrever_linhas(planilha, tabela, acompanhamento);
   lxw_error erro = LXW_NO_ERROR;
   int erro_do_sistema = 0;
   {

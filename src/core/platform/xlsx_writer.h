@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/acompanhamento.h"
 #include "common/record_table.h"
 
 namespace corvela {
@@ -17,8 +18,9 @@ namespace corvela {
 // U+FFFF or bytes that are not UTF-8; the message names the column and the
 // record) is a ValueError; other control characters are kept. File-system
 // failures are FileErrors. The workbook replaces the file only once complete:
-// any failure leaves the previous file as it was.
+// any failure leaves the previous file as it was. `acompanhamento` hears of
+// the rows written and may stop between batches (the closing zip is not followed).
 void escrever_xlsx(const RecordTable& tabela, const std::filesystem::path& caminho,
-                   const std::string& nome_planilha = "Dados");
+                   const std::string& nome_planilha = "Dados", const Acompanhamento& acompanhamento = {});
 
 }  // namespace corvela

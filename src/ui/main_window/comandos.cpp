@@ -76,15 +76,18 @@ void CorvelaLabApp::descartar_no_trabalhador(std::function<void()> descarte, con
 
 void CorvelaLabApp::salvar_como() {
   if (backup_em_andamento_) return;
-  // The copy and the archive grow with the project: they run on a worker.
-  // The copy cannot stop halfway: a cancelled backup is taken away once it ends.
-  CancelEventPtr cancelamento =
-      iniciar_backup(QString::fromUtf8("Criar backup"), QString::fromUtf8("Criando o backup do projeto…"))
-          ->cancelamento();
+  // The copy and the archive grow with the project: they run on a worker,
+  // which stops between blocks once cancelled and then leaves nothing.
+  ProgressoBackup* painel =
+      iniciar_backup(QString::fromUtf8("Criar backup"), QString::fromUtf8("Criando o backup do projeto…"));
+  CancelEventPtr cancelamento = painel->cancelamento();
   executar_em_segundo_plano(
-      this, [projeto = projeto] { return projeto->criar_backup("manual"); },
+      this,
+      [projeto = projeto, acompanhamento = painel->acompanhamento()] {
+        return projeto->criar_backup("manual", 10, acompanhamento);
+      },
       [this, cancelamento](std::filesystem::path caminho) {
-        // Read here, not on the worker: a click that reached the box before the result counts.
+        // Read here, not on the worker: a click after the last check, before the result, counts too.
         if (cancelamento->is_set()) {
           descartar_no_trabalhador([projeto = projeto, caminho] { projeto->descartar_backup(caminho); },
                                    QString::fromUtf8("Backup cancelado"),
@@ -95,9 +98,13 @@ void CorvelaLabApp::salvar_como() {
         dialogos().info(this, QString::fromUtf8("Backup criado"),
                         QString::fromUtf8("Backup salvo em:\n%1").arg(caminho_q(caminho)));
       },
-      [this](const QString& mensagem) {
+      [this, cancelamento](const QString& mensagem) {
         encerrar_backup();
-        dialogos().erro(this, QString::fromUtf8("Backup não criado"), mensagem);
+        if (cancelamento->is_set())
+          dialogos().info(this, QString::fromUtf8("Backup cancelado"),
+                          QString::fromUtf8("O backup foi cancelado; nenhum arquivo dele foi guardado."));
+        else
+          dialogos().erro(this, QString::fromUtf8("Backup não criado"), mensagem);
       });
 }
 
@@ -108,13 +115,14 @@ void CorvelaLabApp::restaurar_backup() {
   if (pacote.isEmpty()) return;
   const QString destino = dialogos().escolher_pasta(this, QString::fromUtf8("Escolha a pasta-pai da restauração"));
   if (destino.isEmpty()) return;
-  CancelEventPtr cancelamento = iniciar_backup(QString::fromUtf8("Restaurar backup"),
-                                               QString::fromUtf8("Extraindo e validando o pacote de backup…"))
-                                    ->cancelamento();
+  ProgressoBackup* painel = iniciar_backup(QString::fromUtf8("Restaurar backup"),
+                                           QString::fromUtf8("Extraindo e validando o pacote de backup…"));
+  CancelEventPtr cancelamento = painel->cancelamento();
   executar_em_segundo_plano(
       this,
-      [pacote = texto_std(pacote), destino = texto_std(destino), cancelamento] {
-        return ProjectStore::restaurar_backup(pacote, destino, cancelamento);
+      [pacote = texto_std(pacote), destino = texto_std(destino), cancelamento,
+       progresso = painel->acompanhamento().progresso] {
+        return ProjectStore::restaurar_backup(pacote, destino, cancelamento, progresso);
       },
       [this, cancelamento, destino = texto_std(destino)](std::filesystem::path pasta) {
         if (cancelamento->is_set()) {

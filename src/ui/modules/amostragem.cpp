@@ -82,15 +82,15 @@ void Amostragem::amostrar() {
     return;
   }
   executar_etapa(
-      opcoes_etapa(QString::fromUtf8(TITULO_FALHA)),
+      acompanhada(opcoes_etapa(QString::fromUtf8(TITULO_FALHA))),
       [tabela = corpus, origem = dataset_origem_id, nome, n = texto_std(tamanho->text()),
        s = texto_std(semente->text())](const ContextoEtapa& contexto) {
         const int64_t por_estrato = inteiro_do_campo(n, "N por estrato");
         const int64_t semente_ = inteiro_do_campo(s, "Semente");
         AmostraGuardada fim;
         if (contexto.projeto) fim.pai_id = origem.value_or(contexto.projeto->active_dataset_id());
-        const ResultadoEtapa r =
-            amostrar_e_registrar(contexto.projeto.get(), *tabela, origem, nome, por_estrato, semente_);
+        const ResultadoEtapa r = amostrar_e_registrar(contexto.projeto.get(), *tabela, origem, nome, por_estrato,
+                                                      semente_, contexto.acompanhamento());
         fim.registros = r.tabela.rows();
         fim.amostra_id = r.dataset_id.value_or("");
         fim.perguntar = contexto.projeto && r.dataset_id && !amostra_vira_ativa(*contexto.projeto);

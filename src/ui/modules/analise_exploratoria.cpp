@@ -256,6 +256,7 @@ void AnaliseExploratoria::analisar() {
   OpcoesEtapa opcoes;
   opcoes.titulo = QString::fromUtf8("Análise não realizada");
   opcoes.gatilhos = gatilhos();
+  opcoes = acompanhada(std::move(opcoes));
   std::string nome_coluna;
   try {
     nome_coluna = coluna->coluna_escolhida();
@@ -281,7 +282,7 @@ void AnaliseExploratoria::analisar() {
         EscolhaStopwords escolha = stopwords_do_campo(campos.stopwords);
         parametros.stopwords = escolha.palavras;
         return explorar_e_registrar(contexto.projeto.get(), do_projeto ? coluna_do_dataset : *corpus, origem,
-                                    parametros, escolha.origem);
+                                    parametros, escolha.origem, contexto.acompanhamento());
       },
       [this](const ResultadoExploratoriaEtapa& r) { mostrar_resultado(r); });
 }

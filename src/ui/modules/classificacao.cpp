@@ -90,9 +90,10 @@ void Classificacao::executar() {
 
 void Classificacao::classificar() {
   executar_etapa(
-      opcoes_etapa(QString::fromUtf8(TITULO_FALHA)),
+      acompanhada(opcoes_etapa(QString::fromUtf8(TITULO_FALHA))),
       [tabela = corpus, origem = dataset_origem_id, d = dicionario](const ContextoEtapa& contexto) mutable {
-        ResultadoEtapa r = classificar_e_registrar(contexto.projeto.get(), *tabela, origem, d);
+        ResultadoEtapa r =
+            classificar_e_registrar(contexto.projeto.get(), *tabela, origem, d, contexto.acompanhamento());
         // The classified table stays on the worker: the screen shows only its counts.
         return Classificados{r.tabela.rows(), contar_classificados(r.tabela), std::move(d)};
       },

@@ -116,11 +116,11 @@ void Exportacao::exportar() {
   if (!destino) return;
   const OpcoesExportacao opcoes{.proteger_formulas = proteger_formulas->isChecked()};
   executar_etapa(
-      opcoes_etapa(QString::fromUtf8(TITULO_FALHA)),
+      acompanhada(opcoes_etapa(QString::fromUtf8(TITULO_FALHA))),
       [tabela = corpus, origem = dataset_origem_id, nome_formato, arquivo = *destino,
        opcoes](const ContextoEtapa& contexto) {
-        return Exportado{tabela->rows(),
-                         exportar_e_registrar(contexto.projeto.get(), *tabela, origem, nome_formato, arquivo, opcoes)};
+        return Exportado{tabela->rows(), exportar_e_registrar(contexto.projeto.get(), *tabela, origem, nome_formato,
+                                                              arquivo, opcoes, contexto.acompanhamento())};
       },
       [this](const Exportado& e) {
         QString texto = QString::fromUtf8("%1 registros exportados para:\n%2")

@@ -1,7 +1,10 @@
 #include "modules/modulo_base.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QToolButton>
@@ -23,6 +26,19 @@ namespace {
 constexpr int PASSOS_PROGRESSO = 1000;
 constexpr const char* CHAVE_NAVEGADOR_RECOLHIDO = "telas/navegador_recolhido";
 }  // namespace
+
+Acompanhamento ContextoEtapa::acompanhamento() const {
+  auto relatar = progresso;
+  return {cancelamento,
+          [relatar](size_t feitas, size_t total, const std::string& passo) {
+            const QLocale local(QLocale::Portuguese, QLocale::Brazil);
+            const QString texto =
+                QString::fromUtf8("%1: %2 de %3 registros")
+                    .arg(qtexto(passo), local.toString(qulonglong(feitas)), local.toString(qulonglong(total)));
+            relatar(texto_std(texto), total ? double(feitas) / double(total) : 1.0);
+          },
+          {}};
+}
 
 ModuloBase::ModuloBase(QWidget* parent, const QString& titulo, const QString& descricao,
                        std::shared_ptr<ProjectStore> projeto)
@@ -60,10 +76,24 @@ ModuloBase::ModuloBase(QWidget* parent, const QString& titulo, const QString& de
   oferecer_ver_conversa(navegador_dataset_, projeto_);
   // The screen's own controls come first and the browser last, so that the
   // main action is in view on a laptop's screen without scrolling.
-  coluna->addWidget(progresso_);
+  coluna->addWidget(montar_linha_progresso());
   coluna->addWidget(status_);
   coluna->addWidget(montar_alternancia_navegador());
   coluna->addWidget(navegador_dataset_);
+}
+
+QWidget* ModuloBase::montar_linha_progresso() {
+  auto* linha = new QWidget;
+  auto* layout = new QHBoxLayout(linha);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(progresso_, 1);
+  botao_cancelar_ = new QPushButton(QString::fromUtf8("Cancelar"));
+  botao_cancelar_->setObjectName("cancelar_etapa");
+  botao_cancelar_->setVisible(false);
+  // The button is the researcher's explicit choice: no confirmation, unlike Esc.
+  connect(botao_cancelar_, &QPushButton::clicked, this, &ModuloBase::cancelar_operacao);
+  layout->addWidget(botao_cancelar_);
+  return linha;
 }
 
 QToolButton* ModuloBase::montar_alternancia_navegador() {
@@ -104,6 +134,7 @@ void ModuloBase::recarregar_dataset() { navegador_dataset_->atualizar(); }
 void ModuloBase::cancelar_operacao() {
   if (!operacao_ativa_) return;
   cancelar_etapa();
+  botao_cancelar_->setEnabled(false);
   status_->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
   status_->setText(QString::fromUtf8("Cancelamento solicitado; a etapa para no próximo ponto seguro."));
 }
@@ -134,6 +165,8 @@ ContextoEtapa ModuloBase::iniciar_etapa(OpcoesEtapa opcoes) {
     progresso_->setRange(0, 0);
   else
     definir_progresso(0);
+  botao_cancelar_->setEnabled(true);
+  botao_cancelar_->setVisible(opcoes.cancelavel);
   etapa_ = std::move(opcoes);
   cancelamento_ = novo_cancel_event();
 
@@ -152,18 +185,32 @@ OpcoesEtapa ModuloBase::encerrar_etapa() {
   gatilhos_.clear();
   // A bar still busy would keep moving after the end.
   if (progresso_->maximum() == 0) definir_progresso(0);
+  botao_cancelar_->setVisible(false);
   cancelamento_.reset();
   return std::exchange(etapa_, {});
 }
 
 void ModuloBase::mostrar_progresso_etapa(const QString& mensagem, double fracao) {
   definir_progresso(fracao);
-  if (etapa_.ao_progresso) etapa_.ao_progresso(mensagem, fracao);
+  if (etapa_.ao_progresso)
+    etapa_.ao_progresso(mensagem, fracao);
+  else if (etapa_.cancelavel && !cancelamento_->is_set()) {
+    status_->setStyleSheet(QString());
+    status_->setText(mensagem);
+  }
 }
 
 void ModuloBase::falhar_etapa(const QString& mensagem) {
+  // Whatever ended a work that stores only at its end once the researcher asked it to stop, it stored nothing.
+  const bool cancelada = etapa_.cancelavel && cancelamento_ && cancelamento_->is_set();
   const OpcoesEtapa etapa = encerrar_etapa();
   if (etapa.ao_falhar) etapa.ao_falhar(mensagem);
+  if (cancelada) {
+    definir_progresso(0);
+    status_->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
+    status_->setText(QString::fromUtf8(MSG_OPERACAO_CANCELADA));
+    return;
+  }
   status_->setStyleSheet(QString("color: %1;").arg(COR_AVISO));
   status_->setText(QString::fromUtf8("⚠ ") + (etapa.resumo_falha.isEmpty() ? mensagem : etapa.resumo_falha));
   dialogos().erro(window(), etapa.titulo, mensagem);

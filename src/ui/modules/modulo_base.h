@@ -12,11 +12,13 @@
 #include <type_traits>
 #include <utility>
 
+#include "common/acompanhamento.h"
 #include "common/cancel_event.h"
 #include "common/value.h"
 #include "tarefas/em_segundo_plano.h"
 
 class QLabel;
+class QPushButton;
 class QProgressBar;
 class QScrollArea;
 class QToolButton;
@@ -40,6 +42,9 @@ struct ContextoEtapa {
   std::function<void(const std::string& mensagem, double fracao)> progresso;
 
   bool cancelada() const { return cancelamento->is_set(); }
+  // For the core's row loops: the stop, and each report as "Limpando: 4.096 de
+  // 200.000 registros" with its fraction.
+  Acompanhamento acompanhamento() const;
 };
 
 enum class ModoProgresso {
@@ -59,7 +64,18 @@ struct OpcoesEtapa {
   std::function<void(const QString& mensagem, double fracao)> ao_progresso;
   // On the UI thread, before the status line and the error box show a failure.
   std::function<void(const QString& mensagem)> ao_falhar;
+  // The work stops between batches when asked and stores only at its end:
+  // "Cancelar" shows beside the bar while it runs, and a stop (the work's
+  // failure once asked) ends as "Operação cancelada; nada foi gravado."
+  bool cancelavel = false;
 };
+
+// The options of a stage whose work reports rows done and can be stopped.
+inline OpcoesEtapa acompanhada(OpcoesEtapa opcoes) {
+  opcoes.progresso = ModoProgresso::Fracoes;
+  opcoes.cancelavel = true;
+  return opcoes;
+}
 
 class ModuloBase : public QFrame {
   Q_OBJECT
@@ -113,6 +129,7 @@ class ModuloBase : public QFrame {
   // Subclasses add their controls here, above the progress bar and the browser.
   QVBoxLayout* layout_conteudo() const { return layout_conteudo_; }
   QProgressBar* progresso() const { return progresso_; }
+  QPushButton* botao_cancelar() const { return botao_cancelar_; }
   QLabel* status() const { return status_; }
   NavegadorDataset* navegador_dataset() const { return navegador_dataset_; }
 
@@ -128,11 +145,13 @@ class ModuloBase : public QFrame {
   OpcoesEtapa encerrar_etapa();
   void mostrar_progresso_etapa(const QString& mensagem, double fracao);
   void falhar_etapa(const QString& mensagem);
+  QWidget* montar_linha_progresso();
 
   std::shared_ptr<ProjectStore> projeto_;
   QScrollArea* conteudo_ = nullptr;
   QVBoxLayout* layout_conteudo_ = nullptr;
   QProgressBar* progresso_ = nullptr;
+  QPushButton* botao_cancelar_ = nullptr;
   QLabel* status_ = nullptr;
   NavegadorDataset* navegador_dataset_ = nullptr;
   QToolButton* alternar_navegador_ = nullptr;

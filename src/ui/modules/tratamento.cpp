@@ -241,11 +241,12 @@ void Tratamento::trocar_corpus(std::shared_ptr<const RecordTable> corpus, std::o
 
 void Tratamento::gerar_previa() {
   executar_etapa(
-      opcoes("Prévia não criada"),
+      acompanhada(opcoes("Prévia não criada")),
       [corpus = corpus_, urls = remover_urls->isChecked(),
        anon = anonimizar->isChecked()](const ContextoEtapa& contexto) {
         if (corpus->empty()) throw ValueError("Selecione ou carregue um corpus antes de gerar sugestões.");
-        RecordTable sugestoes = gerar_previa_limpeza(contexto.projeto.get(), *corpus, urls, anon);
+        RecordTable sugestoes =
+            gerar_previa_limpeza(contexto.projeto.get(), *corpus, urls, anon, contexto.acompanhamento());
         const size_t alteradas = contar_sugestoes_com_mudanca(sugestoes);
         return Previa{avaliar(std::move(sugestoes)), alteradas};
       },
@@ -427,16 +428,18 @@ void Tratamento::executar() {
 
 void Tratamento::processar(bool com_sugestoes) {
   executar_etapa(
-      opcoes("Não foi possível processar"),
+      acompanhada(opcoes("Não foi possível processar")),
       [corpus = corpus_, origem = origem_, sugestoes = com_sugestoes ? revisao_.sugestoes : nullptr,
        urls = remover_urls->isChecked(), anon = anonimizar->isChecked()](const ContextoEtapa& contexto) {
         Processamento p;
         if (!sugestoes) {
-          p.resultado = processar_limpeza(contexto.projeto.get(), *corpus, origem, urls, anon);
+          p.resultado = processar_limpeza(contexto.projeto.get(), *corpus, origem, urls, anon, nullptr,
+                                          contexto.acompanhamento());
           return p;
         }
         RecordTable aceitas = aceitar_pendentes_limpeza(*sugestoes);
-        p.resultado = processar_limpeza(contexto.projeto.get(), *corpus, origem, urls, anon, &aceitas);
+        p.resultado =
+            processar_limpeza(contexto.projeto.get(), *corpus, origem, urls, anon, &aceitas, contexto.acompanhamento());
         p.revisao = avaliar(std::move(aceitas));
         return p;
       },

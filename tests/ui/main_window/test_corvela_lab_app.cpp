@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <fstream>
+#include <thread>
 
 #include "ambiente_ui.h"
 #include "capturas.h"
@@ -274,6 +276,30 @@ class TesteCorvelaLabApp : public QObject {
     QCOMPARE(roteiro->ultima().titulo, QString::fromUtf8("Restauração cancelada"));
     QVERIFY(fs::is_empty(destino));
     QVERIFY(!janela._operacao_ativa());
+  }
+
+  // The box follows the bytes the worker reports, with a real fraction; after
+  // "Cancelar" a late report no longer hides that it is stopping.
+  void caixa_do_backup_mostra_os_bytes() {
+    ProgressoBackup caixa(nullptr, QString::fromUtf8("Criar backup"), QString::fromUtf8("Criando o backup…"));
+    caixa.show();
+    QCOMPARE(caixa.barra()->maximum(), 0);
+    const Acompanhamento a = caixa.acompanhamento();
+    std::thread([a] { a.progresso(size_t{5} << 20, size_t{20} << 20, PASSO_COPIA_DO_BANCO); }).join();
+    QTRY_COMPARE(caixa.texto()->text(), QString::fromUtf8("Cópia do banco: 5,0 de 20,0 MB"));
+    QCOMPARE(caixa.barra()->maximum(), 1000);
+    QCOMPARE(caixa.barra()->value(), 250);
+    a.progresso(size_t{3} << 19, size_t{12} << 20, PASSO_COMPACTACAO);
+    QTRY_COMPARE(caixa.texto()->text(), QString::fromUtf8("Compactação do pacote: 1,5 de 12,0 MB"));
+    QCOMPARE(caixa.barra()->value(), 125);
+    conferir_imagem(capturar(&caixa, "progresso_backup_bytes"), {300, 80});
+
+    caixa.botao_cancelar()->click();
+    QVERIFY(a.cancelado());
+    a.progresso(size_t{6} << 20, size_t{12} << 20, PASSO_COMPACTACAO);
+    QTest::qWait(20);
+    QCOMPARE(caixa.texto()->text(), QString::fromUtf8("Cancelando… o que já foi gravado será descartado."));
+    QCOMPARE(caixa.barra()->value(), 125);
   }
 
   void cancelar_o_seletor_encerra_a_restauracao() {

@@ -101,10 +101,14 @@ class TesteModuloBase : public QObject {
     auto* status = tela.findChild<QLabel*>("status");
     QCOMPARE(status->text(), QString::fromUtf8("Pronto para começar"));
     QCOMPARE(barra->value(), barra->minimum());
-    // The screen's controls first, then the bar, the status, the browser's toggle and the browser.
+    // The screen's controls first, then the bar (with "Cancelar", hidden while
+    // idle), the status, the browser's toggle and the browser.
     QLayout* conteudo = tela.findChild<QScrollArea*>()->widget()->layout();
     QCOMPARE(conteudo->itemAt(0)->layout()->itemAt(0)->widget(), tela.botao);
-    QCOMPARE(conteudo->itemAt(1)->widget(), barra);
+    QCOMPARE(barra->parentWidget(), conteudo->itemAt(1)->widget());
+    auto* cancelar = tela.findChild<QPushButton*>("cancelar_etapa");
+    QCOMPARE(cancelar->parentWidget(), barra->parentWidget());
+    QVERIFY(cancelar->isHidden());
     QCOMPARE(conteudo->itemAt(2)->widget(), status);
     QCOMPARE(conteudo->itemAt(3)->widget(), static_cast<QWidget*>(tela.alternar_navegador()));
     QCOMPARE(conteudo->itemAt(4)->widget(), static_cast<QWidget*>(tela.findChild<NavegadorDataset*>()));

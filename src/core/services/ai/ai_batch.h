@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/acompanhamento.h"
 #include "common/cancel_event.h"
 #include "common/record_table.h"
 #include "services/ai/ai_providers.h"
@@ -56,7 +57,7 @@ struct BatchResult {
 struct OpcoesLote {
   Value contexto;
   // (position from 1, total rows, status of the row), after each text.
-  std::function<void(size_t, size_t, const std::string&)> callback;
+  ProgressoDeUnidades callback;
   CancelEventPtr cancel_event;
   int max_retentativas = 2;
   // The open project's journal; empty means the legacy diary.

@@ -376,14 +376,21 @@ std::vector<std::string> tokenizar(const Value& texto, const std::optional<std::
   return out;
 }
 
-ResultadoExploratorio analisar_exploratorio(const RecordTable& corpus, const ParametrosExploratorio& p) {
+ResultadoExploratorio analisar_exploratorio(const RecordTable& corpus, const ParametrosExploratorio& p,
+                                            const Acompanhamento& acompanhamento) {
   if (!corpus.has_column(p.coluna_texto))
     throw ValueError("A coluna de texto '" + p.coluna_texto + "' não existe no corpus.");
   for (int64_t limite : {p.min_token_len, p.ngram_n, p.max_terms, p.max_coocorrencias, p.frequencia_minima})
     if (limite < 1) throw ValueError("Os limites da análise devem ser positivos.");
   Analise analise(p);
   std::string reserva;
-  for (const Value& v : corpus.column(p.coluna_texto).cells) analise.contar_documento(texto_celula(v, reserva));
+  const auto& textos = corpus.column(p.coluna_texto).cells;
+  const size_t n = textos.size();
+  acompanhamento.avancar(0, n);
+  for (size_t i = 0; i < n; ++i) {
+    analise.contar_documento(texto_celula(textos[i], reserva));
+    if ((i + 1) % LINHAS_POR_LOTE == 0 || i + 1 == n) acompanhamento.avancar(i + 1, n);
+  }
   return analise.resultado();
 }
 

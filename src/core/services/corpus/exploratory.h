@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/acompanhamento.h"
 #include "common/record_table.h"
 #include "common/value.h"
 
@@ -40,6 +41,7 @@ struct ResultadoExploratorio {
 std::vector<std::string> tokenizar(const Value& texto,
                                    const std::optional<std::vector<std::string>>& stopwords = std::nullopt);
 
-ResultadoExploratorio analisar_exploratorio(const RecordTable& corpus, const ParametrosExploratorio& parametros = {});
+ResultadoExploratorio analisar_exploratorio(const RecordTable& corpus, const ParametrosExploratorio& parametros = {},
+                                            const Acompanhamento& acompanhamento = {});
 
 }  // namespace corvela

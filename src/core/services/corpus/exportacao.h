@@ -32,7 +32,7 @@ struct CorpusExportado {
 };
 CorpusExportado exportar_corpus_com_hash(const RecordTable& corpus, const std::filesystem::path& destino,
                                          std::string_view formato, std::string_view coluna_texto = "texto",
-                                         OpcoesCsv csv = {});
+                                         OpcoesCsv csv = {}, const Acompanhamento& acompanhamento = {});
 
 // The report of plain text sections: the title "Relatório metodológico —
 // Corvela Lab", "Gerado em dd/mm/aaaa HH:MM (UTC±HH:MM)", then per section (in

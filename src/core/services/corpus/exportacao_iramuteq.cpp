@@ -118,7 +118,7 @@ Conteudo conteudo_do_texto(std::string_view s) {
 }  // namespace
 
 IramuteqEscrito escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path& destino,
-                                  std::string_view coluna_texto) {
+                                  std::string_view coluna_texto, const Acompanhamento& acompanhamento) {
   std::vector<int> identificadores;
   for (auto nome : kIdentificadores)
     if (int i = corpus.column_index(nome); i >= 0) identificadores.push_back(i);
@@ -132,41 +132,44 @@ IramuteqEscrito escrever_iramuteq(const RecordTable& corpus, const std::filesyst
 
   ArquivoSaida saida(destino);
   std::atomic<size_t> vazios = 0, sem_letras = 0;
-  saida.escrever_linhas(corpus.rows(), [&](size_t inicio, size_t fim, std::string& out) {
-    std::string celula, reserva;
-    for (size_t l = inicio; l < fim; ++l) {
-      std::string_view texto_da_linha = texto >= 0 ? texto_celula(colunas[texto].cells[l], celula) : "";
-      if (Conteudo c = conteudo_do_texto(texto_da_linha); c != Conteudo::com_palavras) {
-        ++(c == Conteudo::vazio ? vazios : sem_letras);
-        continue;
-      }
-      out += "**** *id_";
-      bool identificado = false;
-      for (int i : identificadores) {
-        std::string_view id = texto_celula(colunas[i].cells[l], reserva);
-        if (id.empty()) continue;
-        anexar_como_token(out, id);
-        identificado = true;
-        break;
-      }
-      if (!identificado) out += "linha_" + std::to_string(l);
-      out += ' ';
-      bool primeira = true;
-      for (const auto& [c, nome] : variaveis) {
-        const Value& v = colunas[c].cells[l];
-        if (nulo(v)) continue;
-        if (!primeira) out += ' ';
-        primeira = false;
-        out += '*';
-        out += nome;
-        out += '_';
-        anexar_como_token(out, valor_da_variavel(colunas[c].name, v, reserva));
-      }
-      out += '\n';
-      anexar_texto_em_uma_linha(out, texto_da_linha);
-      out += '\n';
-    }
-  });
+  saida.escrever_linhas(
+      corpus.rows(),
+      [&](size_t inicio, size_t fim, std::string& out) {
+        std::string celula, reserva;
+        for (size_t l = inicio; l < fim; ++l) {
+          std::string_view texto_da_linha = texto >= 0 ? texto_celula(colunas[texto].cells[l], celula) : "";
+          if (Conteudo c = conteudo_do_texto(texto_da_linha); c != Conteudo::com_palavras) {
+            ++(c == Conteudo::vazio ? vazios : sem_letras);
+            continue;
+          }
+          out += "**** *id_";
+          bool identificado = false;
+          for (int i : identificadores) {
+            std::string_view id = texto_celula(colunas[i].cells[l], reserva);
+            if (id.empty()) continue;
+            anexar_como_token(out, id);
+            identificado = true;
+            break;
+          }
+          if (!identificado) out += "linha_" + std::to_string(l);
+          out += ' ';
+          bool primeira = true;
+          for (const auto& [c, nome] : variaveis) {
+            const Value& v = colunas[c].cells[l];
+            if (nulo(v)) continue;
+            if (!primeira) out += ' ';
+            primeira = false;
+            out += '*';
+            out += nome;
+            out += '_';
+            anexar_como_token(out, valor_da_variavel(colunas[c].name, v, reserva));
+          }
+          out += '\n';
+          anexar_texto_em_uma_linha(out, texto_da_linha);
+          out += '\n';
+        }
+      },
+      acompanhamento);
   saida.fechar();
   return {vazios, sem_letras, saida.hash()};
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/acompanhamento.h"
 #include "common/record_table.h"
 
 namespace corvela {
@@ -21,6 +22,6 @@ struct IramuteqEscrito {
 // or digit ("....", emoji or symbols only): the tool finds no segment in them,
 // and as the last text it fails to build the corpus at all.
 IramuteqEscrito escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path& destino,
-                                  std::string_view coluna_texto);
+                                  std::string_view coluna_texto, const Acompanhamento& acompanhamento = {});
 
 }  // namespace corvela

@@ -31,10 +31,11 @@ struct Documento {
   std::vector<VariavelQda> variaveis;
   QdaEscrito conta;
   std::string limpo;
+  const Acompanhamento& acompanhamento;
 
-  Documento(const RecordTable& c, const EstudoParaQda& e)
+  Documento(const RecordTable& c, const EstudoParaQda& e, const Acompanhamento& a)
       : corpus(c), estudo(e), livro(montar_livro_de_codigos(c, e.dicionario)), usuarios(usuarios_do_estudo(e)),
-        fontes(c, e, livro, usuarios), variaveis(variaveis_do_corpus(c, e.dataset_id)) {}
+        fontes(c, e, livro, usuarios), variaveis(variaveis_do_corpus(c, e.dataset_id)), acompanhamento(a) {}
 
   const std::string& limpar(std::string_view texto) {
     limpo.clear();
@@ -132,7 +133,11 @@ void escrever_projeto(EscritorXml& xml, Documento& d) {
   escrever_casos(xml, d);
   if (d.fontes.linhas() > 0) {
     xml.abrir("Sources");
-    for (size_t i = 0; i < d.fontes.linhas(); ++i) d.fontes.escrever_fonte(xml, i, d.variaveis, d.conta);
+    const size_t n = d.fontes.linhas();
+    for (size_t i = 0; i < n; ++i) {
+      d.fontes.escrever_fonte(xml, i, d.variaveis, d.conta);
+      if ((i + 1) % LINHAS_POR_LOTE == 0 || i + 1 == n) d.acompanhamento.avancar(i + 1, n);
+    }
     xml.fechar();
   }
   const std::string guid_resumo = guid_qda("nota", d.estudo.dataset_id + "\nresumo");
@@ -145,8 +150,9 @@ void escrever_projeto(EscritorXml& xml, Documento& d) {
 
 }  // namespace
 
-QdaEscrito escrever_qdpx(const RecordTable& corpus, const EstudoParaQda& estudo, const fs::path& destino) {
-  Documento d(corpus, estudo);
+QdaEscrito escrever_qdpx(const RecordTable& corpus, const EstudoParaQda& estudo, const fs::path& destino,
+                         const Acompanhamento& acompanhamento) {
+  Documento d(corpus, estudo, acompanhamento);
   SaidaAtomica saida(destino);
   EscritorZip zip(saida.temporario());
   zip.membro("project.qde");

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/acompanhamento.h"
 #include "common/record_table.h"
 
 namespace corvela {
@@ -60,7 +61,8 @@ struct QdaEscrito {
 
 // Writes the .qdpx package through a temporary beside `destino`, renamed when
 // complete. The XML is streamed: memory does not grow with its size.
-QdaEscrito escrever_qdpx(const RecordTable& corpus, const EstudoParaQda& estudo, const std::filesystem::path& destino);
+QdaEscrito escrever_qdpx(const RecordTable& corpus, const EstudoParaQda& estudo, const std::filesystem::path& destino,
+                         const Acompanhamento& acompanhamento = {});
 // Writes the codebook exchange file (.qdc) the same way.
 QdaEscrito escrever_qdc(const RecordTable& corpus, const EstudoParaQda& estudo, const std::filesystem::path& destino);
 

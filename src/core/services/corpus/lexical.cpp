@@ -78,7 +78,7 @@ void classificar_faixa(const Column& textos, const CasadorLexical& casador, size
 }  // namespace
 
 RecordTable classificar_lexical(const RecordTable& corpus, const RecordTable& dicionario,
-                                const std::string& coluna_texto) {
+                                const std::string& coluna_texto, const Acompanhamento& acompanhamento) {
   if (!corpus.has_column(coluna_texto))
     throw ValueError("A coluna de texto '" + coluna_texto + "' não foi encontrada.");
   if (!dicionario.has_column("categoria") || !dicionario.has_column("termo"))
@@ -93,11 +93,14 @@ RecordTable classificar_lexical(const RecordTable& corpus, const RecordTable& di
   std::vector<Value>& status = novas[3];
   std::vector<Value>& confiancas = novas[4];
   const Column& textos = corpus.column(coluna_texto);
-  em_paralelo(n, [&](size_t inicio, size_t fim) {
-    classificar_faixa(textos, casador, inicio, fim, {categorias, termos, confiancas});
-    std::fill(origens.begin() + inicio, origens.begin() + fim, Value("Regra lexical"));
-    std::fill(status.begin() + inicio, status.begin() + fim, Value("Sugerido"));
-  });
+  em_paralelo(
+      n,
+      [&](size_t inicio, size_t fim) {
+        classificar_faixa(textos, casador, inicio, fim, {categorias, termos, confiancas});
+        std::fill(origens.begin() + inicio, origens.begin() + fim, Value("Regra lexical"));
+        std::fill(status.begin() + inicio, status.begin() + fim, Value("Sugerido"));
+      },
+      acompanhamento);
 
   RecordTable t = corpus;
   t.set_column("categorias_lexicais", std::move(categorias), dtype::OBJECT);

@@ -4,6 +4,7 @@
 // the start of a word) is suggested for that text.
 #include <string>
 
+#include "common/acompanhamento.h"
 #include "common/record_table.h"
 
 namespace corvela {
@@ -12,6 +13,6 @@ namespace corvela {
 // `termos_encontrados`, `origem_classificacao`, `status_revisao` and
 // `confianca_operacional`. The dictionary needs `categoria` and `termo`.
 RecordTable classificar_lexical(const RecordTable& corpus, const RecordTable& dicionario,
-                                const std::string& coluna_texto = "texto");
+                                const std::string& coluna_texto = "texto", const Acompanhamento& acompanhamento = {});
 
 }  // namespace corvela

@@ -189,7 +189,8 @@ std::string limpar_texto(const Value& valor, bool remover_urls, bool anonimizar)
 }
 
 RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool anonimizar,
-                              const SegredoPseudonimo& segredo, const std::string& coluna_texto, bool registrar) {
+                              const SegredoPseudonimo& segredo, const std::string& coluna_texto, bool registrar,
+                              const Acompanhamento& acompanhamento) {
   exigir_coluna(corpus, coluna_texto);
   if (anonimizar) exigir_segredo(segredo);
   const std::vector<Column>& colunas = corpus.columns();
@@ -201,18 +202,21 @@ RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool
   // The changed columns are filled by row range on every core; the others
   // are shared with the input.
   std::vector<std::vector<Value>> saida = colunas_nulas(trocadas.size(), n);
-  em_paralelo(n, [&](size_t inicio, size_t fim) {
-    std::optional<Pseudonimizador> pseudonimo;
-    for (size_t j = 0; j < trocadas.size(); ++j) {
-      const Column& c = colunas[trocadas[j]];
-      if (c.name == coluna_texto) {
-        for (size_t i = inicio; i < fim; ++i) saida[j][i] = limpar_texto(c.cells[i], remover_urls, anonimizar);
-      } else {
-        if (!pseudonimo) pseudonimo.emplace(segredo);
-        anonimizar_identidades(c, *pseudonimo, inicio, fim, saida[j]);
-      }
-    }
-  });
+  em_paralelo(
+      n,
+      [&](size_t inicio, size_t fim) {
+        std::optional<Pseudonimizador> pseudonimo;
+        for (size_t j = 0; j < trocadas.size(); ++j) {
+          const Column& c = colunas[trocadas[j]];
+          if (c.name == coluna_texto) {
+            for (size_t i = inicio; i < fim; ++i) saida[j][i] = limpar_texto(c.cells[i], remover_urls, anonimizar);
+          } else {
+            if (!pseudonimo) pseudonimo.emplace(segredo);
+            anonimizar_identidades(c, *pseudonimo, inicio, fim, saida[j]);
+          }
+        }
+      },
+      acompanhamento);
   RecordTable t;
   for (size_t k = 0, j = 0; k < colunas.size(); ++k) {
     const Column& c = colunas[k];
@@ -228,9 +232,10 @@ RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool
 }
 
 RecordTable sugerir_limpeza(const RecordTable& corpus, bool remover_urls, bool anonimizar,
-                            const SegredoPseudonimo& segredo, const std::string& coluna_texto) {
+                            const SegredoPseudonimo& segredo, const std::string& coluna_texto,
+                            const Acompanhamento& acompanhamento) {
   exigir_coluna(corpus, coluna_texto);
-  RecordTable limpo = limpar_anonimizar(corpus, remover_urls, anonimizar, segredo, coluna_texto, false);
+  RecordTable limpo = limpar_anonimizar(corpus, remover_urls, anonimizar, segredo, coluna_texto, false, acompanhamento);
   const size_t n = corpus.rows();
   const Column& textos = corpus.column(coluna_texto);
   const Column& sugeridos = limpo.column(coluna_texto);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/acompanhamento.h"
 #include "common/record_table.h"
 #include "common/value.h"
 #include "services/corpus/limpeza_pseudonimo.h"
@@ -23,11 +24,12 @@ std::string limpar_texto(const Value& valor, bool remover_urls, bool anonimizar)
 // `segredo` keys the authors' pseudonyms; it is only read when anonymising.
 RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool anonimizar,
                               const SegredoPseudonimo& segredo, const std::string& coluna_texto = "texto",
-                              bool registrar = true);
+                              bool registrar = true, const Acompanhamento& acompanhamento = {});
 
 // The `{coluna}_sugerido` pseudonyms are added only when anonymising.
 RecordTable sugerir_limpeza(const RecordTable& corpus, bool remover_urls, bool anonimizar,
-                            const SegredoPseudonimo& segredo, const std::string& coluna_texto = "texto");
+                            const SegredoPseudonimo& segredo, const std::string& coluna_texto = "texto",
+                            const Acompanhamento& acompanhamento = {});
 
 // The identity columns of the table that carry a suggested pseudonym.
 std::vector<std::string> identidades_sugeridas(const RecordTable& sugestoes);

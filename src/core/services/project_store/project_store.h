@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/acompanhamento.h"
 #include "common/cancel_event.h"
 #include "common/checkpoint_wal.h"
 #include "common/record_table.h"
@@ -33,6 +34,10 @@ inline constexpr const char* REGISTRY_ENV = "CORVELALAB_PROJECTS_FILE";
 // The source format of a table handed over in memory.
 inline constexpr const char* FORMATO_MEMORIA = "dataframe";
 inline constexpr const char* SEM_DATASET = "Nenhum dataset ativo";
+// The steps a backup and a restore report, in bytes.
+inline constexpr const char* PASSO_COPIA_DO_BANCO = "Cópia do banco";
+inline constexpr const char* PASSO_COMPACTACAO = "Compactação do pacote";
+inline constexpr const char* PASSO_EXTRACAO = "Extração do pacote";
 // The AI preference keys a project may store; no other key is kept.
 inline const std::vector<std::string> CONFIG_IA_CHAVES = {"provedor_principal", "modelo_principal",  "provedor_reserva",
                                                           "modelo_reserva",     "politica_fallback", "modo_analise",
@@ -101,6 +106,8 @@ struct OpcoesImportacao {
   std::optional<Value> mapping{};
   // How the file was read (a CSV's separator and encoding), kept in the source's mapping.
   Object leitura{};
+  // Follows the writing of the records and stops it between batches.
+  Acompanhamento acompanhamento{};
 };
 
 struct ConsultaPagina {
@@ -177,7 +184,7 @@ class ProjectStore {
                                   const Object& metadados = {});
   std::string _criar_dataset(const RecordTable& frame, std::string_view name, std::string_view stage,
                              const std::optional<std::string>& source_id, const Object& parameters,
-                             std::string_view origin, bool commit = true);
+                             std::string_view origin, bool commit = true, const Acompanhamento& acompanhamento = {});
   bool dataset_exists(std::string_view dataset_id) const;
   std::vector<Object> datasets() const;
   std::string active_dataset_id() const;
@@ -228,7 +235,7 @@ class ProjectStore {
   // Derivation.
   std::string criar_dataset_derivado(std::string_view parent_dataset_id, const RecordTable& frame,
                                      std::string_view name, std::string_view stage, const Object& parameters = {},
-                                     std::string_view origin = "");
+                                     std::string_view origin = "", const Acompanhamento& acompanhamento = {});
   RecordTable _preservar_texto_original(std::string_view parent_dataset_id, const RecordTable& frame);
 
   // Project state.
@@ -246,17 +253,22 @@ class ProjectStore {
   std::string segredo_pseudonimos();
 
   // Backups.
-  std::filesystem::path criar_backup(std::string_view motivo = "manual", int retencao = 10);
+  // A stop through `acompanhamento` (bytes of `PASSO_COPIA_DO_BANCO`, then of
+  // `PASSO_COMPACTACAO`) leaves nothing in backups/ and journals nothing.
+  std::filesystem::path criar_backup(std::string_view motivo = "manual", int retencao = 10,
+                                     const Acompanhamento& acompanhamento = {});
   // Removes a backup this project just made (its copy, project.json and
   // package), as a backup the researcher cancelled; journalled.
   void descartar_backup(const std::filesystem::path& copia);
   // Unpacks a backup package into a new folder inside `destino` and validates it
   // by opening it; returns the restored project's folder. When `cancelamento`
   // is set before the folder gets its final name, nothing is left and the
-  // result is an empty path.
+  // result is an empty path. `progresso` hears of the package's bytes
+  // extracted (`PASSO_EXTRACAO`), the stop is checked between its blocks too.
   static std::filesystem::path restaurar_backup(const std::filesystem::path& pacote,
                                                 const std::filesystem::path& destino,
-                                                const CancelEventPtr& cancelamento = {});
+                                                const CancelEventPtr& cancelamento = {},
+                                                const ProgressoDeUnidades& progresso = {});
   // Removes a restored copy the researcher cancelled once it was already made:
   // the folder `restaurar_backup` created in `destino`, and only that.
   static void descartar_restauracao(const std::filesystem::path& restaurada, const std::filesystem::path& destino);
@@ -279,7 +291,8 @@ class ProjectStore {
   // Research records.
   void registrar_analises_ia(std::string_view dataset_id, const RecordTable& frame);
   void registrar_decisoes_humanas(std::string_view dataset_id, const RecordTable& frame, std::string_view researcher,
-                                  std::string_view decision, std::string_view rationale = "");
+                                  std::string_view decision, std::string_view rationale = "",
+                                  const Acompanhamento& acompanhamento = {});
   // Records the file with its SHA-256: `hash_do_arquivo` when the caller took
   // it while writing the file, else read from the file.
   void registrar_exportacao(std::string_view dataset_id, std::string_view formato, const std::filesystem::path& caminho,
@@ -317,7 +330,7 @@ class ProjectStore {
   void _abrir_sqlite();
   void _configurar_journal();
   std::string _inserir_registros(const RecordTable& frame, const std::string& dataset_id,
-                                 const std::string& metadata_json);
+                                 const std::string& metadata_json, const Acompanhamento& acompanhamento = {});
   void _inicializar_schema(const Object& metadata);
   void _garantir_schema_compativel();
   void _migrar_schema(int64_t versao);

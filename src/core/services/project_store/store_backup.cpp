@@ -30,7 +30,9 @@ namespace {
 class PacoteTarGz {
  public:
   // The archive writes plain tar; the gzip members are compressed on every core.
-  explicit PacoteTarGz(const fs::path& destino) : gzip_(destino), a_(archive_write_new()) {
+  // `acompanhamento` hears of the bytes of the files packed, out of `total`, and may stop between blocks.
+  PacoteTarGz(const fs::path& destino, const Acompanhamento& acompanhamento, uintmax_t total)
+      : gzip_(destino), a_(archive_write_new()), acompanhamento_(acompanhamento), total_(total) {
     archive_write_set_format_pax_restricted(a_);
     verificar(archive_write_open(a_, this, nullptr, &PacoteTarGz::repassar, nullptr));
   }
@@ -95,6 +97,8 @@ class PacoteTarGz {
       std::streamsize n = in.gcount();
       if (n > 0 && archive_write_data(a_, bloco.data(), static_cast<size_t>(n)) < 0) verificar(ARCHIVE_FATAL);
       copiados += static_cast<uintmax_t>(n);
+      empacotados_ += static_cast<uintmax_t>(n);
+      acompanhamento_.avancar(empacotados_, total_);
     }
     if (in.bad() || copiados != tamanho) throw FileError("Não foi possível ler por completo " + origem.string());
   }
@@ -119,7 +123,21 @@ class PacoteTarGz {
   GzipParalelo gzip_;
   std::exception_ptr falha_;
   archive* a_;
+  const Acompanhamento& acompanhamento_;
+  uintmax_t total_;
+  uintmax_t empacotados_ = 0;
 };
+
+// The bytes of the plain files under `origem` (or of `origem` itself), as the package takes them.
+uintmax_t bytes_a_empacotar(const fs::path& origem) {
+  std::error_code ec;
+  const auto estado = fs::symlink_status(origem, ec);
+  if (fs::is_regular_file(estado)) return fs::file_size(origem, ec);
+  if (!fs::is_directory(estado)) return 0;
+  uintmax_t total = 0;
+  for (const auto& f : fs::directory_iterator(origem, ec)) total += bytes_a_empacotar(f.path());
+  return total;
+}
 
 // A backup counts once its package is complete: a copy left by a failure
 // before this version never pushes a good backup out of the retention.
@@ -192,14 +210,17 @@ std::string manifesto(const std::string& projeto, std::string_view motivo) {
 }
 
 void escrever_pacote(const fs::path& destino, const fs::path& raiz, const fs::path& copia, const fs::path* json,
-                     const std::string& manifesto) {
-  PacoteTarGz tar(destino);
-  tar.adicionar(copia, "project.sqlite");
-  if (json) tar.adicionar(*json, "project.json");
+                     const std::string& manifesto, const Acompanhamento& acompanhamento) {
+  std::vector<std::pair<fs::path, std::string>> membros{{copia, "project.sqlite"}};
+  if (json) membros.emplace_back(*json, "project.json");
   for (const char* sub : {"sources", "exports", "reports"}) {
     std::error_code ec;
-    if (fs::symlink_status(raiz / sub, ec).type() == fs::file_type::directory) tar.adicionar(raiz / sub, sub);
+    if (fs::symlink_status(raiz / sub, ec).type() == fs::file_type::directory) membros.emplace_back(raiz / sub, sub);
   }
+  uintmax_t total = 0;
+  for (const auto& [origem, nome] : membros) total += bytes_a_empacotar(origem);
+  PacoteTarGz tar(destino, acompanhamento, total);
+  for (const auto& [origem, nome] : membros) tar.adicionar(origem, nome);
   tar.adicionar_texto("backup_manifest.json", manifesto);
   tar.fechar();
 }
@@ -210,7 +231,7 @@ void escrever_pacote(const fs::path& destino, const fs::path& raiz, const fs::pa
 // whole backup is written and its copy verified: a failure (a full disk, a
 // kill) leaves nothing that looks like a backup, only temporaries that the
 // next backup, or verificar, removes.
-fs::path ProjectStore::criar_backup(std::string_view motivo, int retencao) {
+fs::path ProjectStore::criar_backup(std::string_view motivo, int retencao, const Acompanhamento& acompanhamento) {
   _garantir_pasta_gravavel();
   auto trava = travar();
   // Looked at again: a folder changed into a link while the project was open
@@ -221,7 +242,7 @@ fs::path ProjectStore::criar_backup(std::string_view motivo, int retencao) {
   const std::string stem = "backup_" + carimbo_arquivo() + "_" + motivo_no_nome(motivo);
   std::optional<ProjectJsonLido> identidade = ler_project_json(root_);
   SaidaAtomica copia(pasta / (stem + ".sqlite"));
-  db_.backup_to(copia.temporario());
+  db_.backup_to(copia.temporario(), acompanhamento.no_passo(PASSO_COPIA_DO_BANCO));
   verificar_copia(copia.temporario());
   std::optional<SaidaAtomica> json;
   if (identidade) {
@@ -230,7 +251,7 @@ fs::path ProjectStore::criar_backup(std::string_view motivo, int retencao) {
   }
   SaidaAtomica pacote(pasta / (stem + ".tar.gz"));
   escrever_pacote(pacote.temporario(), root_, copia.temporario(), json ? &json->temporario() : nullptr,
-                  manifesto(info().name, motivo));
+                  manifesto(info().name, motivo), acompanhamento.no_passo(PASSO_COMPACTACAO));
   // The copy goes last: a .sqlite in `backups` always has its package.
   if (json) json->confirmar();
   pacote.confirmar();

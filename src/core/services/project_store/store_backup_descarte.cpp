@@ -1,5 +1,5 @@
-// A backup the researcher cancelled: the copy could not be stopped halfway,
-// so what it wrote is taken away once it ends.
+// A backup the researcher cancelled after its last check, which then ran to
+// its end: what it wrote is taken away.
 #include "common/errors.h"
 #include "services/project_store/portao_projeto.h"
 #include "services/project_store/project_store.h"

@@ -105,7 +105,8 @@ RecordTable ProjectStore::texto_original_proprio(const std::string& pai, const R
 
 std::string ProjectStore::criar_dataset_derivado(std::string_view parent_dataset_id, const RecordTable& frame,
                                                  std::string_view name, std::string_view stage,
-                                                 const Object& parameters, std::string_view origin) {
+                                                 const Object& parameters, std::string_view origin,
+                                                 const Acompanhamento& acompanhamento) {
   _garantir_editavel();
   auto trava = travar();
   std::string pai(parent_dataset_id);
@@ -119,7 +120,8 @@ std::string ProjectStore::criar_dataset_derivado(std::string_view parent_dataset
   std::string parametros_json = json_armazenado(_sanitizar_evento(parameters));
   std::string agora = agora_iso();
   TransacaoProjeto t = transaction();
-  std::string filho = _criar_dataset(tabela, name, stage, source_id, parameters, origin.empty() ? pai : origin, false);
+  std::string filho =
+      _criar_dataset(tabela, name, stage, source_id, parameters, origin.empty() ? pai : origin, false, acompanhamento);
   Statement linhagem = db_.prepare(
       "INSERT INTO dataset_lineage(parent_dataset_id, child_dataset_id, relation, parameters_json, created_at) "
       "VALUES (?, ?, ?, ?, ?)");

@@ -79,7 +79,7 @@ int64_t cache_da_gravacao_kib(const Database& db) {
 
 std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_view name, std::string_view stage,
                                          const std::optional<std::string>& source_id, const Object& parameters,
-                                         std::string_view origin, bool commit) {
+                                         std::string_view origin, bool commit, const Acompanhamento& acompanhamento) {
   auto trava = travar();
   std::optional<TransacaoProjeto> t;
   if (commit) t.emplace(transaction());
@@ -106,7 +106,7 @@ std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_v
   d.run();
 
   std::string content_hash =
-      _inserir_registros(frame, dataset_id, json_armazenado(Object{{"source", std::string(origin)}}));
+      _inserir_registros(frame, dataset_id, json_armazenado(Object{{"source", std::string(origin)}}), acompanhamento);
   Object parametros = parameters;
   parametros.set("_content_hash", content_hash);
   Statement h = db_.prepare("UPDATE datasets SET parameters_json = ?, content_hash = ? WHERE dataset_id = ?");
@@ -125,8 +125,8 @@ std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_v
 // content hash. While one batch is inserted the next is prepared on another
 // thread; the insert statement is prepared once and reused for every record.
 std::string ProjectStore::_inserir_registros(const RecordTable& frame, const std::string& dataset_id,
-                                             const std::string& metadata_json) {
-  constexpr size_t LOTE = 4096;
+                                             const std::string& metadata_json, const Acompanhamento& acompanhamento) {
+  constexpr size_t LOTE = LINHAS_POR_LOTE;
   const size_t total = frame.rows();
   PreparoRegistros preparo(frame, info().project_id);
   // A new dataset has nothing remembered to forget, and the trigger would cost
@@ -153,6 +153,7 @@ std::string ProjectStore::_inserir_registros(const RecordTable& frame, const std
     for (const LinhaRegistro& r : atual) inserir_registro(inserir, dataset_id, metadata_json, r);
     if (preparando.valid()) preparando.get();
     std::swap(atual, seguinte);
+    acompanhamento.avancar(std::min(proximo, total), total);
   }
   gravar_impressao_identificadores(db_, dataset_id, preparo.impressao_identificadores());
   return preparo.content_hash();
@@ -200,7 +201,8 @@ std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::stri
         .bind(6, json_armazenado(Object{{"original_name", nome_original}}))
         .bind(7, json_armazenado(mapping));
     s.run();
-    dataset_id = _criar_dataset(frame, name, opcoes.stage, source_id, opcoes.parameters, origin, false);
+    dataset_id =
+        _criar_dataset(frame, name, opcoes.stage, source_id, opcoes.parameters, origin, false, opcoes.acompanhamento);
     _definir_meta("active_dataset_id", dataset_id);
     _definir_meta("current_stage", opcoes.stage);
     Object detalhes{{"source_format", opcoes.source_format},

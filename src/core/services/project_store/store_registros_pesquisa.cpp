@@ -94,7 +94,7 @@ void ProjectStore::registrar_analises_ia(std::string_view dataset_id, const Reco
 
 void ProjectStore::registrar_decisoes_humanas(std::string_view dataset_id, const RecordTable& frame,
                                               std::string_view researcher, std::string_view decision,
-                                              std::string_view rationale) {
+                                              std::string_view rationale, const Acompanhamento& acompanhamento) {
   _garantir_editavel();
   auto trava = travar();
   if (!dataset_exists(dataset_id)) throw ValueError("O dataset informado não existe neste projeto.");
@@ -122,6 +122,7 @@ void ProjectStore::registrar_decisoes_humanas(std::string_view dataset_id, const
     s.bind_sem_copia(6, researcher).bind_sem_copia(7, momento);
     s.run();
     s.reset();
+    if ((i + 1) % LINHAS_POR_LOTE == 0 || i + 1 == frame.rows()) acompanhamento.avancar(i + 1, frame.rows());
   }
   t.commit();
 }

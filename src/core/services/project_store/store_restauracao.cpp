@@ -92,7 +92,17 @@ void examinar(const fs::path& pacote, uint64_t limite) {
   if (rc != ARCHIVE_EOF) falha_pacote(a.get());
 }
 
-void extrair(const fs::path& pacote, const fs::path& pasta, uint64_t limite) {
+// Ends early once stopped through `acompanhamento`, which hears of the package's bytes read.
+void extrair(const fs::path& pacote, const fs::path& pasta, uint64_t limite, const Acompanhamento& acompanhamento) {
+  const auto tamanho_do_pacote = static_cast<size_t>(fs::file_size(pacote));
+  size_t relatado = 0;
+  auto relatar = [&](archive* leitura) {
+    const auto lidos = static_cast<size_t>(std::max<la_int64_t>(0, archive_filter_bytes(leitura, -1)));
+    // A report every 4 MiB: the box need not hear of every block.
+    if (!acompanhamento.progresso || lidos < relatado + (size_t{4} << 20)) return;
+    relatado = lidos;
+    acompanhamento.progresso(std::min(lidos, tamanho_do_pacote), tamanho_do_pacote, acompanhamento.passo);
+  };
   Leitura a = abrir_pacote(pacote);
   std::unique_ptr<archive, decltype(&archive_write_free)> disco(archive_write_disk_new(), archive_write_free);
   archive_write_disk_set_options(disco.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
@@ -114,11 +124,14 @@ void extrair(const fs::path& pacote, const fs::path& pasta, uint64_t limite) {
       if (tamanho > limite - total) grande_demais(limite);
       total += tamanho;
       if (archive_write_data_block(disco.get(), bloco, tamanho, deslocamento) != ARCHIVE_OK) falha_pacote(disco.get());
+      relatar(a.get());
+      if (acompanhamento.cancelado()) return;
     }
     if (r != ARCHIVE_EOF) falha_pacote(a.get());
     if (archive_write_finish_entry(disco.get()) != ARCHIVE_OK) falha_pacote(disco.get());
   }
   if (rc != ARCHIVE_EOF) falha_pacote(a.get());
+  if (acompanhamento.progresso) acompanhamento.progresso(tamanho_do_pacote, tamanho_do_pacote, acompanhamento.passo);
 }
 
 fs::path raiz_do_projeto(const fs::path& pasta) {
@@ -188,7 +201,7 @@ fs::path resolvido(const fs::path& caminho) {
 }  // namespace
 
 fs::path ProjectStore::restaurar_backup(const fs::path& pacote, const fs::path& destino,
-                                        const CancelEventPtr& cancelamento) {
+                                        const CancelEventPtr& cancelamento, const ProgressoDeUnidades& progresso) {
   fs::path arquivo = resolvido(pacote);
   std::string nome = arquivo.filename().string();
   std::error_code ec;
@@ -208,7 +221,7 @@ fs::path ProjectStore::restaurar_backup(const fs::path& pacote, const fs::path& 
     uint64_t limite = limite_extraido(arquivo);
     examinar(arquivo, limite);
     if (cancelada()) return {};
-    extrair(arquivo, pasta, limite);
+    extrair(arquivo, pasta, limite, {cancelamento, progresso, PASSO_EXTRACAO});
     if (cancelada()) return {};
     fs::path raiz = raiz_do_projeto(pasta);
     ProjectStore::open(raiz)->close();

@@ -43,13 +43,17 @@ void escolher_amostra_ativa(ProjectStore& store, const std::string& amostra_id, 
 
 ResultadoEtapa amostrar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                     const std::optional<std::string>& origem_id, const std::string& coluna,
-                                    int64_t tamanho, int64_t semente) {
+                                    int64_t tamanho, int64_t semente, const Acompanhamento& acompanhamento) {
   std::string nome_coluna = aparar(coluna);
   ResultadoEtapa r;
+  const Acompanhamento sorteio = acompanhamento.no_passo("Sorteando");
+  sorteio.avancar(0, corpus.rows());
   r.tabela = amostrar(corpus, nome_coluna, tamanho, semente);
+  sorteio.avancar(corpus.rows(), corpus.rows());
   Object parametros{{"coluna", nome_coluna}, {"tamanho", tamanho}, {"semente", semente}};
   const std::string pai = origem_id.value_or(store ? store->active_dataset_id() : std::string());
-  r.dataset_id = criar_derivado(store, r.tabela, "Amostra estratificada", ETAPA, parametros, "", origem_id);
+  r.dataset_id = criar_derivado(store, r.tabela, "Amostra estratificada", ETAPA, parametros, "", origem_id,
+                                acompanhamento.no_passo("Gravando"));
   if (store && r.dataset_id && amostra_vira_ativa(*store) == false) devolver_ao_pai(*store, pai);
   return r;
 }

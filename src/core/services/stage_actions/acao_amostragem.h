@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "common/acompanhamento.h"
 #include "services/stage_actions/resultado_etapa.h"
 
 namespace corvela {
@@ -22,9 +23,9 @@ void escolher_amostra_ativa(ProjectStore& store, const std::string& amostra_id, 
                             bool tornar_ativa);
 
 // The sample becomes the active dataset unless the project remembers "no",
-// which leaves its parent active.
+// which leaves its parent active. A stop through `acompanhamento` stores nothing.
 ResultadoEtapa amostrar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                     const std::optional<std::string>& origem_id, const std::string& coluna,
-                                    int64_t tamanho, int64_t semente);
+                                    int64_t tamanho, int64_t semente, const Acompanhamento& acompanhamento = {});
 
 }  // namespace corvela

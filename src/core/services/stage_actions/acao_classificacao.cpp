@@ -36,7 +36,7 @@ Value membro_ou_vazio(const Object& o, std::string_view chave) {
 
 ResultadoEtapa classificar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                        const std::optional<std::string>& origem_id,
-                                       DicionarioDaClassificacao& dicionario) {
+                                       DicionarioDaClassificacao& dicionario, const Acompanhamento& acompanhamento) {
   bool registra_dicionario = store && dicionario.origem_pendente;
   Object info;
   if (store && !registra_dicionario) {
@@ -45,7 +45,7 @@ ResultadoEtapa classificar_e_registrar(ProjectStore* store, const RecordTable& c
     dicionario.tabela = store->dicionario_ativo();
   }
   ResultadoEtapa r;
-  r.tabela = classificar_lexical(corpus, dicionario.tabela, "texto");
+  r.tabela = classificar_lexical(corpus, dicionario.tabela, "texto", acompanhamento.no_passo("Classificando"));
   GravacaoDaEtapa gravacao(store);
   Object fonte;
   if (registra_dicionario) {
@@ -63,8 +63,9 @@ ResultadoEtapa classificar_e_registrar(ProjectStore* store, const RecordTable& c
                     {"dicionario_origem", membro_ou_vazio(fonte, "name")},
                     {"dicionario_fonte_id", membro_ou_vazio(fonte, "source_id")},
                     {"dicionario_fonte_hash", membro_ou_vazio(fonte, "hash")}};
-  r.dataset_id =
-      criar_derivado(store, r.tabela, "Classificação lexical", "classificação lexical", parametros, "", origem_id);
+  r.dataset_id = criar_derivado(store, r.tabela, "Classificação lexical", "classificação lexical", parametros, "",
+                                origem_id, acompanhamento.no_passo("Gravando"));
+  acompanhamento.verificar();
   gravacao.concluir();
   // Only a committed registration ends the outside dictionary's wait: a failed
   // run registers it again next time.

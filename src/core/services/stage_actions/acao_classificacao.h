@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/acompanhamento.h"
 #include "common/record_table.h"
 #include "common/value.h"
 #include "services/stage_actions/resultado_etapa.h"
@@ -30,10 +31,12 @@ DicionarioDaClassificacao dicionario_inicial(ProjectStore* store);
 RecordTable ler_dicionario_externo(const std::filesystem::path& caminho);
 
 // With a project and no outside file waiting, the active dictionary is read
-// again first, so that the version applied is the version recorded.
+// again first, so that the version applied is the version recorded. A stop
+// through `acompanhamento` stores nothing.
 ResultadoEtapa classificar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                        const std::optional<std::string>& origem_id,
-                                       DicionarioDaClassificacao& dicionario);
+                                       DicionarioDaClassificacao& dicionario,
+                                       const Acompanhamento& acompanhamento = {});
 
 // Rows whose `categorias_lexicais` is not "não classificado".
 size_t contar_classificados(const RecordTable& classificado);

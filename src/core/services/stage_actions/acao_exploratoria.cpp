@@ -36,8 +36,11 @@ EscolhaStopwords stopwords_do_campo(std::string_view campo) {
 ResultadoExploratoriaEtapa explorar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                                 const std::optional<std::string>& origem_id,
                                                 const ParametrosExploratorio& parametros,
-                                                const std::string& origem_stopwords) {
-  ResultadoExploratoriaEtapa r{analisar_exploratorio(corpus, parametros), std::nullopt};
+                                                const std::string& origem_stopwords,
+                                                const Acompanhamento& acompanhamento) {
+  ResultadoExploratoriaEtapa r{analisar_exploratorio(corpus, parametros, acompanhamento.no_passo("Analisando")),
+                               std::nullopt};
+  acompanhamento.verificar();
   if (!origem_stopwords.empty()) r.resultado.parametros.set("origem_stopwords", origem_stopwords);
   if (store) r.arquivo = store->salvar_analise_exploratoria({r.resultado.tabelas, r.resultado.parametros}, origem_id);
   return r;

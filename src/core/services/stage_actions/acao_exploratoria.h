@@ -32,10 +32,12 @@ EscolhaStopwords escolher_stopwords(const std::optional<std::string>& campo, boo
 // that exact text is the built-in list, an empty field is none.
 EscolhaStopwords stopwords_do_campo(std::string_view campo);
 
+// A stop through `acompanhamento` comes before the result file is written.
 ResultadoExploratoriaEtapa explorar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                                 const std::optional<std::string>& origem_id,
                                                 const ParametrosExploratorio& parametros,
-                                                const std::string& origem_stopwords = "");
+                                                const std::string& origem_stopwords = "",
+                                                const Acompanhamento& acompanhamento = {});
 
 // The summary the screen shows: documents, tokens, the 20 most frequent terms.
 std::string resumo_exploratorio(const ResultadoExploratoriaEtapa& r);

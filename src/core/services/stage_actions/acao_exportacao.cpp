@@ -68,18 +68,21 @@ bool admite_protecao_de_formulas(std::string_view formato) { return formato == "
 
 ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                          const std::optional<std::string>& origem_id, std::string_view formato,
-                                         const std::filesystem::path& destino, OpcoesExportacao opcoes) {
+                                         const std::filesystem::path& destino, OpcoesExportacao opcoes,
+                                         const Acompanhamento& acompanhamento) {
   extensao_do_formato(formato);
   recusar_saida_do_projeto(store, destino, "exports");
   const bool protege = admite_protecao_de_formulas(formato);
   ResultadoExportacao r;
+  acompanhamento.verificar();
   if (e_formato_qda(formato)) {
     r.arquivo = destino;
-    r.qda = exportar_qda_e_registrar(store, corpus, origem_id, formato, destino);
+    r.qda = exportar_qda_e_registrar(store, corpus, origem_id, formato, destino, acompanhamento.no_passo("Exportando"));
     return r;
   }
   CorpusExportado exportado = exportar_corpus_com_hash(corpus, destino, formato, "texto",
-                                                       {.proteger_formulas = protege && opcoes.proteger_formulas});
+                                                       {.proteger_formulas = protege && opcoes.proteger_formulas},
+                                                       acompanhamento.no_passo("Exportando"));
   r.arquivo = exportado.arquivo;
   Object parametros;
   if (protege) parametros.set("proteger_formulas", opcoes.proteger_formulas);

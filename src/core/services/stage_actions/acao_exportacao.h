@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/acompanhamento.h"
 #include "common/record_table.h"
 #include "services/corpus/exportacao_qdpx.h"
 
@@ -48,9 +49,12 @@ struct ResultadoExportacao {
 
 // Writes the corpus (text column `texto`) and records the export for the
 // origin dataset when there is a project and an origin, with what the
-// options changed in the file among its parameters.
+// options changed in the file among its parameters. A stop through
+// `acompanhamento` leaves neither the file nor its record (the codebook
+// alone stops only before it starts).
 ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                          const std::optional<std::string>& origem_id, std::string_view formato,
-                                         const std::filesystem::path& destino, OpcoesExportacao opcoes = {});
+                                         const std::filesystem::path& destino, OpcoesExportacao opcoes = {},
+                                         const Acompanhamento& acompanhamento = {});
 
 }  // namespace corvela

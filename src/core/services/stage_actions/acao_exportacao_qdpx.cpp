@@ -82,10 +82,11 @@ EstudoParaQda estudo_do_projeto(ProjectStore* store, const std::optional<std::st
 
 QdaEscrito exportar_qda_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                     const std::optional<std::string>& origem_id, std::string_view formato,
-                                    const std::filesystem::path& destino) {
+                                    const std::filesystem::path& destino, const Acompanhamento& acompanhamento) {
   const EstudoParaQda estudo = estudo_do_projeto(store, origem_id);
-  const QdaEscrito escrito =
-      formato == FORMATO_QDC ? escrever_qdc(corpus, estudo, destino) : escrever_qdpx(corpus, estudo, destino);
+  acompanhamento.verificar();
+  const QdaEscrito escrito = formato == FORMATO_QDC ? escrever_qdc(corpus, estudo, destino)
+                                                    : escrever_qdpx(corpus, estudo, destino, acompanhamento);
   Object parametros{{"fontes", static_cast<int64_t>(escrito.fontes)},
                     {"codigos", static_cast<int64_t>(escrito.codigos)},
                     {"selecoes", static_cast<int64_t>(escrito.selecoes)},

@@ -23,9 +23,10 @@ bool e_formato_qda(std::string_view formato);
 // Without a project (or a dataset) the study has the corpus alone.
 EstudoParaQda estudo_do_projeto(ProjectStore* store, const std::optional<std::string>& dataset_id);
 
+// `acompanhamento` follows the sources of a .qdpx (the codebook alone is short).
 QdaEscrito exportar_qda_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                     const std::optional<std::string>& origem_id, std::string_view formato,
-                                    const std::filesystem::path& destino);
+                                    const std::filesystem::path& destino, const Acompanhamento& acompanhamento = {});
 
 // "{n} fontes, {c} códigos, …" for the screen and the command line.
 std::string resumo_qda(const QdaEscrito& escrito);

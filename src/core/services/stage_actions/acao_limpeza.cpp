@@ -15,8 +15,10 @@ SegredoPseudonimo segredo_da_limpeza(ProjectStore* store, bool anonimizar) {
   return store ? SegredoPseudonimo(store->segredo_pseudonimos()) : novo_segredo_pseudonimo();
 }
 
-RecordTable gerar_previa_limpeza(ProjectStore* store, const RecordTable& corpus, bool remover_urls, bool anonimizar) {
-  return sugerir_limpeza(corpus, remover_urls, anonimizar, segredo_da_limpeza(store, anonimizar));
+RecordTable gerar_previa_limpeza(ProjectStore* store, const RecordTable& corpus, bool remover_urls, bool anonimizar,
+                                 const Acompanhamento& acompanhamento) {
+  return sugerir_limpeza(corpus, remover_urls, anonimizar, segredo_da_limpeza(store, anonimizar), "texto",
+                         acompanhamento.no_passo("Limpando"));
 }
 
 size_t contar_pendentes_limpeza(const RecordTable& sugestoes) {
@@ -111,30 +113,34 @@ RecordTable editar_sugestao_limpeza(const RecordTable& sugestoes, size_t linha, 
 
 ResultadoEtapa processar_limpeza(ProjectStore* store, const RecordTable& corpus,
                                  const std::optional<std::string>& origem_id, bool remover_urls, bool anonimizar,
-                                 const RecordTable* sugestoes) {
+                                 const RecordTable* sugestoes, const Acompanhamento& acompanhamento) {
   if (corpus.empty()) throw ValueError("Selecione um corpus antes de processar.");
   if (sugestoes) exigir_mesma_anonimizacao(*sugestoes, anonimizar);
   ResultadoEtapa r;
+  acompanhamento.verificar();
   r.tabela = sugestoes ? aplicar_sugestoes_limpeza(*sugestoes)
-                       : limpar_anonimizar(corpus, remover_urls, anonimizar, segredo_da_limpeza(store, anonimizar));
+                       : limpar_anonimizar(corpus, remover_urls, anonimizar, segredo_da_limpeza(store, anonimizar),
+                                           "texto", true, acompanhamento.no_passo("Limpando"));
   Object parametros{{"remover_urls", remover_urls},
                     {"remover_emails", true},
                     {"anonimizar", anonimizar},
                     {"revisao_sugestoes", sugestoes != nullptr}};
   if (anonimizar) parametros.set("pseudonimizacao", ESQUEMA_PSEUDONIMO);
   GravacaoDaEtapa gravacao(store);
-  r.dataset_id =
-      criar_derivado(store, r.tabela, "Limpeza e anonimização", "limpeza e anonimização", parametros, "", origem_id);
+  r.dataset_id = criar_derivado(store, r.tabela, "Limpeza e anonimização", "limpeza e anonimização", parametros, "",
+                                origem_id, acompanhamento.no_passo("Gravando"));
   if (!store) return r;
   std::string pesquisador = store->info().researcher;
+  const Acompanhamento decisoes = acompanhamento.no_passo("Registrando decisões");
   if (sugestoes && r.dataset_id) {
     store->registrar_decisoes_humanas(*r.dataset_id, *sugestoes, pesquisador, "aceita",
-                                      "Aceitação explícita das sugestões de limpeza na interface.");
+                                      "Aceitação explícita das sugestões de limpeza na interface.", decisoes);
   } else if (origem_id) {
     store->registrar_decisoes_humanas(
         *origem_id, r.tabela, pesquisador.empty() ? "não informado" : pesquisador, "confirmada",
-        "Confirmação explícita do processamento determinístico pelo botão Processar corpus.");
+        "Confirmação explícita do processamento determinístico pelo botão Processar corpus.", decisoes);
   }
+  acompanhamento.verificar();
   gravacao.concluir();
   return r;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/acompanhamento.h"
 #include "common/record_table.h"
 #include "services/corpus/limpeza_pseudonimo.h"
 #include "services/stage_actions/resultado_etapa.h"
@@ -20,7 +21,8 @@ class ProjectStore;
 SegredoPseudonimo segredo_da_limpeza(ProjectStore* store, bool anonimizar);
 
 // The preview of the cleaning with the project's key.
-RecordTable gerar_previa_limpeza(ProjectStore* store, const RecordTable& corpus, bool remover_urls, bool anonimizar);
+RecordTable gerar_previa_limpeza(ProjectStore* store, const RecordTable& corpus, bool remover_urls, bool anonimizar,
+                                 const Acompanhamento& acompanhamento = {});
 
 // Suggestions still awaiting a decision ("Sugerido" or "Em revisão"); every
 // row when the table has no `status_revisao`.
@@ -47,9 +49,10 @@ RecordTable editar_sugestao_limpeza(const RecordTable& sugestoes, size_t linha, 
 // `sugestoes` (already decided) are consolidated when given; otherwise the
 // corpus is cleaned directly with the two options. Suggestions made with the
 // other choice of `anonimizar` are refused: their authors would be stored
-// pseudonymised or not against the researcher's choice.
+// pseudonymised or not against the researcher's choice. A stop through
+// `acompanhamento` stores nothing.
 ResultadoEtapa processar_limpeza(ProjectStore* store, const RecordTable& corpus,
                                  const std::optional<std::string>& origem_id, bool remover_urls, bool anonimizar,
-                                 const RecordTable* sugestoes = nullptr);
+                                 const RecordTable* sugestoes = nullptr, const Acompanhamento& acompanhamento = {});
 
 }  // namespace corvela

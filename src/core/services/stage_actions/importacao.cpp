@@ -86,14 +86,16 @@ std::optional<std::string> importar_externo(ProjectStore* store, RecordTable& fr
 
 std::optional<std::string> criar_derivado(ProjectStore* store, const RecordTable& frame, std::string_view nome,
                                           std::string_view etapa, const Object& parametros, std::string_view origem,
-                                          const std::optional<std::string>& parent_id) {
+                                          const std::optional<std::string>& parent_id,
+                                          const Acompanhamento& acompanhamento) {
   if (!store) return std::nullopt;
   std::string pai = parent_id.value_or(store->active_dataset_id());
-  if (!pai.empty()) return store->criar_dataset_derivado(pai, frame, nome, etapa, parametros, origem);
+  if (!pai.empty()) return store->criar_dataset_derivado(pai, frame, nome, etapa, parametros, origem, acompanhamento);
   OpcoesImportacao opcoes;
   opcoes.stage = std::string(etapa);
   opcoes.parameters = parametros;
   opcoes.origin = std::string(origem);
+  opcoes.acompanhamento = acompanhamento;
   return store->importar_dataframe(frame, nome, opcoes);
 }
 

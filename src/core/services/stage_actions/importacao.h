@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/acompanhamento.h"
 #include "common/record_table.h"
 #include "common/value.h"
 
@@ -55,6 +56,7 @@ std::optional<std::string> importar_externo(ProjectStore* store, RecordTable& fr
 std::optional<std::string> criar_derivado(ProjectStore* store, const RecordTable& frame, std::string_view nome,
                                           std::string_view etapa, const Object& parametros = {},
                                           std::string_view origem = "",
-                                          const std::optional<std::string>& parent_id = std::nullopt);
+                                          const std::optional<std::string>& parent_id = std::nullopt,
+                                          const Acompanhamento& acompanhamento = {});
 
 }  // namespace corvela
