@@ -194,3 +194,26 @@ TEST_P(EtapaAcompanhada, SemCancelarCadaPassoChegaAoTotal) {
 
 INSTANTIATE_TEST_SUITE_P(Etapas, EtapaAcompanhada, testing::ValuesIn(CASOS),
                          [](const testing::TestParamInfo<Caso>& caso) { return std::string(caso.param.nome); });
+
+// A stopped sampling leaves the earlier sample of the same name whole and readable.
+TEST(EtapaAcompanhada, AmostragemCanceladaPreservaAmostraAnterior) {
+  Projeto p;
+  const ResultadoEtapa primeira = amostrar_e_registrar(p.store.get(), p.tabela, p.origem, "video_id", 50, 7, {});
+  ASSERT_TRUE(primeira.dataset_id);
+  std::map<std::string, int64_t> antes;
+  for (const auto& t : TABELAS) antes[t] = p.contar(t);
+  const CancelEventPtr cancelamento = novo_cancel_event();
+  Acompanhamento a{cancelamento,
+                   [&](size_t feitas, size_t, const std::string& passo) {
+                     if (passo == "Gravando" && feitas > 0) cancelamento->set();
+                   },
+                   {}};
+
+  EXPECT_THROW(amostrar_e_registrar(p.store.get(), p.tabela, p.origem, "video_id", 60, 8, a), OperacaoCancelada);
+
+  for (const auto& t : TABELAS) EXPECT_EQ(p.contar(t), antes[t]) << t;
+  EXPECT_EQ(p.store->active_dataset_id(), *primeira.dataset_id);
+  EXPECT_EQ(p.store->carregar_dataset(*primeira.dataset_id).rows(), primeira.tabela.rows());
+  EXPECT_NO_THROW(p.store->verificar_dataset(*primeira.dataset_id));
+  EXPECT_NO_THROW(p.store->verificar_integridade());
+}
