@@ -14,10 +14,17 @@
 
 namespace corvela {
 
+// libdeflate's level 6 already packs a project (its database above all) no
+// larger than zlib's highest level, the one `gzip -9` uses, and three times as
+// fast as libdeflate's level 9; the levels above it save 1 to 5 % more for two
+// to thirty times the time.
+constexpr int NIVEL_COMO_GZIP_MAXIMO = 6;
+
 class GzipParalelo {
  public:
   // Truncates `destino` (never through a link). Throws FileError.
-  explicit GzipParalelo(const std::filesystem::path& destino, int nivel = 9, size_t bytes_por_membro = size_t{4} << 20);
+  explicit GzipParalelo(const std::filesystem::path& destino, int nivel = NIVEL_COMO_GZIP_MAXIMO,
+                        size_t bytes_por_membro = size_t{4} << 20);
   // Stops the compressors; a file not closed with `fechar` is left incomplete.
   ~GzipParalelo();
   GzipParalelo(const GzipParalelo&) = delete;

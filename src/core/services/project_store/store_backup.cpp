@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <optional>
 
 #include "common/arquivos.h"
@@ -222,7 +223,9 @@ fs::path ProjectStore::criar_backup(std::string_view motivo, int retencao) {
   std::optional<ProjectJsonLido> identidade = ler_project_json(root_);
   SaidaAtomica copia(pasta / (stem + ".sqlite"));
   db_.backup_to(copia.temporario());
-  verificar_copia(copia.temporario());
+  // Checked while the package is written: both only read the copy, and a
+  // failed check still discards the whole backup below.
+  std::future<void> conferencia = std::async(std::launch::async, verificar_copia, copia.temporario());
   std::optional<SaidaAtomica> json;
   if (identidade) {
     json.emplace(pasta / (stem + ".json"));
@@ -231,6 +234,7 @@ fs::path ProjectStore::criar_backup(std::string_view motivo, int retencao) {
   SaidaAtomica pacote(pasta / (stem + ".tar.gz"));
   escrever_pacote(pacote.temporario(), root_, copia.temporario(), json ? &json->temporario() : nullptr,
                   manifesto(info().name, motivo));
+  conferencia.get();
   // The copy goes last: a .sqlite in `backups` always has its package.
   if (json) json->confirmar();
   pacote.confirmar();
