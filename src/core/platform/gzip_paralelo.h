@@ -37,6 +37,7 @@ class GzipParalelo {
 
  private:
   struct Membro;
+  void novo_membro();
   void despachar();
   void gravar_o_primeiro();
   void comprimir();
@@ -50,6 +51,7 @@ class GzipParalelo {
   std::condition_variable mudou_;
   std::deque<std::shared_ptr<Membro>> em_ordem_;     // written in this order
   std::deque<std::shared_ptr<Membro>> a_comprimir_;  // taken by the compressors
+  std::vector<std::vector<char>> entradas_livres_;   // emptied by the compressors
   bool parar_ = false;
   std::vector<std::jthread> compressores_;
 };
