@@ -15,9 +15,9 @@
 namespace corvela {
 
 // libdeflate's level 6 already packs a project (its database above all) no
-// larger than zlib's highest level, the one `gzip -9` uses, and three times as
-// fast as libdeflate's level 9; the levels above it save 1 to 5 % more for two
-// to thirty times the time.
+// larger than `gzip -9` or zlib's level 9 do, and three times as fast as
+// libdeflate's level 9; the levels above it save at most 5 % more, for up to
+// thirty times the time.
 constexpr int NIVEL_COMO_GZIP_MAXIMO = 6;
 
 class GzipParalelo {
