@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev
   libsqlite3-dev sqlite3 libcurl4-openssl-dev libyaml-cpp-dev
   libxlsxwriter-dev libarchive-dev libpugixml-dev libxml2-utils libfreexl-dev libsecret-1-dev
-  libpcre2-dev libdeflate-dev libicu-dev libssl-dev libcpp-httplib-dev libjemalloc-dev libigraph-dev
+  libpcre2-dev libdeflate-dev zlib1g-dev libicu-dev libssl-dev libcpp-httplib-dev libjemalloc-dev libigraph-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth gnome-keyring dbus-x11 dbus libsecret-tools at-spi2-core python3-pyatspi

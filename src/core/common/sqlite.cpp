@@ -225,6 +225,7 @@ void Database::backup_to(const std::filesystem::path& destino, const Acompanhame
     sqlite3_close(alvo);
     throw SqliteError(mensagem_do_banco(rc, msg), rc);
   }
+  sqlite3_exec(alvo, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
   sqlite3_backup* b = sqlite3_backup_init(alvo, "main", db_, "main");
   if (!b) {
     std::string msg = sqlite3_errmsg(alvo);

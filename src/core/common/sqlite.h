@@ -91,7 +91,9 @@ class Database {
   int64_t data_version() const;
   bool in_transaction() const;
 
-  // Copies the whole database into a new file through the online backup.
+  // Copies the whole database into a new file through the online backup. The
+  // copy is not synced to disk: its caller does that once, when it keeps it
+  // (SaidaAtomica::confirmar), after the kernel has written most of it back.
   // With `acompanhamento`, the copy runs in steps: the bytes copied are
   // reported and the stop checked between them.
   void backup_to(const std::filesystem::path& destino, const Acompanhamento& acompanhamento = {}) const;

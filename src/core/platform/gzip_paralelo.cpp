@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "common/errors.h"
@@ -58,6 +59,10 @@ GzipParalelo::~GzipParalelo() {
 
 void GzipParalelo::comprimir() {
   libdeflate_compressor* c = libdeflate_alloc_compressor(nivel_);
+  // Compressed into memory of this thread's own, touched once, and copied out
+  // at its real size: a fresh worst-case buffer per member cost more page
+  // faults than the copy.
+  std::vector<char> area;
   std::unique_lock guarda(trava_);
   while (true) {
     mudou_.wait(guarda, [this] { return parar_ || !a_comprimir_.empty(); });
@@ -67,12 +72,13 @@ void GzipParalelo::comprimir() {
     guarda.unlock();
     // Without a compressor the member stays empty, which its writer reports.
     if (c) {
-      m->saida.resize(libdeflate_gzip_compress_bound(c, m->entrada.size()));
-      m->saida.resize(
-          libdeflate_gzip_compress(c, m->entrada.data(), m->entrada.size(), m->saida.data(), m->saida.size()));
+      area.resize(std::max(area.size(), libdeflate_gzip_compress_bound(c, m->entrada.size())));
+      size_t n = libdeflate_gzip_compress(c, m->entrada.data(), m->entrada.size(), area.data(), area.size());
+      m->saida.assign(area.data(), area.data() + n);
     }
-    std::vector<char>().swap(m->entrada);
+    m->entrada.clear();
     guarda.lock();
+    entradas_livres_.push_back(std::move(m->entrada));
     m->pronto = true;
     mudou_.notify_all();
   }
@@ -82,16 +88,25 @@ void GzipParalelo::comprimir() {
 void GzipParalelo::escrever(const void* dados, size_t tamanho) {
   const char* p = static_cast<const char*>(dados);
   while (tamanho > 0) {
-    if (!atual_) {
-      atual_ = std::make_unique<Membro>();
-      atual_->entrada.reserve(bytes_por_membro_);
-    }
+    if (!atual_) novo_membro();
     size_t cabe = std::min(tamanho, bytes_por_membro_ - atual_->entrada.size());
     atual_->entrada.insert(atual_->entrada.end(), p, p + cabe);
     p += cabe;
     tamanho -= cabe;
     if (atual_->entrada.size() == bytes_por_membro_) despachar();
   }
+}
+
+// The input memory of a member already compressed is filled again, so the
+// whole file passes through the same few members' worth of memory.
+void GzipParalelo::novo_membro() {
+  atual_ = std::make_unique<Membro>();
+  std::lock_guard guarda(trava_);
+  if (!entradas_livres_.empty()) {
+    atual_->entrada = std::move(entradas_livres_.back());
+    entradas_livres_.pop_back();
+  }
+  atual_->entrada.reserve(bytes_por_membro_);
 }
 
 void GzipParalelo::despachar() {

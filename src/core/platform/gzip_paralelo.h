@@ -14,10 +14,17 @@
 
 namespace corvela {
 
+// libdeflate's level 6 already packs a project (its database above all) no
+// larger than `gzip -9` or zlib's level 9 do, and three times as fast as
+// libdeflate's level 9; the levels above it save at most 5 % more, for up to
+// thirty times the time.
+constexpr int NIVEL_COMO_GZIP_MAXIMO = 6;
+
 class GzipParalelo {
  public:
   // Truncates `destino` (never through a link). Throws FileError.
-  explicit GzipParalelo(const std::filesystem::path& destino, int nivel = 9, size_t bytes_por_membro = size_t{4} << 20);
+  explicit GzipParalelo(const std::filesystem::path& destino, int nivel = NIVEL_COMO_GZIP_MAXIMO,
+                        size_t bytes_por_membro = size_t{4} << 20);
   // Stops the compressors; a file not closed with `fechar` is left incomplete.
   ~GzipParalelo();
   GzipParalelo(const GzipParalelo&) = delete;
@@ -30,6 +37,7 @@ class GzipParalelo {
 
  private:
   struct Membro;
+  void novo_membro();
   void despachar();
   void gravar_o_primeiro();
   void comprimir();
@@ -43,6 +51,7 @@ class GzipParalelo {
   std::condition_variable mudou_;
   std::deque<std::shared_ptr<Membro>> em_ordem_;     // written in this order
   std::deque<std::shared_ptr<Membro>> a_comprimir_;  // taken by the compressors
+  std::vector<std::vector<char>> entradas_livres_;   // emptied by the compressors
   bool parar_ = false;
   std::vector<std::jthread> compressores_;
 };

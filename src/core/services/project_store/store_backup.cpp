@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <optional>
 
 #include "common/arquivos.h"
@@ -243,7 +244,9 @@ fs::path ProjectStore::criar_backup(std::string_view motivo, int retencao, const
   std::optional<ProjectJsonLido> identidade = ler_project_json(root_);
   SaidaAtomica copia(pasta / (stem + ".sqlite"));
   db_.backup_to(copia.temporario(), acompanhamento.no_passo(PASSO_COPIA_DO_BANCO));
-  verificar_copia(copia.temporario());
+  // Checked while the package is written: both only read the copy, and a
+  // failed check still discards the whole backup below.
+  std::future<void> conferencia = std::async(std::launch::async, verificar_copia, copia.temporario());
   std::optional<SaidaAtomica> json;
   if (identidade) {
     json.emplace(pasta / (stem + ".json"));
@@ -252,6 +255,7 @@ fs::path ProjectStore::criar_backup(std::string_view motivo, int retencao, const
   SaidaAtomica pacote(pasta / (stem + ".tar.gz"));
   escrever_pacote(pacote.temporario(), root_, copia.temporario(), json ? &json->temporario() : nullptr,
                   manifesto(info().name, motivo), acompanhamento.no_passo(PASSO_COMPACTACAO));
+  conferencia.get();
   // The copy goes last: a .sqlite in `backups` always has its package.
   if (json) json->confirmar();
   pacote.confirmar();
