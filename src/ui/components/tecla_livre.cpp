@@ -15,6 +15,17 @@ namespace {
 
 // The Alt+letter keys the window's reachable widgets other than `fora` answer to.
 QSet<QChar> teclas_usadas(const QWidget* janela, const QWidget* fora) {
+  const QStringList textos = textos_com_mnemonico(janela, fora);
+  QSet<QChar> usadas;
+  for (const QString& texto : textos)
+    if (const QKeySequence tecla = QKeySequence::mnemonic(texto); !tecla.isEmpty())
+      usadas.insert(QChar(tecla[0].key()).toUpper());
+  return usadas;
+}
+
+}  // namespace
+
+QStringList textos_com_mnemonico(const QWidget* janela, const QWidget* fora) {
   QStringList textos;
   for (const QWidget* w : janela->findChildren<QWidget*>()) {
     if (w == fora || !w->isVisibleTo(janela)) continue;
@@ -26,14 +37,8 @@ QSet<QChar> teclas_usadas(const QWidget* janela, const QWidget* fora) {
     if (const auto* menus = qobject_cast<const QMenuBar*>(w))
       for (const QAction* menu : menus->actions()) textos << menu->text();
   }
-  QSet<QChar> usadas;
-  for (const QString& texto : textos)
-    if (const QKeySequence tecla = QKeySequence::mnemonic(texto); !tecla.isEmpty())
-      usadas.insert(QChar(tecla[0].key()).toUpper());
-  return usadas;
+  return textos;
 }
-
-}  // namespace
 
 void dar_tecla_livre(QAbstractButton* botao) {
   QString texto = botao->text().remove(QChar('&'));

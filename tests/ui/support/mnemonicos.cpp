@@ -1,38 +1,15 @@
 #include "mnemonicos.h"
 
+#include "components/tecla_livre.h"
+
 #include <QAbstractButton>
-#include <QAction>
-#include <QGroupBox>
 #include <QKeySequence>
-#include <QLabel>
 #include <QMap>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QTabBar>
 #include <QToolButton>
 #include <algorithm>
 
 namespace corvela::teste_ui {
-
-namespace {
-
-// The texts of `janela`'s reachable widgets that carry a mnemonic.
-QStringList textos_com_mnemonico(const QWidget* janela) {
-  QStringList textos;
-  for (const QWidget* w : janela->findChildren<QWidget*>()) {
-    if (!w->isVisibleTo(janela)) continue;
-    if (const auto* botao = qobject_cast<const QAbstractButton*>(w)) textos << botao->text();
-    if (const auto* rotulo = qobject_cast<const QLabel*>(w); rotulo && rotulo->buddy()) textos << rotulo->text();
-    if (const auto* grupo = qobject_cast<const QGroupBox*>(w)) textos << grupo->title();
-    if (const auto* abas = qobject_cast<const QTabBar*>(w))
-      for (int i = 0; i < abas->count(); ++i) textos << abas->tabText(i);
-    if (const auto* menus = qobject_cast<const QMenuBar*>(w))
-      for (const QAction* menu : menus->actions()) textos << menu->text();
-  }
-  return textos;
-}
-
-}  // namespace
 
 QStringList mnemonicos_repetidos(const QWidget* janela) {
   QMap<QString, QStringList> por_tecla;
