@@ -17,9 +17,12 @@
 // default, comma-separated). CORVELA_BENCH_REGISTROS sets the number of
 // comments (1,000,000 by default); CORVELA_BENCH_TAMANHOS runs several sizes
 // and adds, per shape, each action's time and peak per million comments, which
-// stay close when the action grows linearly. The growth tables of a million
-// comments, about 20 minutes and 12 GB of disk at a time:
-//   CORVELA_BENCH_TAMANHOS=250000,500000,1000000 build-bench/bench/bench_etapas
+// stay close when the action grows linearly. CORVELA_BENCH_ACOES runs only
+// the actions named (the import always runs; the actions before one need not,
+// though a later action may depend on an earlier one's version). The growth
+// tables up to a million comments, about 20 minutes and 10 GB of disk at a
+// time: CORVELA_BENCH_TAMANHOS=250000,500000,1000000, with CORVELA_BENCH_ACOES
+// naming every action of ACOES but backup and restaurar.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -174,6 +177,17 @@ std::vector<std::string> lista_do_ambiente(const char* nome, const std::string& 
   return lista;
 }
 
+// The actions of CORVELA_BENCH_ACOES in the order of ACOES; all by default.
+std::vector<std::string> acoes_escolhidas() {
+  const std::vector<std::string> pedidas = lista_do_ambiente("CORVELA_BENCH_ACOES", "");
+  std::vector<std::string> acoes;
+  for (const char* acao : ACOES)
+    if (pedidas.empty() || acao == std::string("importar") ||
+        std::find(pedidas.begin(), pedidas.end(), acao) != pedidas.end())
+      acoes.emplace_back(acao);
+  return acoes;
+}
+
 // One project of `comentarios` comments of one shape, every action in order.
 bool medir_etapas(const char* programa, size_t comentarios, const std::string& forma, Figuras& figuras) {
   setenv("CORVELA_BENCH_REGISTROS", std::to_string(comentarios).c_str(), 1);
@@ -188,10 +202,10 @@ bool medir_etapas(const char* programa, size_t comentarios, const std::string& f
   MedidaProcesso preparo = executar_medindo({programa, "gerar", pasta.string()});
   std::printf("(preparo do CSV: %.1f s)\n\n%-18s %12s %12s %10s %10s\n", preparo.parede_s, "ação", "até a ação s",
               "processo s", "CPU s", "pico MB");
-  for (const char* acao : ACOES) {
+  for (const std::string& acao : acoes_escolhidas()) {
     MedidaProcesso m = executar_medindo({programa, acao, pasta.string()});
     const double ate_a_acao = parede_da_acao(m, pasta);
-    std::printf("%-18s %12.2f %12.2f %10.2f %10.0f%s\n", acao, ate_a_acao, m.parede_s, m.cpu_s, m.pico_mb,
+    std::printf("%-18s %12.2f %12.2f %10.2f %10.0f%s\n", acao.c_str(), ate_a_acao, m.parede_s, m.cpu_s, m.pico_mb,
                 m.status == 0 ? "" : "  FALHOU");
     std::fflush(stdout);
     figuras[acao] = {ate_a_acao, m.pico_mb};
@@ -217,9 +231,9 @@ void imprimir_por_milhao(const std::string& forma, const std::map<size_t, Figura
               forma.c_str(), "ação");
   for (const auto& [n, figuras] : por_tamanho) std::printf(" %9zu s/M %9zu MB/M", n, n);
   std::printf(" %8s %8s\n", "s %", "MB %");
-  for (const char* acao : ACOES) {
+  for (const std::string& acao : acoes_escolhidas()) {
     std::vector<double> tempos, picos;
-    std::printf("%-18s", acao);
+    std::printf("%-18s", acao.c_str());
     for (const auto& [n, figuras] : por_tamanho) {
       const Figura& f = figuras.at(acao);
       const double milhoes = static_cast<double>(n) / 1e6;
