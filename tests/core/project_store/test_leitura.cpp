@@ -153,16 +153,17 @@ TEST(Leitura, OrdemPorColunaConhecidaDoDataset) {
   EXPECT_EQ(store->contar_registros(id), 5);
 }
 
-// A large dataset's search count is taken in two halves of its order, the
-// second on a connection of its own: a record on either side of the split, or
-// at either end, is counted once.
-TEST(Leitura, ContagemGrandeEmDuasMetades) {
+// A large dataset's search count is taken in parts of its order (two to four,
+// as the cores allow), each but the first on a connection of its own: a record
+// on either side of a split, or at either end, is counted once.
+TEST(Leitura, ContagemGrandeEmPartes) {
   auto store = novo_projeto("Grande");
   const size_t linhas = 200001;
   std::vector<std::string> textos(linhas, "palha");
   size_t agulhas = 0, agulhas_em_b = 0;
   for (size_t i = 0; i < linhas; ++i) {
-    if (i % 997 != 0 && i != 99999 && i != 100000 && i != linhas - 1) continue;
+    const bool na_divisa = (i >= 49999 && i <= 50002) || (i >= 99999 && i <= 100002) || (i >= 150001 && i <= 150004);
+    if (i % 997 != 0 && !na_divisa && i != linhas - 1) continue;
     textos[i] = "uma Agulha " + std::to_string(i);
     ++agulhas;
     agulhas_em_b += i % 2;  // comentarios() puts the odd rows in vidB
