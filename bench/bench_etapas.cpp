@@ -3,7 +3,8 @@
 // validation, cleaning, classification with 1,000 terms, opening with the first
 // page and the summary, a search page, the exploratory analysis, the exports
 // (CSV, Iramuteq, and the classified study for qualitative analysis programs),
-// sampling, the full verification, a backup and its restore. Each action runs in a process of its own
+// the reply network, a concordance, sampling, the full verification, a backup
+// and its restore. Each action runs in a process of its own
 // (this program, called back with the action's name), so its wall time, CPU
 // time and peak memory are its own. Two wall times are given: until the action
 // returns, which is what a window waits for (the project stays open and the
@@ -11,10 +12,22 @@
 // process ends, which is what corvela-cli waits for (closing the project
 // finishes that copy). The long actions are followed as the window follows
 // them (rows or bytes reported between batches, the stop checked), and the
-// time of each of their steps is printed below them. CORVELA_BENCH_REGISTROS
-// sets the number of comments (1,000,000 by default).
+// time of each of their steps is printed below them.
+//
+// Two corpus shapes: "coleta", comments as collected, and "textos-longos", the
+// same with texts twice as long. CORVELA_BENCH_FORMAS picks them (both by
+// default, comma-separated). CORVELA_BENCH_REGISTROS sets the number of
+// comments (1,000,000 by default); CORVELA_BENCH_TAMANHOS runs several sizes
+// and adds, per shape, each action's time and peak per million comments, which
+// stay close when the action grows linearly. CORVELA_BENCH_ACOES runs only
+// the actions named (the import always runs; the actions before one need not,
+// though a later action may depend on an earlier one's version). The growth
+// tables up to a million comments, about 20 minutes and 10 GB of disk at a
+// time: CORVELA_BENCH_TAMANHOS=250000,500000,1000000, with CORVELA_BENCH_ACOES
+// naming every action of ACOES but backup and restaurar.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +37,9 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/errors.h"
 #include "gerador_corpus.h"
@@ -34,9 +49,11 @@
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_amostragem.h"
 #include "services/stage_actions/acao_classificacao.h"
+#include "services/stage_actions/acao_concordancia_dataset.h"
 #include "services/stage_actions/acao_exploratoria.h"
 #include "services/stage_actions/acao_exportacao.h"
 #include "services/stage_actions/acao_limpeza.h"
+#include "services/stage_actions/acao_redes.h"
 #include "services/stage_actions/importacao.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +73,12 @@ fs::path ultimo_pacote(const fs::path& backups) {
     if (e.path().string().ends_with(".tar.gz") && e.path().filename() > ultimo.filename()) ultimo = e.path();
   if (ultimo.empty()) throw ValueError("Nenhum pacote de backup para restaurar.");
   return ultimo;
+}
+
+// The shape of the corpus the child generates, named in CORVELA_BENCH_FORMA.
+size_t comprimento_dos_textos() {
+  const char* forma = std::getenv("CORVELA_BENCH_FORMA");
+  return forma && std::string(forma) == "textos-longos" ? 2 : 1;
 }
 
 fs::path arquivo_fim_da_acao(const fs::path& pasta) { return pasta / "fim_da_acao"; }
@@ -95,7 +118,7 @@ class PassosMedidos {
 void executar_acao(const std::string& acao, const fs::path& pasta) {
   const fs::path csv = pasta / "comentarios.csv";
   if (acao == "gerar") {
-    exportar_corpus(gerar_corpus(comentarios_do_benchmark(), 42), csv, "csv");
+    exportar_corpus(gerar_corpus(comentarios_do_benchmark(), 42, comprimento_dos_textos()), csv, "csv");
     exportar_corpus(dicionario_de_mil_termos(), pasta / "dicionario.csv", "csv");
     ProjectStore::create(pasta / "projeto", "Etapas");
     return;
@@ -134,6 +157,10 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
     std::string curto = acao.substr(acao.find('-') + 1);
     exportar_e_registrar(store.get(), corpus_ativo(*store), ativo, formato_por_nome_curto(curto),
                          pasta / ("saida" + extensao_do_formato(formato_por_nome_curto(curto))), {}, janela);
+  } else if (acao == "redes") {
+    calcular_e_exportar_rede(*store, {}, FormatoRede::Gexf, pasta / "rede.gexf");
+  } else if (acao == "concordancia") {
+    kwic_do_dataset(*store, {.dataset_id = "", .valores = {{"termo", "governo"}}});
   } else if (acao == "amostrar") {
     amostrar_e_registrar(store.get(), corpus_ativo(*store), ativo, "video_id", 30, 42, janela);
   } else if (acao == "verificar") {
@@ -183,27 +210,58 @@ double tamanho_mb(const fs::path& pasta) {
   return static_cast<double>(total) / 1e6;
 }
 
-constexpr const char* ACOES[] = {"importar", "carregar",  "limpar",       "classificar",       "abrir",
-                                 "busca",    "explorar",  "exportar-csv", "exportar-iramuteq", "exportar-qdpx",
-                                 "amostrar", "verificar", "backup",       "restaurar"};
+constexpr const char* ACOES[] = {
+    "importar",          "carregar",      "limpar", "classificar",  "abrir",    "busca",     "explorar", "exportar-csv",
+    "exportar-iramuteq", "exportar-qdpx", "redes",  "concordancia", "amostrar", "verificar", "backup",   "restaurar"};
 
-int conduzir(const char* programa) {
+struct Figura {
+  double segundos = 0;  // until the action returned
+  double pico_mb = 0;
+};
+using Figuras = std::map<std::string, Figura>;
+
+std::vector<std::string> lista_do_ambiente(const char* nome, const std::string& padrao) {
+  const char* v = std::getenv(nome);
+  std::stringstream itens(v && *v ? v : padrao);
+  std::vector<std::string> lista;
+  for (std::string item; std::getline(itens, item, ',');)
+    if (!item.empty()) lista.push_back(item);
+  return lista;
+}
+
+// The actions of CORVELA_BENCH_ACOES in the order of ACOES; all by default.
+std::vector<std::string> acoes_escolhidas() {
+  const std::vector<std::string> pedidas = lista_do_ambiente("CORVELA_BENCH_ACOES", "");
+  std::vector<std::string> acoes;
+  for (const char* acao : ACOES)
+    if (pedidas.empty() || acao == std::string("importar") ||
+        std::find(pedidas.begin(), pedidas.end(), acao) != pedidas.end())
+      acoes.emplace_back(acao);
+  return acoes;
+}
+
+// One project of `comentarios` comments of one shape, every action in order.
+bool medir_etapas(const char* programa, size_t comentarios, const std::string& forma, Figuras& figuras) {
+  setenv("CORVELA_BENCH_REGISTROS", std::to_string(comentarios).c_str(), 1);
+  setenv("CORVELA_BENCH_FORMA", forma.c_str(), 1);
   std::string modelo = (fs::temp_directory_path() / "corvela-etapas-XXXXXX").string();
   fs::path pasta = mkdtemp(modelo.data());
   setenv("CORVELALAB_LOG_FILE", (pasta / "operacoes.log").c_str(), 1);
   setenv("CORVELALAB_DATA_DIR", (pasta / "dados").c_str(), 1);
-  std::printf("%zu comentários; carga da máquina no início: %s; páginas enormes: %s\n", comentarios_do_benchmark(),
-              carga_da_maquina().c_str(), paginas_enormes_do_sistema().c_str());
+  std::printf("\n%zu comentários, forma %s; carga da máquina no início: %s; páginas enormes: %s\n", comentarios,
+              forma.c_str(), carga_da_maquina().c_str(), paginas_enormes_do_sistema().c_str());
   int falhas = 0;
   MedidaProcesso preparo = executar_medindo({programa, "gerar", pasta.string()});
   std::printf("(preparo do CSV: %.1f s)\n\n%-18s %12s %12s %10s %10s\n", preparo.parede_s, "ação", "até a ação s",
               "processo s", "CPU s", "pico MB");
-  for (const char* acao : ACOES) {
+  for (const std::string& acao : acoes_escolhidas()) {
     MedidaProcesso m = executar_medindo({programa, acao, pasta.string()});
-    std::printf("%-18s %12.2f %12.2f %10.2f %10.0f%s\n", acao, parede_da_acao(m, pasta), m.parede_s, m.cpu_s, m.pico_mb,
+    const double ate_a_acao = parede_da_acao(m, pasta);
+    std::printf("%-18s %12.2f %12.2f %10.2f %10.0f%s\n", acao.c_str(), ate_a_acao, m.parede_s, m.cpu_s, m.pico_mb,
                 m.status == 0 ? "" : "  FALHOU");
     imprimir_passos(pasta);
     std::fflush(stdout);
+    figuras[acao] = {ate_a_acao, m.pico_mb};
     falhas += m.status != 0;
   }
   // The restored copy is as large as the project: gone before the next run needs the disk.
@@ -211,7 +269,46 @@ int conduzir(const char* programa) {
   std::printf("\ncarga da máquina no fim: %s; projeto: %.0f MB\n", carga_da_maquina().c_str(),
               tamanho_mb(pasta / "projeto"));
   if (!std::getenv("CORVELA_BENCH_MANTER")) fs::remove_all(pasta);
-  return falhas == 0 ? 0 : 1;
+  return falhas == 0;
+}
+
+// How far apart the values are: the largest over the smallest, in percent above 100.
+double afastamento(const std::vector<double>& v) {
+  auto [menor, maior] = std::minmax_element(v.begin(), v.end());
+  return *menor > 0 ? (*maior / *menor - 1) * 100 : 0;
+}
+
+// Each action's seconds and peak per million comments at every size, and how far apart they are.
+void imprimir_por_milhao(const std::string& forma, const std::map<size_t, Figuras>& por_tamanho) {
+  std::printf("\npor milhão de comentários, forma %s (s/M e MB/M em cada tamanho; afastamento: maior/menor - 1)\n%-18s",
+              forma.c_str(), "ação");
+  for (const auto& [n, figuras] : por_tamanho) std::printf(" %9zu s/M %9zu MB/M", n, n);
+  std::printf(" %8s %8s\n", "s %", "MB %");
+  for (const std::string& acao : acoes_escolhidas()) {
+    std::vector<double> tempos, picos;
+    std::printf("%-18s", acao.c_str());
+    for (const auto& [n, figuras] : por_tamanho) {
+      const Figura& f = figuras.at(acao);
+      const double milhoes = static_cast<double>(n) / 1e6;
+      tempos.push_back(f.segundos / milhoes);
+      picos.push_back(f.pico_mb / milhoes);
+      std::printf(" %13.2f %14.0f", tempos.back(), picos.back());
+    }
+    std::printf(" %8.0f %8.0f\n", afastamento(tempos), afastamento(picos));
+  }
+}
+
+int conduzir(const char* programa) {
+  std::vector<size_t> tamanhos;
+  for (const std::string& t : lista_do_ambiente("CORVELA_BENCH_TAMANHOS", std::to_string(comentarios_do_benchmark())))
+    tamanhos.push_back(std::stoul(t));
+  bool tudo_certo = true;
+  for (const std::string& forma : lista_do_ambiente("CORVELA_BENCH_FORMAS", "coleta,textos-longos")) {
+    std::map<size_t, Figuras> por_tamanho;
+    for (size_t n : tamanhos) tudo_certo &= medir_etapas(programa, n, forma, por_tamanho[n]);
+    if (por_tamanho.size() > 1) imprimir_por_milhao(forma, por_tamanho);
+  }
+  return tudo_certo ? 0 : 1;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 
 #include "common/celula.h"
 #include "components/navegador_dataset.h"
+#include "components/seletor_coluna.h"
 #include "dialogos_roteiro.h"
 #include "gerador_corpus.h"
 #include "main_window/corvela_lab_app.h"
@@ -201,7 +202,7 @@ int main(int argc, char** argv) {
     medir(vigia, "Classificação: classificar", classificacao, [&] { classificacao.botao_classificar->click(); });
 
     auto& exploratoria = tela<AnaliseExploratoria>(janela, "AnaliseExploratoria");
-    exploratoria.coluna->setText("texto");
+    exploratoria.coluna->escolher("texto");
     medir(vigia, "Exploratória: executar", exploratoria, [&] { exploratoria.botao_executar->click(); });
     medir_leitura_em_contexto(vigia, exploratoria, *projeto);
 
@@ -215,7 +216,7 @@ int main(int argc, char** argv) {
     }
 
     auto& amostragem = tela<Amostragem>(janela, "Amostragem");
-    amostragem.coluna->setText("video_id");
+    amostragem.coluna->escolher("video_id");
     amostragem.tamanho->setText("30");
     medir(vigia, "Amostragem: amostrar", amostragem, [&] { amostragem.botao_amostrar->click(); });
 

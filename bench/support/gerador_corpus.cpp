@@ -59,8 +59,8 @@ std::string codigo(Sorteio& s, size_t n) {
   return out;
 }
 
-std::string texto(Sorteio& s) {
-  size_t palavras = 5 + s.ate(26);
+std::string texto(Sorteio& s, size_t vezes) {
+  size_t palavras = (5 + s.ate(26)) * vezes;
   std::string out;
   for (size_t i = 0; i < palavras; ++i) {
     if (i) out += ' ';
@@ -79,7 +79,7 @@ std::string data(Sorteio& s) {
 
 }  // namespace
 
-RecordTable gerar_corpus(size_t n, uint64_t semente) {
+RecordTable gerar_corpus(size_t n, uint64_t semente, size_t comprimento_dos_textos) {
   Sorteio s(semente);
   const size_t n_autores = n / 8 + 1;
   std::vector<std::string> videos, autores, canais;
@@ -96,7 +96,7 @@ RecordTable gerar_corpus(size_t n, uint64_t semente) {
     // A few authors write most comments.
     size_t a = s.ate(4) == 0 ? s.ate(n_autores) : s.ate(n_autores / 50 + 1);
     bool resposta = s.ate(5) == 0 && !principais.empty();
-    std::string t = texto(s);
+    std::string t = texto(s, comprimento_dos_textos);
     std::string publicado = data(s);
     size_t video = s.ate(videos.size());
     std::string pai;

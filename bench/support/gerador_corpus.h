@@ -12,8 +12,9 @@ namespace corvela {
 // The number of comments of the benchmarks' corpus: CORVELA_BENCH_REGISTROS, 1,000,000 by default.
 size_t comentarios_do_benchmark();
 
-// Deterministic for a given seed; comment ids are unique.
-RecordTable gerar_corpus(size_t n, uint64_t semente);
+// Deterministic for a given seed; comment ids are unique. Each text has
+// `comprimento_dos_textos` times as many words as an ordinary comment.
+RecordTable gerar_corpus(size_t n, uint64_t semente, size_t comprimento_dos_textos = 1);
 
 // 1,000 terms in 40 categories: a few that the generated texts hold, most that they never do.
 RecordTable dicionario_de_mil_termos();

@@ -1,5 +1,6 @@
 // Commands for the research stages, each the same stage action a screen runs.
 #include <ostream>
+#include <utility>
 
 #include "comando.h"
 #include "common/celula.h"
@@ -79,7 +80,8 @@ int importar(const Argumentos& a, Saida& s) {
 int limpar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
   CorpusAtivo c = corpus_do_projeto(*store);
-  auto r = processar_limpeza(store.get(), c.tabela, c.dataset_id, !a.tem("manter-urls"), !a.tem("sem-anonimizar"));
+  auto r = processar_limpeza(store.get(), std::move(c.tabela), c.dataset_id, !a.tem("manter-urls"),
+                             !a.tem("sem-anonimizar"));
   imprimir_dataset(a, s, *r.dataset_id, Object{{"registros", static_cast<int64_t>(r.tabela.rows())}});
   return 0;
 }

@@ -55,7 +55,7 @@ void ModuloComCorpus::continuar_com_dataset_ativo() {
 
 void ModuloComCorpus::atualizar_dataset_ativo(const std::string& dataset_id) {
   if (dataset_origem_id == dataset_id) return;
-  corpus_solto_ = false;
+  oculto_.esquecer();
   soltar_no_trabalhador(std::exchange(corpus, std::make_shared<const RecordTable>()));
   dataset_origem_id.reset();
   const QString aviso = QString::fromUtf8("Dataset ativo alterado; ele será carregado na próxima ação.");
@@ -135,13 +135,12 @@ void ModuloComCorpus::selecionar_corpus() {
 
 void ModuloComCorpus::hideEvent(QHideEvent* evento) {
   ModuloBase::hideEvent(evento);
-  // A minimised or closing window hides every screen: only another screen taking this one's place counts.
-  if (!evento->spontaneous() && window()->isVisible()) soltar_corpus_oculto();
+  if (outra_tela_no_lugar(*this, *evento)) soltar_corpus_oculto();
 }
 
 void ModuloComCorpus::showEvent(QShowEvent* evento) {
   ModuloBase::showEvent(evento);
-  if (corpus_solto_) recarregar_corpus_solto();
+  if (auto id = oculto_.a_recarregar()) recarregar_corpus_solto(*id);
 }
 
 // A stage that ends while another screen is shown: its table goes as the stage lets go of it.
@@ -150,19 +149,15 @@ void ModuloComCorpus::etapa_concluida() {
 }
 
 void ModuloComCorpus::soltar_corpus_oculto() {
-  // A running stage still works on the table; a corpus read from no dataset could not be read again.
-  if (operacao_ativa() || !projeto() || !dataset_origem_id || corpus->empty()) return;
-  soltar_no_trabalhador(std::exchange(corpus, std::make_shared<const RecordTable>()));
-  corpus_solto_ = true;
+  // A running stage still works on the table.
+  if (operacao_ativa() || !projeto()) return;
+  oculto_.soltar(corpus, dataset_origem_id);
 }
 
-void ModuloComCorpus::recarregar_corpus_solto() {
-  corpus_solto_ = false;
+void ModuloComCorpus::recarregar_corpus_solto(const std::string& dataset_id) {
   executar_etapa(
       opcoes_etapa(QString::fromUtf8("Corpus")),
-      [id = *dataset_origem_id](const ContextoEtapa& contexto) {
-        return contexto.projeto->carregar_dataset_compartilhado(id);
-      },
+      [id = dataset_id](const ContextoEtapa& contexto) { return contexto.projeto->carregar_dataset_compartilhado(id); },
       [this](std::shared_ptr<const RecordTable> tabela) {
         soltar_no_trabalhador(std::exchange(corpus, std::move(tabela)));
       });

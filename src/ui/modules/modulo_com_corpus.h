@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/record_table.h"
+#include "modules/corpus_oculto.h"
 #include "modules/modulo_base.h"
 #include "services/stage_actions/importacao.h"
 
@@ -82,13 +83,13 @@ class ModuloComCorpus : public ModuloBase {
 
  private:
   void soltar_corpus_oculto();
-  void recarregar_corpus_solto();
+  void recarregar_corpus_solto(const std::string& dataset_id);
   void carregar(const QString& titulo_falha, std::function<void()> depois);
   // False when the active dataset had no records.
   bool aplicar_carga(DatasetAtivo carga);
 
   TextosCorpus textos_;
-  bool corpus_solto_ = false;
+  CorpusOculto oculto_;
 };
 
 }  // namespace corvela

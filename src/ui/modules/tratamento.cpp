@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -233,6 +234,8 @@ void Tratamento::selecionar_corpus() {
 void Tratamento::trocar_corpus(std::shared_ptr<const RecordTable> corpus, std::optional<std::string> origem) {
   soltar_no_trabalhador(std::exchange(corpus_, std::move(corpus)));
   origem_ = std::move(origem);
+  dataset_do_corpus_ = origem_;
+  oculto_.esquecer();
   // Suggestions of another corpus would be consolidated into this one's lineage.
   soltar_no_trabalhador(std::exchange(revisao_, {}).sugestoes);
   painel->mostrar_resumo(resumo_revisao(nullptr));
@@ -275,6 +278,7 @@ void Tratamento::gerar_previa() {
 }
 
 void Tratamento::mostrar_revisao(RevisaoLimpeza revisao) {
+  revisao_consolidada_ = false;
   soltar_no_trabalhador(std::exchange(revisao_, std::move(revisao)).sugestoes);
   painel->mostrar_resumo(revisao_.resumo);
   preencher_tabela();
@@ -452,8 +456,39 @@ void Tratamento::processar(bool com_sugestoes) {
                                 .arg(tratado.cols()));
         soltar_no_trabalhador(
             std::exchange(corpus_, std::make_shared<const RecordTable>(std::move(p.resultado.tabela))));
+        dataset_do_corpus_ = std::move(p.resultado.dataset_id);
+        revisao_consolidada_ = p.revisao.has_value();
         sucesso(QString::fromUtf8("Tratamento concluído"));
       });
+}
+
+void Tratamento::hideEvent(QHideEvent* evento) {
+  ModuloBase::hideEvent(evento);
+  if (outra_tela_no_lugar(*this, *evento)) soltar_corpus_oculto();
+}
+
+void Tratamento::showEvent(QShowEvent* evento) {
+  ModuloBase::showEvent(evento);
+  auto id = oculto_.a_recarregar();
+  if (!id) return;
+  executar_etapa(
+      opcoes("Corpus"),
+      [id = *id](const ContextoEtapa& contexto) { return contexto.projeto->carregar_dataset_compartilhado(id); },
+      [this](std::shared_ptr<const RecordTable> lida) {
+        soltar_no_trabalhador(std::exchange(corpus_, std::move(lida)));
+      });
+}
+
+// A stage that ends while another screen is shown: its table goes as the stage lets go of it.
+void Tratamento::etapa_concluida() {
+  if (!isVisible() && window()->isVisible()) soltar_corpus_oculto();
+}
+
+void Tratamento::soltar_corpus_oculto() {
+  // A running stage still works on the table; a review not yet processed is the researcher's work.
+  if (operacao_ativa() || !projeto()) return;
+  oculto_.soltar(corpus_, dataset_do_corpus_);
+  if (revisao_consolidada_) soltar_no_trabalhador(std::exchange(revisao_, {}).sugestoes);
 }
 
 void Tratamento::continuar() {

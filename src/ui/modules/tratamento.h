@@ -11,6 +11,7 @@
 
 #include "common/record_table.h"
 #include "common/value.h"
+#include "modules/corpus_oculto.h"
 #include "modules/modulo_base.h"
 
 class QCheckBox;
@@ -83,8 +84,17 @@ class Tratamento : public ModuloBase {
   QPlainTextEdit* caixa = nullptr;
   QPointer<EditarSugestao> editor;
 
+ protected:
+  // Hidden behind another screen with no stage running, the screen lets go
+  // of its corpus, and of a review the processing already consolidated; shown
+  // again, it reads the corpus again.
+  void hideEvent(QHideEvent* evento) override;
+  void showEvent(QShowEvent* evento) override;
+  void etapa_concluida() override;
+
  private:
   void montar_acoes();
+  void soltar_corpus_oculto();
   void montar_tabela_revisao();
   void montar_decisoes();
   OpcoesEtapa opcoes(const char* titulo) const;
@@ -103,6 +113,10 @@ class Tratamento : public ModuloBase {
 
   std::shared_ptr<const RecordTable> corpus_;
   std::optional<std::string> origem_;
+  // The dataset the corpus holds: its origin, or the version the processing made of it.
+  std::optional<std::string> dataset_do_corpus_;
+  CorpusOculto oculto_;
+  bool revisao_consolidada_ = false;
   RevisaoLimpeza revisao_;
   FiltroRevisao filtro_ = FiltroRevisao::Alteradas;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "apoio_store.h"
@@ -152,16 +153,17 @@ TEST(Leitura, OrdemPorColunaConhecidaDoDataset) {
   EXPECT_EQ(store->contar_registros(id), 5);
 }
 
-// A large dataset's search count is taken in two halves of its order, the
-// second on a connection of its own: a record on either side of the split, or
-// at either end, is counted once.
-TEST(Leitura, ContagemGrandeEmDuasMetades) {
+// A large dataset's search count is taken in parts of its order (two to four,
+// as the cores allow), each but the first on a connection of its own: a record
+// on either side of a split, or at either end, is counted once.
+TEST(Leitura, ContagemGrandeEmPartes) {
   auto store = novo_projeto("Grande");
   const size_t linhas = 200001;
   std::vector<std::string> textos(linhas, "palha");
   size_t agulhas = 0, agulhas_em_b = 0;
   for (size_t i = 0; i < linhas; ++i) {
-    if (i % 997 != 0 && i != 99999 && i != 100000 && i != linhas - 1) continue;
+    const bool na_divisa = (i >= 49999 && i <= 50002) || (i >= 99999 && i <= 100002) || (i >= 150001 && i <= 150004);
+    if (i % 997 != 0 && !na_divisa && i != linhas - 1) continue;
     textos[i] = "uma Agulha " + std::to_string(i);
     ++agulhas;
     agulhas_em_b += i % 2;  // comentarios() puts the odd rows in vidB
@@ -381,4 +383,36 @@ TEST(Leitura, BuscaEFiltrosIgnoramColunasAlteradas) {
   };
   for (const auto& c : casos)
     EXPECT_EQ(store->contar_registros_filtrados(id, c.busca, c.filtros), c.total) << c.busca << " " << c.total;
+}
+
+// A loaded table holds once the texts that texto_original repeats, and the
+// imported ids that source_record_id repeats; the texts read back exactly
+// whichever batch of records first tells them apart.
+TEST(Leitura, TextoOriginalQueRepeteOTextoCompartilhaAsCelulas) {
+  constexpr size_t LINHAS = 9000;  // more than two batches of the load
+  struct Caso {
+    const char* nome;
+    std::optional<size_t> diferente;  // the one row whose original differs
+  };
+  for (const Caso& caso :
+       {Caso{"todas iguais", std::nullopt}, Caso{"a primeira difere", 0}, Caso{"uma do terceiro lote difere", 8500}}) {
+    SCOPED_TRACE(caso.nome);
+    std::vector<std::string> textos(LINHAS);
+    for (size_t i = 0; i < LINHAS; ++i) textos[i] = "comentário número " + std::to_string(i);
+    RecordTable t = comentarios(textos);
+    std::vector<Value> originais = t.column("texto").cells;
+    if (caso.diferente) originais[*caso.diferente] = Value("antes da limpeza");
+    t.set_column("texto_original", std::move(originais));
+    auto store = novo_projeto("Originais");
+    RecordTable lida = store->carregar_dataset(store->importar_dataframe(t, "Originais"));
+    ASSERT_EQ(lida.rows(), LINHAS);
+    EXPECT_EQ(lida.column("texto_original").cells, t.column("texto_original").cells);
+    EXPECT_EQ(lida.column("texto").cells, t.column("texto").cells);
+    const bool compartilhadas = &lida.column("texto").cells.vetor() == &lida.column("texto_original").cells.vetor();
+    EXPECT_EQ(compartilhadas, !caso.diferente);
+    EXPECT_EQ(&lida.column("record_id").cells.vetor(), &lida.column("source_record_id").cells.vetor());
+    // Writing one of the two leaves the other as it was read.
+    lida.set(3, "texto", Value("editado"));
+    EXPECT_EQ(lida.at(3, "texto_original"), Value("comentário número 3"));
+  }
 }

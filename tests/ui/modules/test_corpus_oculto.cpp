@@ -1,7 +1,10 @@
 // A stage screen that another screen replaces lets its corpus go, keeps its
 // dataset, and reads it again when shown: shared with a screen that holds
 // the same version, and not at all once another dataset became active. A
-// stage still running keeps its table until it ends.
+// stage still running keeps its table until it ends. The cleaning screen
+// lets go of its corpus, and of a review its processing consolidated, but
+// keeps a review still under way.
+#include <QTableWidget>
 #include <QtTest>
 
 #include "ambiente_ui.h"
@@ -9,6 +12,7 @@
 #include "main_window/corvela_lab_app.h"
 #include "modules/classificacao.h"
 #include "modules/exportacao.h"
+#include "modules/tratamento.h"
 #include "projetos_teste.h"
 #include "services/project_store/project_store.h"
 
@@ -93,6 +97,62 @@ class TesteCorpusOculto : public QObject {
     QVERIFY(!exportacao->operacao_ativa());
     QVERIFY(exportacao->corpus->empty());
     QVERIFY(!exportacao->dataset_origem_id);
+  }
+
+  void limpeza_processada_solta_corpus_e_revisao_e_le_a_nova_versao() {
+    auto projeto = projeto_com_registros("Limpeza oculta", 20);
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.show();
+    auto* tratamento = mostrar<Tratamento>(janela, "Tratamento");
+    tratamento->usar_dataset_ativo();
+    esperar(*tratamento);
+    tratamento->gerar_previa();
+    esperar(*tratamento);
+    roteiro->respostas_sim_nao = {true};
+    tratamento->executar();
+    esperar(*tratamento);
+    const std::string limpo = projeto->active_dataset_id();
+    QVERIFY(tratamento->sugestoes());
+    const int linhas_na_revisao = tratamento->tabela->rowCount();
+
+    mostrar<Classificacao>(janela, "Classificacao");
+    QVERIFY(tratamento->corpus().empty());
+    QVERIFY(!tratamento->sugestoes());
+    // What the researcher saw of the review stays on the screen.
+    QCOMPARE(tratamento->tabela->rowCount(), linhas_na_revisao);
+
+    std::shared_ptr<const RecordTable> de_outra_tela = projeto->carregar_dataset_compartilhado(limpo);
+    mostrar<Tratamento>(janela, "Tratamento");
+    esperar(*tratamento);
+    QCOMPARE(&tratamento->corpus(), de_outra_tela.get());
+    QCOMPARE(roteiro->quantas("erro"), 0);
+  }
+
+  void revisao_em_curso_fica_e_o_corpus_volta_para_o_processamento() {
+    auto projeto = projeto_com_registros("Revisão oculta", 20);
+    const std::string coleta = projeto->active_dataset_id();
+    CorvelaLabApp janela(nullptr, projeto);
+    janela.show();
+    auto* tratamento = mostrar<Tratamento>(janela, "Tratamento");
+    tratamento->usar_dataset_ativo();
+    esperar(*tratamento);
+    tratamento->gerar_previa();
+    esperar(*tratamento);
+    const RecordTable* previa = tratamento->sugestoes();
+
+    mostrar<Exportacao>(janela, "Exportacao");
+    QVERIFY(tratamento->corpus().empty());
+    QCOMPARE(tratamento->sugestoes(), previa);
+
+    mostrar<Tratamento>(janela, "Tratamento");
+    esperar(*tratamento);
+    QCOMPARE(tratamento->corpus().rows(), size_t{20});
+    roteiro->respostas_sim_nao = {true};
+    tratamento->executar();
+    esperar(*tratamento);
+    QVERIFY(projeto->active_dataset_id() != coleta);
+    QCOMPARE(consultar(*projeto, "SELECT parent_dataset_id FROM dataset_lineage"), coleta);
+    QCOMPARE(roteiro->quantas("erro"), 0);
   }
 
  private:

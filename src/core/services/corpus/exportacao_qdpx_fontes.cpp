@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <set>
+#include <string_view>
 #include <unordered_set>
 
 #include "common/celula.h"
@@ -91,12 +92,16 @@ FontesQda::FontesQda(const RecordTable& corpus, const EstudoParaQda& estudo, con
   if (estudo.dicionario) casador_.emplace(estudo.dicionario->termos);
   guids_.reserve(corpus.rows());
   // A project's record ids are unique and keep a source's identifier across
-  // exports; a table from elsewhere may repeat an id, and its row then tells them apart.
-  std::unordered_set<std::string> vistos;
+  // exports; a table from elsewhere may repeat an id, and its row then tells
+  // them apart. An id is seen again when its source's GUID is: the set reads
+  // the GUIDs kept for the document instead of a copy of every id.
+  std::unordered_set<std::string_view> vistos;
+  vistos.reserve(corpus.rows());
   for (size_t i = 0; i < corpus.rows(); ++i) {
     std::string id = identificador(i);
-    if (id.empty() || !vistos.insert(id).second) id += "\nlinha " + std::to_string(i);
     guids_.push_back(guid_qda("fonte", estudo.dataset_id + "\n" + id));
+    if (id.empty() || !vistos.insert(guids_.back()).second)
+      guids_.back() = guid_qda("fonte", estudo.dataset_id + "\n" + id + "\nlinha " + std::to_string(i));
   }
 }
 

@@ -68,18 +68,52 @@ void MontadorTabela::adicionar_registro(std::string_view payload, std::string_vi
     if (cells.size() < linhas_) cells.emplace_back();
 }
 
+bool MontadorTabela::repete(const Repeticao& r) const {
+  auto modelo = indice_.find(r.modelo);
+  auto copia = indice_.find(r.copia);
+  return modelo != indice_.end() && copia != indice_.end() && colunas_[modelo->second] == colunas_[copia->second];
+}
+
+void MontadorTabela::escrever_copia(Repeticao& r) {
+  auto& copia = colunas_[*r.retida];
+  copia.reserve(std::max(reserva_, linhas_));
+  const auto& modelo = colunas_[indice_.at(r.modelo)];
+  copia.assign(modelo.begin(), modelo.end());
+  r.retida.reset();
+}
+
+void MontadorTabela::absorver_repeticao(Repeticao& r, const MontadorTabela& parte) {
+  r.pode_repetir = r.pode_repetir && parte.repete(r);
+  if (!r.pode_repetir && r.retida) escrever_copia(r);
+  if (!r.pode_repetir) return;
+  // Held back: the model's cells stand for it.
+  r.retida = coluna(r.copia);
+  std::vector<Value>().swap(colunas_[*r.retida]);
+}
+
 void MontadorTabela::absorver(MontadorTabela&& parte) {
+  // The columns new to this table first, in their order of appearance.
+  for (const std::string& nome : parte.nomes_) coluna(nome);
+  for (Repeticao& r : repeticoes_) absorver_repeticao(r, parte);
+  auto retida = [&](size_t c) {
+    return std::any_of(repeticoes_.begin(), repeticoes_.end(), [&](const Repeticao& r) { return r.retida == c; });
+  };
   for (size_t p = 0; p < parte.nomes_.size(); ++p) {
-    auto& cells = colunas_[coluna(parte.nomes_[p])];
-    std::move(parte.colunas_[p].begin(), parte.colunas_[p].end(), std::back_inserter(cells));
+    const size_t c = indice_.at(parte.nomes_[p]);
+    if (!retida(c)) std::move(parte.colunas_[p].begin(), parte.colunas_[p].end(), std::back_inserter(colunas_[c]));
   }
   linhas_ += parte.linhas_;
-  for (auto& cells : colunas_) cells.resize(linhas_);
+  for (size_t c = 0; c < colunas_.size(); ++c)
+    if (!retida(c)) colunas_[c].resize(linhas_);
 }
 
 RecordTable MontadorTabela::tabela() && {
+  std::vector<CelulasColuna> celulas(std::make_move_iterator(colunas_.begin()),
+                                     std::make_move_iterator(colunas_.end()));
+  for (const Repeticao& r : repeticoes_)
+    if (r.retida) celulas[*r.retida] = celulas[indice_.at(r.modelo)];
   RecordTable t;
-  for (size_t c = 0; c < nomes_.size(); ++c) t.set_column(nomes_[c], std::move(colunas_[c]));
+  for (size_t c = 0; c < nomes_.size(); ++c) t.set_column(nomes_[c], std::move(celulas[c]));
   return t;
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 // Builds a table from stored records: columns in order of first appearance,
-// null where a record lacks a member.
+// null where a record lacks a member. Some columns start as a copy of
+// another: texto_original repeats texto until a stage changes the text, and
+// an imported record's source_record_id repeats its record_id. While every
+// record repeats it, the table holds such a column once, both names sharing
+// the cells.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +42,19 @@ class MontadorTabela {
  private:
   size_t coluna(const std::string& nome);
   void guardar(size_t coluna, Value valor);
+  // A column that may repeat another, and where its cells stand.
+  struct Repeticao {
+    const char* modelo;
+    const char* copia;
+    bool pode_repetir = true;        // every batch so far repeated the model
+    std::optional<size_t> retida{};  // the copy's column while its cells are held back
+  };
+  // Whether this batch has both columns, the copy equal to the model in every record.
+  bool repete(const Repeticao& r) const;
+  void absorver_repeticao(Repeticao& r, const MontadorTabela& parte);
+  // The copy's cells held back so far are written out from the model's.
+  void escrever_copia(Repeticao& r);
+  std::vector<Repeticao> repeticoes_{{"texto", "texto_original"}, {"record_id", "source_record_id"}};
   std::vector<std::string> nomes_;
   std::unordered_map<std::string, size_t> indice_;
   std::vector<std::vector<Value>> colunas_;

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <future>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "common/celula.h"
 #include "common/errors.h"
@@ -125,16 +128,22 @@ int vincular(Statement& s, const std::vector<Value>& valores, int primeiro = 1) 
   return primeiro;
 }
 
-// Above this many records a search's count is split in two halves of the
-// dataset's order, the second counted on a connection of its own on another
-// core: a million records are scanned in half the time.
-constexpr int64_t kRegistrosParaContarEmDuasMetades = 200000;
+// Above this many records a search's count is split into parts of the
+// dataset's order, each but the first counted on a connection of its own on
+// another core: as many parts as there are cores, up to four. A million
+// records are scanned in a quarter of the time.
+constexpr int64_t kRegistrosParaContarEmPartes = 200000;
+constexpr unsigned kMaximoDePartes = 4;
 
-int64_t contar(const Database& db, const ClausulaPaginada& c, std::string_view faixa = "", int64_t limite = 0) {
+// The records from row_order `desde` to before `ate`, either end open when absent.
+int64_t contar(const Database& db, const ClausulaPaginada& c, std::optional<int64_t> desde = {},
+               std::optional<int64_t> ate = {}) {
   registrar_busca_valores(db);
-  Statement s = db.prepare("SELECT COUNT(*) FROM dataset_records WHERE " + c.condicao + std::string(faixa));
+  Statement s = db.prepare("SELECT COUNT(*) FROM dataset_records WHERE " + c.condicao +
+                           (desde ? " AND row_order >= ?" : "") + (ate ? " AND row_order < ?" : ""));
   int proximo = vincular(s, c.valores);
-  if (!faixa.empty()) s.bind(proximo, limite);
+  if (desde) s.bind(proximo++, *desde);
+  if (ate) s.bind(proximo, *ate);
   s.step();
   return s.column_int(0);
 }
@@ -154,15 +163,24 @@ int64_t ProjectStore::contar_registros_filtrados(std::string_view dataset_id, st
   if (c.valores.size() == 1) return registros;
   // The other connection sees what this one does only outside a transaction;
   // the store's lock keeps this program's other writes out meanwhile.
-  if (registros < kRegistrosParaContarEmDuasMetades || db_.in_transaction()) return contar(db_, c);
+  if (registros < kRegistrosParaContarEmPartes || db_.in_transaction()) return contar(db_, c);
   Statement extremos = db_.prepare("SELECT MIN(row_order), MAX(row_order) FROM dataset_records WHERE dataset_id = ?");
   extremos.bind(1, id);
   extremos.step();
-  const int64_t meio = extremos.column_int(0) + (extremos.column_int(1) - extremos.column_int(0)) / 2;
-  auto segunda_metade =
-      std::async(std::launch::async, [&] { return contar(outra_conexao(), c, " AND row_order >= ?", meio); });
-  const int64_t primeira = contar(db_, c, " AND row_order < ?", meio);
-  return primeira + segunda_metade.get();
+  const int64_t primeiro = extremos.column_int(0);
+  const auto partes = static_cast<int64_t>(std::clamp(std::thread::hardware_concurrency(), 2u, kMaximoDePartes));
+  const int64_t passo = (extremos.column_int(1) - primeiro) / partes + 1;
+  // Part k counts from its own start to the next part's; the first and the last are open-ended.
+  auto inicio = [&](int64_t parte) { return primeiro + passo * parte; };
+  std::vector<std::future<int64_t>> outras;
+  for (int64_t parte = 1; parte < partes; ++parte)
+    outras.push_back(std::async(std::launch::async, [&, parte] {
+      return contar(outra_conexao(), c, inicio(parte),
+                    parte + 1 < partes ? std::optional<int64_t>(inicio(parte + 1)) : std::nullopt);
+    }));
+  int64_t total = contar(db_, c, std::nullopt, inicio(1));
+  for (auto& outra : outras) total += outra.get();
+  return total;
 }
 
 RecordTable ProjectStore::carregar_dataset_pagina(const ConsultaPagina& consulta) {

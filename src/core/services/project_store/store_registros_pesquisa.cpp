@@ -1,6 +1,8 @@
 // Research records: AI analyses, human decisions, exports, dictionary
 // versions and exploratory result files.
 #include <algorithm>
+#include <deque>
+#include <string_view>
 #include <vector>
 
 #include "common/arquivos.h"
@@ -35,6 +37,20 @@ class IdsDasLinhas {
     }
     return "";
   }
+  // The same identifier, read in place when its cell holds text; one that
+  // must be written out first is kept in `escritos`.
+  std::string_view vista(size_t linha, std::deque<std::string>& escritos) const {
+    for (const Column* c : colunas_) {
+      const Value& v = c->cells[linha];
+      if (v.is_text()) {
+        if (!v.as_text().empty()) return v.as_text();
+        continue;
+      }
+      std::string id = _texto(v);
+      if (!id.empty()) return escritos.emplace_back(std::move(id));
+    }
+    return {};
+  }
 
  private:
   std::vector<const Column*> colunas_;
@@ -46,18 +62,20 @@ std::string texto_coluna(const RecordTable& frame, size_t linha, const char* col
 
 // Refuses the rows with `msg` unless each names a record of the dataset. The
 // rows' identifiers, sorted, are walked beside the dataset's in key order, so
-// a million rows are checked without a set of the dataset's million.
+// a million rows are checked without a set of the dataset's million, nor a
+// copy of the rows' own.
 void exigir_registros(const Database& db, const std::string& dataset_id, const RecordTable& frame,
                       const std::string& msg) {
   const IdsDasLinhas id_da_linha(frame);
-  std::vector<std::string> pedidos(frame.rows());
-  for (size_t i = 0; i < frame.rows(); ++i) pedidos[i] = id_da_linha(i);
+  std::deque<std::string> escritos;
+  std::vector<std::string_view> pedidos(frame.rows());
+  for (size_t i = 0; i < frame.rows(); ++i) pedidos[i] = id_da_linha.vista(i, escritos);
   // A stage's rows usually arrive in key order already.
   if (!std::is_sorted(pedidos.begin(), pedidos.end())) std::sort(pedidos.begin(), pedidos.end());
   Statement s = db.prepare("SELECT record_id FROM dataset_records WHERE dataset_id = ? ORDER BY record_id");
   s.bind(1, dataset_id);
   bool ha_registro = s.step();
-  for (const std::string& pedido : pedidos) {
+  for (std::string_view pedido : pedidos) {
     while (ha_registro && s.column_view(0) < pedido) ha_registro = s.step();
     if (!ha_registro || s.column_view(0) != pedido) throw ValueError(msg);
   }

@@ -39,36 +39,39 @@ std::optional<Value> real(const Value& v) {
   return std::nullopt;
 }
 
-std::optional<Celulas> como_data(const Celulas& cells, bool com_zona) {
-  Celulas out;
-  out.reserve(cells.size());
+// Parses the date-times into the cells they were read from, leaving the
+// column as read when one of them is no date-time: a million-row column then
+// never has a second vector of cells beside it.
+bool datas_no_lugar(CelulasColuna& cells, bool com_zona) {
+  std::vector<DateTime> datas;
+  datas.reserve(cells.size());
   for (const auto& v : cells) {
+    if (v.is_null()) continue;
     std::optional<DateTime> t;
-    if (v.is_null()) {
-      out.emplace_back();
-      continue;
-    }
     if (v.is_datetime()) t = v.as_datetime();
     if (v.is_text()) t = ler_iso(v.as_text());
-    if (!t) return std::nullopt;
+    if (!t) return false;
     // A zoned column keeps each stored offset, so an export writes the time as it was read; a naive
     // value in it counts as UTC.
     if (com_zona && !t->offset_minutes) t->offset_minutes = 0;
-    out.emplace_back(*t);
+    datas.push_back(*t);
   }
-  return out;
+  auto proxima = datas.begin();
+  for (Value& v : cells.mutavel())
+    if (!v.is_null()) v = Value(*proxima++);
+  return true;
 }
 
 std::optional<Celulas> converter(const Celulas& cells, const std::string& tipo) {
-  if (tipo.starts_with("datetime")) return como_data(cells, tipo.find(',') != std::string::npos);
   Celulas out;
-  out.reserve(cells.size());
   if (tipo == "bool") {
+    out.reserve(cells.size());
     for (const auto& v : cells) out.emplace_back(!(v.is_real() && std::isnan(v.as_real())) && v.truthy());
     return out;
   }
   bool sem_sinal = tipo.starts_with("uint");
   if (sem_sinal || tipo.starts_with("int")) {
+    out.reserve(cells.size());
     for (const auto& v : cells) {
       auto n = inteiro(v);
       if (!n || (sem_sinal && *n < 0)) return std::nullopt;
@@ -77,6 +80,7 @@ std::optional<Celulas> converter(const Celulas& cells, const std::string& tipo) 
     return out;
   }
   if (tipo.starts_with("float")) {
+    out.reserve(cells.size());
     for (const auto& v : cells) {
       auto d = real(v);
       if (!d) return std::nullopt;
@@ -96,6 +100,10 @@ RecordTable ProjectStore::_restaurar_tipos(RecordTable resultado, const List& co
     const Value& tipo = item["dtype"];
     if (!nome.is_text() || !tipo.is_text() || !resultado.has_column(nome.as_text())) continue;
     Column& coluna = resultado.column(nome.as_text());
+    if (tipo.as_text().starts_with("datetime")) {
+      if (datas_no_lugar(coluna.cells, tipo.as_text().find(',') != std::string::npos)) coluna.dtype = tipo.as_text();
+      continue;
+    }
     if (auto convertidas = converter(coluna.cells, tipo.as_text())) {
       coluna.cells = std::move(*convertidas);
       coluna.dtype = tipo.as_text();

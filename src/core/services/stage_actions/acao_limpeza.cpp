@@ -111,9 +111,9 @@ RecordTable editar_sugestao_limpeza(const RecordTable& sugestoes, size_t linha, 
   return t;
 }
 
-ResultadoEtapa processar_limpeza(ProjectStore* store, const RecordTable& corpus,
-                                 const std::optional<std::string>& origem_id, bool remover_urls, bool anonimizar,
-                                 const RecordTable* sugestoes, const Acompanhamento& acompanhamento) {
+ResultadoEtapa processar_limpeza(ProjectStore* store, RecordTable corpus, const std::optional<std::string>& origem_id,
+                                 bool remover_urls, bool anonimizar, const RecordTable* sugestoes,
+                                 const Acompanhamento& acompanhamento) {
   if (corpus.empty()) throw ValueError("Selecione um corpus antes de processar.");
   if (sugestoes) exigir_mesma_anonimizacao(*sugestoes, anonimizar);
   ResultadoEtapa r;
@@ -121,6 +121,7 @@ ResultadoEtapa processar_limpeza(ProjectStore* store, const RecordTable& corpus,
   r.tabela = sugestoes ? aplicar_sugestoes_limpeza(*sugestoes)
                        : limpar_anonimizar(corpus, remover_urls, anonimizar, segredo_da_limpeza(store, anonimizar),
                                            "texto", true, acompanhamento.no_passo("Limpando"));
+  corpus = RecordTable();
   Object parametros{{"remover_urls", remover_urls},
                     {"remover_emails", true},
                     {"anonimizar", anonimizar},

@@ -49,10 +49,12 @@ RecordTable editar_sugestao_limpeza(const RecordTable& sugestoes, size_t linha, 
 // `sugestoes` (already decided) are consolidated when given; otherwise the
 // corpus is cleaned directly with the two options. Suggestions made with the
 // other choice of `anonimizar` are refused: their authors would be stored
-// pseudonymised or not against the researcher's choice. A stop through
-// `acompanhamento` stores nothing.
-ResultadoEtapa processar_limpeza(ProjectStore* store, const RecordTable& corpus,
-                                 const std::optional<std::string>& origem_id, bool remover_urls, bool anonimizar,
-                                 const RecordTable* sugestoes = nullptr, const Acompanhamento& acompanhamento = {});
+// pseudonymised or not against the researcher's choice. The corpus is let go
+// once cleaned: a caller that hands it over frees the columns the cleaning
+// replaced before the new version is written. A stop through `acompanhamento`
+// stores nothing.
+ResultadoEtapa processar_limpeza(ProjectStore* store, RecordTable corpus, const std::optional<std::string>& origem_id,
+                                 bool remover_urls, bool anonimizar, const RecordTable* sugestoes = nullptr,
+                                 const Acompanhamento& acompanhamento = {});
 
 }  // namespace corvela
