@@ -87,6 +87,7 @@ CorvelaLabApp::CorvelaLabApp(QWidget* parent, std::shared_ptr<ProjectStore> proj
   ao_fechar_ = [this] { sair(); };
   relogio_resumo_.setSingleShot(true);
   connect(&relogio_resumo_, &QTimer::timeout, this, &CorvelaLabApp::_atualizar_resumo);
+  ativo_conhecido_ = projeto->active_dataset_id();
   _atualizar_resumo();
   mostrar();
   if (entrada_da_classe(ultima_tela)) {
@@ -261,6 +262,7 @@ void CorvelaLabApp::mostrar(const QString& classe) {
     if (!tela) {
       tela = entrada->fabrica(area_telas_, projeto);
       instancias.insert(classe, tela);
+      connect(tela, &ModuloBase::etapa_encerrada, this, [this, tela] { _etapa_encerrada(tela); });
       area_telas_->addWidget(tela);
     }
     area_telas_->setCurrentWidget(tela);
@@ -318,7 +320,24 @@ void CorvelaLabApp::_configuracao_ia_atualizada(const Object& configuracao) {
 }
 
 void CorvelaLabApp::_dataset_ativo_alterado(const std::string& dataset_id) {
+  ativo_conhecido_ = dataset_id;
   for (ModuloBase* tela : instancias) tela->atualizar_dataset_ativo(dataset_id);
+  relogio_resumo_.stop();
+  _atualizar_resumo();
+}
+
+void CorvelaLabApp::_etapa_encerrada(ModuloBase* origem) {
+  if (!projeto || !projeto->is_open()) return;
+  std::string ativo;
+  try {
+    ativo = projeto->active_dataset_id();
+  } catch (const std::exception&) {
+    return;
+  }
+  if (ativo == ativo_conhecido_) return;
+  ativo_conhecido_ = ativo;
+  for (ModuloBase* tela : instancias)
+    if (tela != origem) tela->atualizar_dataset_ativo(ativo);
   relogio_resumo_.stop();
   _atualizar_resumo();
 }

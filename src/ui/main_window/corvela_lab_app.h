@@ -42,6 +42,9 @@ class CorvelaLabApp : public QMainWindow {
   void _configuracao_ia_atualizada(const Object& configuracao);
   // Another dataset became active: every open screen and the header learn of it.
   void _dataset_ativo_alterado(const std::string& dataset_id);
+  // A stage of `origem` ended: if it made its result the active dataset, the
+  // other open screens and the header learn of it; `origem` keeps what it holds.
+  void _etapa_encerrada(ModuloBase* origem);
   // "Editar → Versões do dataset…".
   void abrir_versoes();
   // F5 and Esc on the screen shown now.
@@ -112,6 +115,8 @@ class CorvelaLabApp : public QMainWindow {
   QStackedWidget* area_telas_ = nullptr;
   QString tela_atual_;
   QTimer relogio_resumo_;
+  // The active dataset the open screens were last told of.
+  std::string ativo_conhecido_;
   QTimer restauracao_;
   // A backup or restore of this window running on a worker, and the box that follows it.
   bool backup_em_andamento_ = false;

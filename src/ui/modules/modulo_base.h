@@ -105,6 +105,11 @@ class ModuloBase : public QFrame {
   // project or quit meanwhile.
   bool operacao_ativa() const { return operacao_ativa_; }
 
+ signals:
+  // After a stage's result was handled: the main window then looks whether
+  // the stage made another dataset the active one.
+  void etapa_encerrada();
+
  protected:
   void showEvent(QShowEvent* evento) override;
 
@@ -177,6 +182,7 @@ void ModuloBase::executar_etapa(OpcoesEtapa opcoes, Trabalho trabalho, AoConclui
           encerrar_etapa();
           ao_concluir();
           etapa_concluida();
+          emit etapa_encerrada();
         },
         ao_falhar);
   } else {
@@ -186,6 +192,7 @@ void ModuloBase::executar_etapa(OpcoesEtapa opcoes, Trabalho trabalho, AoConclui
           encerrar_etapa();
           ao_concluir(std::move(resultado));
           etapa_concluida();
+          emit etapa_encerrada();
         },
         ao_falhar);
   }

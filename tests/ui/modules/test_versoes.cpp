@@ -15,6 +15,7 @@
 #include "components/navegador_dataset.h"
 #include "dialogos_roteiro.h"
 #include "main_window/corvela_lab_app.h"
+#include "modules/classificacao.h"
 #include "modules/exportacao.h"
 #include "modules/versoes.h"
 #include "projetos_teste.h"
@@ -187,6 +188,41 @@ class TesteVersoes : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!exportacao->operacao_ativa(), 30000);
     QCOMPARE(exportacao->corpus->rows(), size_t(20));
     QCOMPARE(exportacao->dataset_origem_id, l.coleta);
+  }
+
+  // A stage that makes its result active tells the other open screens, as
+  // "Tornar ativo" does; the screen that ran it keeps the corpus it worked on.
+  void etapa_que_ativa_seu_resultado_avisa_as_outras_telas() {
+    Linhagem l = linhagem();
+    RecordTable dicionario(std::vector<std::string>{"categoria", "termo"});
+    dicionario.append_row(std::vector<Value>{Value("contagem"), Value("número")});
+    l.projeto->salvar_dicionario(dicionario);
+    CorvelaLabApp janela(nullptr, l.projeto);
+    janela.mostrar("Exportacao");
+    auto* exportacao = qobject_cast<Exportacao*>(janela.instancia("Exportacao"));
+    exportacao->botao_dataset_ativo->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!exportacao->operacao_ativa(), 30000);
+    QCOMPARE(exportacao->dataset_origem_id, l.amostra);
+
+    janela.mostrar("Classificacao");
+    auto* classificacao = qobject_cast<Classificacao*>(janela.instancia("Classificacao"));
+    classificacao->botao_classificar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!classificacao->operacao_ativa(), 30000);
+    QCOMPARE(roteiro->quantas("erro"), 0);
+    const std::string classificado = l.projeto->active_dataset_id();
+    QVERIFY(classificado != l.amostra);
+
+    QVERIFY(exportacao->corpus->empty());
+    QVERIFY(!exportacao->dataset_origem_id);
+    QCOMPARE(status_de(*exportacao), QString::fromUtf8("Dataset ativo alterado; ele será carregado na próxima ação."));
+    QCOMPARE(classificacao->dataset_origem_id, l.amostra);
+    QCOMPARE(classificacao->corpus->rows(), size_t(10));
+    QVERIFY(janela.rotulo_dataset->text().startsWith(QString::fromUtf8("Dataset ativo: Classificação")));
+
+    janela.mostrar("Exportacao");
+    exportacao->botao_dataset_ativo->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!exportacao->operacao_ativa(), 30000);
+    QCOMPARE(exportacao->dataset_origem_id, classificado);
   }
 
   void recusado_durante_uma_operacao() {
