@@ -345,7 +345,7 @@ void TesteJornadaCompleta::analisar_com_ia_e_aceitar() {
   ia->botao_aceitar->click();
   esperar(*ia);
   QVERIFY(roteiro->ultima("sim_nao").texto.contains(QString::fromUtf8("todas as 6 sugestões")));
-  QCOMPARE(ia->tabela_resultados->item(0, 5)->text(), QString::fromUtf8("aceita pelo pesquisador"));
+  QCOMPARE(ia->tabela_resultados->item(0, 3)->text(), QString::fromUtf8("aceita pelo pesquisador"));
   QCOMPARE(*ia->dataset_ia_id(), projeto->active_dataset_id());
 }
 

@@ -33,11 +33,12 @@ namespace {
 
 constexpr int LINHAS_VISIVEIS = 100;
 // The analysed text goes second, between the identifier and the suggestion.
+// The decision sits next to the suggestion it answers, in view beside the record panel at 1366 px.
 constexpr const char* COLUNAS_VISIVEIS[] = {"id_texto",
                                             "categoria_principal_ia",
+                                            "decisao_pesquisador",
                                             "justificativa_ia",
                                             "grau_confianca_ia",
-                                            "decisao_pesquisador",
                                             "status_ia",
                                             "provedor_ia",
                                             "modelo_ia"};
@@ -318,7 +319,8 @@ void AnaliseIA::mostrar_resultados() {
   const RecordTable& t = resultado_lote_->dataframe;
   const QStringList colunas = colunas_da_tabela_ia(pedido_.coluna.empty() ? "texto" : pedido_.coluna);
   definir_colunas(tabela_resultados, colunas);
-  for (int larga : {1, 3}) tabela_resultados->setColumnWidth(larga, 2 * LARGURA_COLUNA);
+  for (int larga : {1, static_cast<int>(colunas.indexOf(QString("justificativa_ia")))})
+    tabela_resultados->setColumnWidth(larga, 2 * LARGURA_COLUNA);
   const int linhas = static_cast<int>(std::min<size_t>(t.rows(), LINHAS_VISIVEIS));
   tabela_resultados->setRowCount(linhas);
   for (int i = 0; i < linhas; ++i) {
