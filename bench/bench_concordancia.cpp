@@ -9,15 +9,14 @@
 // the number of comments (1,000,000 by default).
 #include <stdlib.h>
 
-#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "acao_em_processo.h"
 #include "common/errors.h"
 #include "gerador_corpus.h"
-#include "processo_medido.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_concordancia_dataset.h"
 
@@ -28,7 +27,6 @@ namespace {
 
 constexpr const char* PALAVRA_FREQUENTE = "governo";
 
-fs::path arquivo_fim_da_acao(const fs::path& pasta) { return pasta / "fim_da_acao"; }
 fs::path arquivo_video(const fs::path& pasta) { return pasta / "video_alvo"; }
 
 void executar_acao(const std::string& acao, const fs::path& pasta) {
@@ -61,14 +59,7 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
     throw ValueError("ação desconhecida: " + acao);
   }
   std::fflush(stdout);
-  std::ofstream(arquivo_fim_da_acao(pasta)) << std::to_string(agora_monotonico());
-}
-
-double parede_da_acao(const MedidaProcesso& m, const fs::path& pasta) {
-  double fim = 0;
-  std::ifstream(arquivo_fim_da_acao(pasta)) >> fim;
-  fs::remove(arquivo_fim_da_acao(pasta));
-  return fim > m.inicio_s ? fim - m.inicio_s : m.parede_s;
+  marcar_fim_da_acao(pasta);
 }
 
 constexpr const char* ACOES[] = {"kwic-1000", "kwic-todas", "colocacoes", "palavras-chave"};
@@ -98,14 +89,4 @@ int conduzir(const char* programa) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "C.UTF-8");
-  if (argc < 3) return conduzir("/proc/self/exe");
-  try {
-    executar_acao(argv[1], argv[2]);
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
-    return 1;
-  }
-}
+int main(int argc, char** argv) { return principal_com_acoes(argc, argv, conduzir, executar_acao); }

@@ -28,7 +28,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,9 +40,9 @@
 #include <string>
 #include <vector>
 
+#include "acao_em_processo.h"
 #include "common/errors.h"
 #include "gerador_corpus.h"
-#include "processo_medido.h"
 #include "services/corpus/corpus.h"
 #include "services/corpus/exportacao.h"
 #include "services/project_store/project_store.h"
@@ -81,7 +80,6 @@ size_t comprimento_dos_textos() {
   return forma && std::string(forma) == "textos-longos" ? 2 : 1;
 }
 
-fs::path arquivo_fim_da_acao(const fs::path& pasta) { return pasta / "fim_da_acao"; }
 fs::path arquivo_dos_passos(const fs::path& pasta) { return pasta / "passos_da_acao"; }
 
 // The window's follower, never stopped: it keeps when each step was first and
@@ -176,15 +174,7 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
   } else {
     throw ValueError("ação desconhecida: " + acao);
   }
-  std::ofstream(arquivo_fim_da_acao(pasta)) << std::to_string(agora_monotonico());
-}
-
-// Seconds from the child's start until its action returned (the whole run when it did not say).
-double parede_da_acao(const MedidaProcesso& m, const fs::path& pasta) {
-  double fim = 0;
-  std::ifstream(arquivo_fim_da_acao(pasta)) >> fim;
-  fs::remove(arquivo_fim_da_acao(pasta));
-  return fim > m.inicio_s ? fim - m.inicio_s : m.parede_s;
+  marcar_fim_da_acao(pasta);
 }
 
 // The steps the action reported, each with its seconds, on one indented line.
@@ -313,14 +303,4 @@ int conduzir(const char* programa) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "C.UTF-8");
-  if (argc < 3) return conduzir("/proc/self/exe");
-  try {
-    executar_acao(argv[1], argv[2]);
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
-    return 1;
-  }
-}
+int main(int argc, char** argv) { return principal_com_acoes(argc, argv, conduzir, executar_acao); }

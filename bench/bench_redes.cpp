@@ -9,15 +9,14 @@
 // CORVELA_BENCH_REGISTROS sets the number of comments (1,000,000 by default).
 #include <stdlib.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "acao_em_processo.h"
 #include "common/errors.h"
 #include "gerador_corpus.h"
-#include "processo_medido.h"
 #include "services/project_store/project_store.h"
 #include "services/redes/disposicao_rede.h"
 #include "services/stage_actions/acao_redes.h"
@@ -26,8 +25,6 @@ namespace fs = std::filesystem;
 using namespace corvela;
 
 namespace {
-
-fs::path arquivo_fim_da_acao(const fs::path& pasta) { return pasta / "fim_da_acao"; }
 
 void executar_acao(const std::string& acao, const fs::path& pasta) {
   if (acao == "gerar") {
@@ -45,7 +42,7 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
     r = calcular_rede(*store, {.dataset_id = "",
                                .tipo = acao == "disposicao" ? TipoRede::Respostas : tipo_rede_por_nome(acao),
                                .identificar = false});
-  std::ofstream(arquivo_fim_da_acao(pasta)) << std::to_string(agora_monotonico());
+  marcar_fim_da_acao(pasta);
   if (acao == "disposicao") {
     double inicio = agora_monotonico();
     DisposicaoRede d = dispor_rede(r.rede);
@@ -54,13 +51,6 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
   std::fprintf(stderr, "%s: %lld nós, %lld arestas, %lld comunidades\n", acao.c_str(),
                static_cast<long long>(r.metricas.nos), static_cast<long long>(r.metricas.arestas),
                static_cast<long long>(r.metricas.comunidades));
-}
-
-double parede_da_acao(const MedidaProcesso& m, const fs::path& pasta) {
-  double fim = 0;
-  std::ifstream(arquivo_fim_da_acao(pasta)) >> fim;
-  fs::remove(arquivo_fim_da_acao(pasta));
-  return fim > m.inicio_s ? fim - m.inicio_s : m.parede_s;
 }
 
 constexpr const char* ACOES[] = {"respostas", "respostas-gexf", "mencoes", "autor-video", "disposicao"};
@@ -95,14 +85,4 @@ int conduzir(const char* programa) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "C.UTF-8");
-  if (argc < 3) return conduzir("/proc/self/exe");
-  try {
-    executar_acao(argv[1], argv[2]);
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
-    return 1;
-  }
-}
+int main(int argc, char** argv) { return principal_com_acoes(argc, argv, conduzir, executar_acao); }
