@@ -66,6 +66,18 @@ std::string Argumentos::valor_ou(const std::string& nome, const std::string& pad
   return valor(nome).value_or(padrao);
 }
 
+std::string Argumentos::obrigatorio(const std::string& nome) const {
+  auto v = valor(nome);
+  if (!v) throw ValueError("Informe --" + nome + ".");
+  return *v;
+}
+
+long long Argumentos::inteiro_obrigatorio(const std::string& nome) const {
+  auto v = inteiro(nome);
+  if (!v) throw ValueError("Informe --" + nome + ".");
+  return *v;
+}
+
 const std::vector<std::string>& Argumentos::valores(const std::string& nome) const {
   static const std::vector<std::string> nenhum;
   auto it = valores_.find(nome);

@@ -35,9 +35,13 @@ class Argumentos {
   bool tem(const std::string& nome) const { return valores_.count(nome) > 0; }
   std::optional<std::string> valor(const std::string& nome) const;
   std::string valor_ou(const std::string& nome, const std::string& padrao) const;
+  // The option's value, or ValueError "Informe --nome." when it was not given.
+  std::string obrigatorio(const std::string& nome) const;
   const std::vector<std::string>& valores(const std::string& nome) const;
   // A whole number, or ValueError naming the option.
   std::optional<long long> inteiro(const std::string& nome) const;
+  // A whole number that must be given.
+  long long inteiro_obrigatorio(const std::string& nome) const;
   bool json() const { return tem("json"); }
 
  private:

@@ -13,12 +13,6 @@ namespace corvela::cli {
 
 namespace {
 
-std::string obrigatoria(const Argumentos& a, const std::string& nome) {
-  auto v = a.valor(nome);
-  if (!v) throw ValueError("Informe --" + nome + ".");
-  return *v;
-}
-
 void imprimir_tabela(Saida& s, const RecordTable& t) {
   for (size_t i = 0; i < t.rows(); ++i) {
     s.out << _texto(t.at(i, "medida")) << ": " << _texto(t.at(i, "valor"));
@@ -32,8 +26,8 @@ int entre_codificadores(const Argumentos& a, Saida& s, ProjectStore& store) {
   ParametrosConfiabilidade p = parametros_confiabilidade([&](const std::string& nome) { return a.valor(nome); });
   std::optional<std::filesystem::path> saida;
   if (auto v = a.valor("saida")) saida = *v;
-  auto r = avaliar_arquivo_e_registrar(&store, obrigatoria(a, "arquivo"), obrigatoria(a, "unidade"),
-                                       separar_nomes(obrigatoria(a, "codificadores")), p, saida);
+  auto r = avaliar_arquivo_e_registrar(&store, a.obrigatorio("arquivo"), a.obrigatorio("unidade"),
+                                       separar_nomes(a.obrigatorio("codificadores")), p, saida);
   if (a.json()) {
     imprimir_json(s, Value(r.documento));
     return 0;

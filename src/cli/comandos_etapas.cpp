@@ -42,18 +42,6 @@ CorpusAtivo coluna_do_projeto(ProjectStore& store, const std::string& coluna) {
   return {ler_coluna(&store, ativo.dataset_id, coluna), ativo.dataset_id};
 }
 
-std::string obrigatorio(const Argumentos& a, const std::string& nome) {
-  auto v = a.valor(nome);
-  if (!v) throw ValueError("Informe --" + nome + ".");
-  return *v;
-}
-
-int64_t inteiro_obrigatorio(const Argumentos& a, const std::string& nome) {
-  auto v = a.inteiro(nome);
-  if (!v) throw ValueError("Informe --" + nome + ".");
-  return *v;
-}
-
 // "Separador: ponto e vírgula (detectado) · codificação: Windows-1252 (detectada) · 3 colunas".
 std::string relato_da_leitura(const Object& leitura) {
   const Value& detectado = leitura.get("detectado");
@@ -120,8 +108,8 @@ int classificar(const Argumentos& a, Saida& s) {
 int amostrar_cmd(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
   CorpusAtivo c = corpus_do_projeto(*store);
-  auto r = amostrar_e_registrar(store.get(), c.tabela, c.dataset_id, obrigatorio(a, "coluna"),
-                                inteiro_obrigatorio(a, "tamanho"), inteiro_obrigatorio(a, "semente"));
+  auto r = amostrar_e_registrar(store.get(), c.tabela, c.dataset_id, a.obrigatorio("coluna"),
+                                a.inteiro_obrigatorio("tamanho"), a.inteiro_obrigatorio("semente"));
   imprimir_dataset(a, s, *r.dataset_id, Object{{"registros", static_cast<int64_t>(r.tabela.rows())}});
   return 0;
 }
@@ -129,7 +117,7 @@ int amostrar_cmd(const Argumentos& a, Saida& s) {
 int explorar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
   ParametrosExploratorio p;
-  p.coluna_texto = obrigatorio(a, "coluna");
+  p.coluna_texto = a.obrigatorio("coluna");
   CorpusAtivo c = coluna_do_projeto(*store, p.coluna_texto);
   p.ngram_n = a.inteiro("ngram").value_or(2);
   p.frequencia_minima = a.inteiro("frequencia-minima").value_or(1);
@@ -172,10 +160,10 @@ int imprimir_exportacao_qda(const Argumentos& a, Saida& s, const std::filesystem
 
 int exportar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  std::string formato = formato_por_nome_curto(obrigatorio(a, "formato"));
+  std::string formato = formato_por_nome_curto(a.obrigatorio("formato"));
   OpcoesExportacao opcoes = opcoes_de_exportacao(a, formato);
   CorpusAtivo c = corpus_do_projeto(*store, a.valor_ou("dataset", ""));
-  auto r = exportar_e_registrar(store.get(), c.tabela, c.dataset_id, formato, obrigatorio(a, "saida"), opcoes);
+  auto r = exportar_e_registrar(store.get(), c.tabela, c.dataset_id, formato, a.obrigatorio("saida"), opcoes);
   auto vazios = static_cast<int64_t>(r.textos_vazios_omitidos);
   auto sem_letras = static_cast<int64_t>(r.textos_sem_letras_omitidos);
   if (r.qda) return imprimir_exportacao_qda(a, s, r.arquivo, *r.qda);
@@ -203,7 +191,7 @@ int relatorio(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
   auto secoes =
       secoes_relatorio(store.get(), a.valor_ou("titulo", ""), a.valor_ou("pergunta", ""), a.valor_ou("criterios", ""));
-  auto caminho = gerar_relatorio_e_registrar(store.get(), obrigatorio(a, "saida"), secoes,
+  auto caminho = gerar_relatorio_e_registrar(store.get(), a.obrigatorio("saida"), secoes,
                                              formato_do_relatorio(a.valor_ou("formato", "docx")));
   if (a.json())
     imprimir_json(s, Value(Object{{"arquivo", caminho.string()}}));

@@ -11,12 +11,6 @@ namespace corvela::cli {
 
 namespace {
 
-std::string obrigatoria(const Argumentos& a, const std::string& nome) {
-  auto v = a.valor(nome);
-  if (!v) throw ValueError("Informe --" + nome + ".");
-  return *v;
-}
-
 void imprimir_metricas(Saida& s, const Object& m) {
   for (const char* chave : {"nos", "arestas", "peso_total", "lacos", "densidade", "reciprocidade", "componentes",
                             "maior_componente", "comunidades", "modularidade"}) {
@@ -27,10 +21,10 @@ void imprimir_metricas(Saida& s, const Object& m) {
 
 int redes(const Argumentos& a, Saida& s) {
   PedidoRede pedido{.dataset_id = a.valor_ou("dataset", ""),
-                    .tipo = tipo_rede_por_nome(obrigatoria(a, "tipo")),
+                    .tipo = tipo_rede_por_nome(a.obrigatorio("tipo")),
                     .identificar = a.tem("identificar")};
-  FormatoRede formato = formato_rede_por_nome(obrigatoria(a, "formato"));
-  std::string saida = obrigatoria(a, "saida");
+  FormatoRede formato = formato_rede_por_nome(a.obrigatorio("formato"));
+  std::string saida = a.obrigatorio("saida");
   auto store = ProjectStore::open(a.posicional(0));
   RedeExportada r = calcular_e_exportar_rede(*store, pedido, formato, saida);
   Object metricas = metricas_em_json(r.calculada.metricas);
