@@ -167,9 +167,7 @@ std::optional<size_t> AbaLeitura::linha_do_resultado(int linha_da_vista) const {
 }
 
 void AbaLeitura::exportar() {
-  const auto destino = escolher_destino(window(), tela_->projeto_aberto().get(),
-                                        {QString::fromUtf8("Exportar tabela"), "exports", analise_ + ".csv", ".csv",
-                                         QString::fromUtf8("Planilha CSV (*.csv);;Planilha Excel (*.xlsx)")});
+  const auto destino = escolher_destino(window(), tela_->projeto_aberto().get(), pedido_de_tabela(analise_ + ".csv"));
   if (!destino) return;
   OpcoesEtapa opcoes;
   opcoes.titulo = QString::fromUtf8("Tabela não exportada");

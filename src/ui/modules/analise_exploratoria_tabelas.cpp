@@ -89,9 +89,7 @@ void TabelasDoResultado::exportar() {
   if (atual < 0 || static_cast<size_t>(atual) >= tabelas_.size()) return;
   const auto& [chave, tabela] = tabelas_[static_cast<size_t>(atual)];
   const auto destino =
-      escolher_destino(window(), tela_->projeto_aberto().get(),
-                       {QString::fromUtf8("Exportar tabela"), "exports", "exploratoria_" + chave + ".csv", ".csv",
-                        QString::fromUtf8("Planilha CSV (*.csv);;Planilha Excel (*.xlsx)")});
+      escolher_destino(window(), tela_->projeto_aberto().get(), pedido_de_tabela("exploratoria_" + chave + ".csv"));
   if (!destino) return;
   OpcoesEtapa opcoes;
   opcoes.titulo = QString::fromUtf8("Tabela não exportada");

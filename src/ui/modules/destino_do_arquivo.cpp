@@ -21,4 +21,9 @@ std::optional<std::filesystem::path> escolher_destino(QWidget* pai, const Projec
   return destino;
 }
 
+PedidoDestino pedido_de_tabela(std::string nome_sugerido) {
+  return {QString::fromUtf8("Exportar tabela"), "exports", std::move(nome_sugerido), ".csv",
+          QString::fromUtf8("Planilha CSV (*.csv);;Planilha Excel (*.xlsx)")};
+}
+
 }  // namespace corvela

@@ -20,6 +20,9 @@ struct PedidoDestino {
   QString filtro;
 };
 
+// "Exportar tabela" of a result table, as CSV or XLSX, in the project's exports.
+PedidoDestino pedido_de_tabela(std::string nome_sugerido);
+
 // The chosen file, or absent when the dialog was cancelled.
 std::optional<std::filesystem::path> escolher_destino(QWidget* pai, const ProjectStore* projeto,
                                                       const PedidoDestino& pedido);
