@@ -319,27 +319,22 @@ void CorvelaLabApp::_configuracao_ia_atualizada(const Object& configuracao) {
   for (ModuloBase* tela : instancias) tela->atualizar_configuracao_ia(configuracao);
 }
 
-void CorvelaLabApp::_dataset_ativo_alterado(const std::string& dataset_id) {
+void CorvelaLabApp::_dataset_ativo_alterado(const std::string& dataset_id, const ModuloBase* exceto) {
   ativo_conhecido_ = dataset_id;
-  for (ModuloBase* tela : instancias) tela->atualizar_dataset_ativo(dataset_id);
+  for (ModuloBase* tela : instancias)
+    if (tela != exceto) tela->atualizar_dataset_ativo(dataset_id);
   relogio_resumo_.stop();
   _atualizar_resumo();
 }
 
-void CorvelaLabApp::_etapa_encerrada(ModuloBase* origem) {
+void CorvelaLabApp::_etapa_encerrada(const ModuloBase* origem) {
   if (!projeto || !projeto->is_open()) return;
-  std::string ativo;
   try {
-    ativo = projeto->active_dataset_id();
+    if (std::string ativo = projeto->active_dataset_id(); ativo != ativo_conhecido_)
+      _dataset_ativo_alterado(ativo, origem);
   } catch (const std::exception&) {
-    return;
+    // An unreadable store leaves the screens as they are.
   }
-  if (ativo == ativo_conhecido_) return;
-  ativo_conhecido_ = ativo;
-  for (ModuloBase* tela : instancias)
-    if (tela != origem) tela->atualizar_dataset_ativo(ativo);
-  relogio_resumo_.stop();
-  _atualizar_resumo();
 }
 
 void CorvelaLabApp::criar_copia_editavel() {

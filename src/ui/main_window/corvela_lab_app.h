@@ -40,11 +40,11 @@ class CorvelaLabApp : public QMainWindow {
   void abrir_configuracao_api();
   void abrir_configuracao_ia();
   void _configuracao_ia_atualizada(const Object& configuracao);
-  // Another dataset became active: every open screen and the header learn of it.
-  void _dataset_ativo_alterado(const std::string& dataset_id);
+  // Another dataset became active: every open screen but `exceto` and the header learn of it.
+  void _dataset_ativo_alterado(const std::string& dataset_id, const ModuloBase* exceto = nullptr);
   // A stage of `origem` ended: if it made its result the active dataset, the
   // other open screens and the header learn of it; `origem` keeps what it holds.
-  void _etapa_encerrada(ModuloBase* origem);
+  void _etapa_encerrada(const ModuloBase* origem);
   // "Editar → Versões do dataset…".
   void abrir_versoes();
   // F5 and Esc on the screen shown now.
