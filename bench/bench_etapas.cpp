@@ -169,8 +169,7 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
   } else if (acao == "backup") {
     store->criar_backup("bench", 10, janela);
   } else if (acao == "restaurar") {
-    ProjectStore::restaurar_backup(ultimo_pacote(store->root() / "backups"), pasta / "restaurado", janela.cancelamento,
-                                   janela.progresso);
+    ProjectStore::restaurar_backup(ultimo_pacote(store->root() / "backups"), pasta / "restaurado", janela);
   } else {
     throw ValueError("ação desconhecida: " + acao);
   }

@@ -120,9 +120,8 @@ void CorvelaLabApp::restaurar_backup() {
   CancelEventPtr cancelamento = painel->cancelamento();
   executar_em_segundo_plano(
       this,
-      [pacote = texto_std(pacote), destino = texto_std(destino), cancelamento,
-       progresso = painel->acompanhamento().progresso] {
-        return ProjectStore::restaurar_backup(pacote, destino, cancelamento, progresso);
+      [pacote = texto_std(pacote), destino = texto_std(destino), acompanhamento = painel->acompanhamento()] {
+        return ProjectStore::restaurar_backup(pacote, destino, acompanhamento);
       },
       [this, cancelamento, destino = texto_std(destino)](std::filesystem::path pasta) {
         if (cancelamento->is_set()) {

@@ -38,7 +38,7 @@ TEST(BackupCancelado, RestauracaoCanceladaNaoDeixaPasta) {
   const fs::path destino = nova_pasta("restauros_cancelados");
   auto cancelamento = novo_cancel_event();
   cancelamento->set();
-  EXPECT_EQ(ProjectStore::restaurar_backup(pacote, destino, cancelamento), fs::path());
+  EXPECT_EQ(ProjectStore::restaurar_backup(pacote, destino, {cancelamento, {}, {}}), fs::path());
   EXPECT_TRUE(fs::is_empty(destino));
 
   // A copy finished before the cancel arrived is removed afterwards; another folder never is.
@@ -103,11 +103,14 @@ TEST(BackupCancelado, RestauracaoRelataOsBytesDoPacote) {
   auto store = novo_projeto("Restaurar acompanhado");
   const fs::path pacote = fs::path(store->criar_backup()).replace_extension(".tar.gz");
   std::pair<size_t, size_t> ultimo;
-  const fs::path restaurada = ProjectStore::restaurar_backup(
-      pacote, nova_pasta("restauros"), {}, [&](size_t feitos, size_t total, const std::string& passo) {
-        EXPECT_EQ(passo, PASSO_EXTRACAO);
-        ultimo = {feitos, total};
-      });
+  const fs::path restaurada =
+      ProjectStore::restaurar_backup(pacote, nova_pasta("restauros"),
+                                     {{},
+                                      [&](size_t feitos, size_t total, const std::string& passo) {
+                                        EXPECT_EQ(passo, PASSO_EXTRACAO);
+                                        ultimo = {feitos, total};
+                                      },
+                                      {}});
   EXPECT_TRUE(fs::exists(restaurada / "project.sqlite"));
   EXPECT_EQ(ultimo.second, fs::file_size(pacote));
   EXPECT_EQ(ultimo.first, ultimo.second);
@@ -119,7 +122,7 @@ TEST(BackupCancelado, RestauracaoCanceladaDuranteAExtracaoNaoDeixaPasta) {
   const fs::path destino = nova_pasta("restauros_parados");
   auto cancelamento = novo_cancel_event();
   const fs::path restaurada = ProjectStore::restaurar_backup(
-      pacote, destino, cancelamento, [&](size_t, size_t, const std::string&) { cancelamento->set(); });
+      pacote, destino, {cancelamento, [&](size_t, size_t, const std::string&) { cancelamento->set(); }, {}});
   EXPECT_TRUE(cancelamento->is_set());
   EXPECT_EQ(restaurada, fs::path());
   EXPECT_TRUE(fs::is_empty(destino));

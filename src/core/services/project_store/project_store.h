@@ -267,8 +267,7 @@ class ProjectStore {
   // extracted (`PASSO_EXTRACAO`), the stop is checked between its blocks too.
   static std::filesystem::path restaurar_backup(const std::filesystem::path& pacote,
                                                 const std::filesystem::path& destino,
-                                                const CancelEventPtr& cancelamento = {},
-                                                const ProgressoDeUnidades& progresso = {});
+                                                const Acompanhamento& acompanhamento = {});
   // Removes a restored copy the researcher cancelled once it was already made:
   // the folder `restaurar_backup` created in `destino`, and only that.
   static void descartar_restauracao(const std::filesystem::path& restaurada, const std::filesystem::path& destino);

@@ -201,7 +201,7 @@ fs::path resolvido(const fs::path& caminho) {
 }  // namespace
 
 fs::path ProjectStore::restaurar_backup(const fs::path& pacote, const fs::path& destino,
-                                        const CancelEventPtr& cancelamento, const ProgressoDeUnidades& progresso) {
+                                        const Acompanhamento& acompanhamento) {
   fs::path arquivo = resolvido(pacote);
   std::string nome = arquivo.filename().string();
   std::error_code ec;
@@ -214,14 +214,14 @@ fs::path ProjectStore::restaurar_backup(const fs::path& pacote, const fs::path& 
   fs::path pasta = criar_pasta_temporaria(pai);
   try {
     auto cancelada = [&] {
-      if (!cancelamento || !cancelamento->is_set()) return false;
+      if (!acompanhamento.cancelado()) return false;
       fs::remove_all(pasta, ec);
       return true;
     };
     uint64_t limite = limite_extraido(arquivo);
     examinar(arquivo, limite);
     if (cancelada()) return {};
-    extrair(arquivo, pasta, limite, {cancelamento, progresso, PASSO_EXTRACAO});
+    extrair(arquivo, pasta, limite, acompanhamento.no_passo(PASSO_EXTRACAO));
     if (cancelada()) return {};
     fs::path raiz = raiz_do_projeto(pasta);
     ProjectStore::open(raiz)->close();
