@@ -33,6 +33,15 @@ std::vector<std::string> textos(const RecordTable& t) {
   return out;
 }
 
+// Every batch of a batched read, rows in order.
+std::vector<RecordTable> lotes(ProjectStore& store, const std::string& id, size_t linhas,
+                               const std::vector<std::string>* colunas = nullptr) {
+  std::vector<RecordTable> lidos;
+  store.ler_em_lotes(
+      id, [&](RecordTable&& lote) { lidos.push_back(std::move(lote)); }, colunas, linhas);
+  return lidos;
+}
+
 }  // namespace
 
 TEST(Leitura, DatasetInteiroComTiposRestaurados) {
@@ -202,6 +211,39 @@ TEST(Leitura, SoAsColunasPedidas) {
   EXPECT_EQ(nenhuma.rows(), 0u);
 }
 
+// Batches of any size, joined in order, are the whole load: the same
+// columns, types and cells, only the named columns when asked.
+TEST(Leitura, EmLotesComoInteiro) {
+  auto store = novo_projeto("Lotes");
+  RecordTable t = comentarios({"um", "dois", "três", "quatro", "cinco", "seis", "sete"});
+  std::vector<Value> originais(7, Value());
+  originais[4] = Value("cinco antes da limpeza");
+  t.set_column("texto_original", originais);
+  t.set_column("quando", std::vector<Value>(7, Value(*ler_iso("2024-01-02T03:04:05"))));
+  const std::string id = store->importar_dataframe(t, "Corpus");
+  const RecordTable inteira = store->carregar_dataset(id);
+  const std::vector<std::string> pedidas{"curtidas", "texto_original"};
+  const RecordTable so_pedidas = store->carregar_colunas(id, pedidas);
+  for (size_t linhas : {1u, 3u, 7u, 100u}) {
+    for (const RecordTable* esperada : {&inteira, &so_pedidas}) {
+      const auto lidos = lotes(*store, id, linhas, esperada == &inteira ? nullptr : &pedidas);
+      ASSERT_EQ(lidos.size(), (7 + linhas - 1) / linhas) << linhas;
+      size_t linha = 0;
+      for (const RecordTable& lote : lidos) {
+        ASSERT_EQ(lote.column_names(), esperada->column_names()) << linhas;
+        for (size_t c = 0; c < lote.cols(); ++c) {
+          EXPECT_EQ(lote.columns()[c].dtype, esperada->columns()[c].dtype) << linhas;
+          for (size_t i = 0; i < lote.rows(); ++i) EXPECT_EQ(lote.at(i, c), esperada->at(linha + i, c)) << linhas;
+        }
+        linha += lote.rows();
+      }
+      EXPECT_EQ(linha, 7u) << linhas;
+    }
+  }
+  const std::string vazio = store->importar_dataframe(RecordTable(std::vector<std::string>{"texto"}), "Vazio");
+  EXPECT_TRUE(lotes(*store, vazio, 3).empty());
+}
+
 TEST(Leitura, DatasetVazioEPaginaAlemDoFim) {
   auto store = novo_projeto("Vazio");
   EXPECT_EQ(store->carregar_dataset_pagina().cols(), 0u);
@@ -223,6 +265,7 @@ TEST(Leitura, AlteracaoExternaDetectadaMesmoComCache) {
   std::string esperado = "A integridade do dataset " + id + " foi alterada; a versão não pode ser usada sem auditoria.";
   EXPECT_EQ(mensagem([&] { store->carregar_dataset(id); }), esperado);
   EXPECT_EQ(mensagem([&] { store->carregar_colunas(id, {"autor"}); }), esperado);
+  EXPECT_EQ(mensagem([&] { lotes(*store, id, 2); }), esperado);
   EXPECT_EQ(mensagem([&] { store->carregar_dataset_pagina({.dataset_id = id}); }), esperado);
   EXPECT_EQ(mensagem([&] { store->contar_registros_filtrados(id); }), esperado);
   EXPECT_EQ(store->contar_registros(id), 3);
@@ -251,6 +294,7 @@ TEST(Leitura, RegistrosEContratosCorrompidos) {
     conexao_externa(*store).exec(trocar(c.sql));
     EXPECT_EQ(mensagem([&] { store->carregar_dataset(id); }), trocar(c.mensagem));
     EXPECT_EQ(mensagem([&] { store->carregar_colunas(id, {"autor"}); }), trocar(c.mensagem));
+    EXPECT_EQ(mensagem([&] { lotes(*store, id, 1); }), trocar(c.mensagem));
   }
   auto store = novo_projeto("Sumido");
   EXPECT_EQ(mensagem([&] { store->carregar_dataset("nada"); }), "Dataset não encontrado.");
@@ -346,6 +390,7 @@ TEST(Leitura, ContagemAlteradaRecusada) {
       [&](ProjectStore& s) { s.carregar_dataset_pagina({.dataset_id = id}); },
       [&](ProjectStore& s) { s.carregar_dataset(id); },
       [&](ProjectStore& s) { s.carregar_colunas(id, {"texto"}); },
+      [&](ProjectStore& s) { lotes(s, id, 2); },
   };
   for (const char* forjada : {"4", "2", "-1", "9223372036854775807", "'três'", "3.5"}) {
     ASSERT_EQ(store->contar_registros_filtrados(id), 3) << forjada;

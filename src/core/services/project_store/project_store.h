@@ -140,6 +140,10 @@ struct TabelasExploratorias {
   Object parametros;
 };
 
+// Records per batch of `ler_em_lotes`: about a second of a core's work at
+// most, and tens of megabytes of long comments.
+inline constexpr size_t LINHAS_POR_LOTE_LIDO = 16 * LINHAS_POR_LOTE;
+
 class ProjectStore {
  public:
   static std::unique_ptr<ProjectStore> create(const std::filesystem::path& local, std::string_view name,
@@ -203,6 +207,16 @@ class ProjectStore {
   // The column names a whole load of the dataset gives, from its type
   // contract alone: what a screen offers before it reads any record.
   std::vector<std::string> colunas_dataset(std::string_view dataset_id = "") const;
+  // The dataset in row order, `linhas_por_lote` records at a time, each
+  // batch a table with the columns and types a whole load gives (only the
+  // named columns when `colunas` is given): for a stage that goes through a
+  // large corpus once and need not hold it whole. The hash and the record
+  // count are confirmed after the last batch, so a caller keeps what it made
+  // of the batches uncommitted until this returns; the errors are a whole
+  // load's.
+  using ReceberLote = std::function<void(RecordTable&& lote)>;
+  void ler_em_lotes(std::string_view dataset_id, const ReceberLote& receber,
+                    const std::vector<std::string>* colunas = nullptr, size_t linhas_por_lote = LINHAS_POR_LOTE_LIDO);
   // The whole dataset as the screens hold it: while one caller still holds
   // it, another asking for the same dataset, unchanged since, gets that same
   // table instead of a second gigabyte-sized copy.
@@ -346,6 +360,9 @@ class ProjectStore {
   void lembrar_hash(const std::string& dataset_id, const std::optional<std::string>& esperado);
   void esquecer_hash(const std::string& dataset_id);
   // Every column, or only `colunas` when given.
+  // Whether a read of the dataset must hash its payloads: none when this
+  // connection or the remembered hash already vouches for them.
+  bool precisa_validar(const std::string& dataset_id, bool revalidar, std::optional<std::string>& esperado);
   RecordTable carregar_inteiro(const std::string& dataset_id, bool revalidar,
                                const std::vector<std::string>* colunas = nullptr);
   RecordTable texto_original_proprio(const std::string& pai, const RecordTable& frame);

@@ -13,6 +13,9 @@ namespace corvela::store_interno {
 inline constexpr const char* MSG_SOMENTE_LEITURA =
     "A demonstração original é somente leitura. Crie uma cópia editável para alterar os dados.";
 
+// Why a dataset with a record whose payload is no JSON object cannot be read.
+std::string msg_registro_corrompido(std::string_view dataset_id);
+
 // Copies a file and its access and modification times.
 void copiar_com_datas(const std::filesystem::path& origem, const std::filesystem::path& destino);
 // Writes JSON for people (two-space indentation) through a sibling temporary file.

@@ -28,10 +28,6 @@ std::string msg_contagem(std::string_view id) {
          " não confere com o registrado; a versão não pode ser usada sem auditoria.";
 }
 
-std::string msg_registro_corrompido(std::string_view id) {
-  return "O dataset " + std::string(id) + " contém um registro corrompido e não pode ser reconstruído.";
-}
-
 // The contract's column names: each item's `name`, or the item itself.
 std::vector<std::string> nomes_do_contrato(const List& contrato) {
   std::vector<std::string> nomes;
@@ -66,6 +62,10 @@ int64_t registros_no_banco(const Database& db, const std::string& id) {
 }
 
 }  // namespace
+
+std::string store_interno::msg_registro_corrompido(std::string_view id) {
+  return "O dataset " + std::string(id) + " contém um registro corrompido e não pode ser reconstruído.";
+}
 
 std::string ProjectStore::dataset_escolhido(std::string_view dataset_id) const {
   return dataset_id.empty() ? active_dataset_id() : std::string(dataset_id);
@@ -196,15 +196,21 @@ std::shared_ptr<const RecordTable> ProjectStore::carregar_dataset_compartilhado(
   return tabela;
 }
 
-RecordTable ProjectStore::carregar_inteiro(const std::string& id, bool revalidar,
-                                           const std::vector<std::string>* colunas) {
-  // One pass reads the payloads for both the hash and the table.
+bool ProjectStore::precisa_validar(const std::string& id, bool revalidar, std::optional<std::string>& esperado) {
   bool validar = revalidar || !hash_em_cache(id);
-  std::optional<std::string> esperado = validar ? hash_esperado(id) : std::nullopt;
+  esperado = validar ? hash_esperado(id) : std::nullopt;
   if (validar && !revalidar && hash_lembrado(id, esperado)) {
     validar = false;
     hashes_validados_[id] = marcador_mudancas();
   }
+  return validar;
+}
+
+RecordTable ProjectStore::carregar_inteiro(const std::string& id, bool revalidar,
+                                           const std::vector<std::string>* colunas) {
+  // One pass reads the payloads for both the hash and the table.
+  std::optional<std::string> esperado;
+  const bool validar = precisa_validar(id, revalidar, esperado);
   // Reading a dataset once gains nothing from the everyday page cache, and
   // filled with pages it would sit beside the table being built. Inside a
   // transaction the cache also holds what is not yet written, and is left be.
