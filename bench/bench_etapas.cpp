@@ -19,7 +19,9 @@
 // default, comma-separated). CORVELA_BENCH_REGISTROS sets the number of
 // comments (1,000,000 by default); CORVELA_BENCH_TAMANHOS runs several sizes
 // and adds, per shape, each action's time and peak per million comments, which
-// stay close when the action grows linearly. CORVELA_BENCH_ACOES runs only
+// stay close when the action grows linearly and fall when it grows less, and
+// how much they rise from a size to a larger one, which an action growing
+// faster than linearly shows. CORVELA_BENCH_ACOES runs only
 // the actions named (the import always runs; the actions before one need not,
 // though a later action may depend on an earlier one's version). The growth
 // tables up to a million comments, about 20 minutes and 10 GB of disk at a
@@ -267,12 +269,28 @@ double afastamento(const std::vector<double>& v) {
   return *menor > 0 ? (*maior / *menor - 1) * 100 : 0;
 }
 
-// Each action's seconds and peak per million comments at every size, and how far apart they are.
+// How much faster than the corpus a figure grows: the most that its value per
+// million at a larger size exceeds the one at a smaller size, in percent; 0
+// when it never rises. An action whose memory no longer grows with the corpus
+// falls per million, and that is no growth at all.
+double crescimento_alem_do_linear(const std::vector<double>& por_milhao_em_ordem) {
+  double pior = 0;
+  for (size_t i = 0; i < por_milhao_em_ordem.size(); ++i)
+    for (size_t j = i + 1; j < por_milhao_em_ordem.size(); ++j)
+      if (por_milhao_em_ordem[i] > 0)
+        pior = std::max(pior, (por_milhao_em_ordem[j] / por_milhao_em_ordem[i] - 1) * 100);
+  return pior;
+}
+
+// Each action's seconds and peak per million comments at every size, how far
+// apart they are, and how much faster than linear they grow.
 void imprimir_por_milhao(const std::string& forma, const std::map<size_t, Figuras>& por_tamanho) {
-  std::printf("\npor milhão de comentários, forma %s (s/M e MB/M em cada tamanho; afastamento: maior/menor - 1)\n%-18s",
-              forma.c_str(), "ação");
+  std::printf(
+      "\npor milhão de comentários, forma %s (s/M e MB/M em cada tamanho; afastamento: maior/menor - 1; "
+      "além do linear: quanto o valor por milhão sobe de um tamanho a um maior)\n%-18s",
+      forma.c_str(), "ação");
   for (const auto& [n, figuras] : por_tamanho) std::printf(" %9zu s/M %9zu MB/M", n, n);
-  std::printf(" %8s %8s\n", "s %", "MB %");
+  std::printf(" %8s %8s %10s %10s\n", "s %", "MB %", "s além %", "MB além %");
   for (const std::string& acao : acoes_escolhidas()) {
     std::vector<double> tempos, picos;
     std::printf("%-18s", acao.c_str());
@@ -283,7 +301,8 @@ void imprimir_por_milhao(const std::string& forma, const std::map<size_t, Figura
       picos.push_back(f.pico_mb / milhoes);
       std::printf(" %13.2f %14.0f", tempos.back(), picos.back());
     }
-    std::printf(" %8.0f %8.0f\n", afastamento(tempos), afastamento(picos));
+    std::printf(" %8.0f %8.0f %10.0f %10.0f\n", afastamento(tempos), afastamento(picos),
+                crescimento_alem_do_linear(tempos), crescimento_alem_do_linear(picos));
   }
 }
 
