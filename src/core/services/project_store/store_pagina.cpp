@@ -14,6 +14,7 @@
 #include "services/project_store/busca_valores.h"
 #include "services/project_store/montador_tabela.h"
 #include "services/project_store/project_store.h"
+#include "services/project_store/store_interno.h"
 
 namespace corvela {
 
@@ -201,7 +202,7 @@ RecordTable ProjectStore::carregar_dataset_pagina(const ConsultaPagina& consulta
     try {
       montador.adicionar_registro(s.column_view(2), s.column_view(0), s.column_view(1));
     } catch (const ValueError&) {
-      throw ValueError("O dataset " + id + " contém um registro corrompido e não pode ser reconstruído.");
+      throw ValueError(msg_registro_corrompido(id));
     }
   }
   if (montador.linhas() == 0) return RecordTable();

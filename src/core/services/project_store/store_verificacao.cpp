@@ -10,6 +10,7 @@
 #include "services/project_store/impressao_identificadores.h"
 #include "services/project_store/pragma_temporario.h"
 #include "services/project_store/project_store.h"
+#include "services/project_store/store_interno.h"
 
 namespace corvela {
 
@@ -22,11 +23,6 @@ constexpr const char* SEM_AUDITORIA = "; a versão não pode ser usada sem audit
 std::string msg_coluna_divergente(const std::string& id, const Divergencia& d) {
   return "A coluna " + d.coluna + " do registro " + d.record_id + " do dataset " + id +
          " não confere com o conteúdo registrado" + SEM_AUDITORIA;
-}
-
-// The same refusal as a whole load's.
-std::string msg_registro_corrompido(const std::string& id) {
-  return "O dataset " + id + " contém um registro corrompido e não pode ser reconstruído.";
 }
 
 // A record keeps the record_id its payload gives unless an earlier record
