@@ -244,6 +244,26 @@ TEST(Leitura, EmLotesComoInteiro) {
   EXPECT_TRUE(lotes(*store, vazio, 3).empty());
 }
 
+// Records appended later with a member the first ones lack: every batch has
+// the whole load's columns, the first batches with that member empty.
+TEST(Leitura, EmLotesDeRegistrosAnexadosComMaisColunas) {
+  auto store = novo_projeto("Anexo");
+  const std::string id = store->importar_dataframe(comentarios({"um", "dois", "três"}), "Coleta");
+  RecordTable mais = comentarios({"quatro", "cinco"}, "n");
+  mais.set_column("respostas", {Value(int64_t{2}), Value(int64_t{0})});
+  ASSERT_EQ(store->anexar_dataframe_dataset(id, mais), 2);
+  const RecordTable inteira = store->carregar_dataset(id);
+  ASSERT_TRUE(inteira.has_column("respostas"));
+  size_t linha = 0;
+  for (const RecordTable& lote : lotes(*store, id, 2)) {
+    ASSERT_EQ(lote.column_names(), inteira.column_names()) << linha;
+    for (size_t c = 0; c < lote.cols(); ++c)
+      for (size_t i = 0; i < lote.rows(); ++i) EXPECT_EQ(lote.at(i, c), inteira.at(linha + i, c)) << linha;
+    linha += lote.rows();
+  }
+  EXPECT_EQ(linha, 5u);
+}
+
 TEST(Leitura, DatasetVazioEPaginaAlemDoFim) {
   auto store = novo_projeto("Vazio");
   EXPECT_EQ(store->carregar_dataset_pagina().cols(), 0u);

@@ -13,6 +13,42 @@ namespace corvela {
 
 using namespace store_interno;
 
+namespace {
+
+// The whole load's columns, in its order of first appearance: the first
+// batch's, then those that only records appended later bring, which the
+// contract lists in the order they came.
+std::vector<std::string> colunas_da_carga(const RecordTable& primeiro, std::vector<std::string> do_contrato) {
+  std::vector<std::string> nomes = primeiro.column_names();
+  for (std::string& nome : do_contrato)
+    if (!primeiro.has_column(nome)) nomes.push_back(std::move(nome));
+  return nomes;
+}
+
+// A batch in the whole load's columns: records appended to a collection later
+// may bring members that the batch's records lack, which a whole load gives
+// them as empty cells.
+RecordTable nas_colunas(RecordTable lote, const std::vector<std::string>& nomes) {
+  if (lote.column_names() == nomes) return lote;
+  RecordTable t;
+  for (const std::string& nome : nomes) {
+    if (!lote.has_column(nome)) {
+      t.set_column(nome, std::vector<Value>(lote.rows()), dtype::OBJECT);
+      continue;
+    }
+    Column& c = lote.column(nome);
+    t.set_column(nome, std::move(c.cells), std::move(c.dtype));
+  }
+  for (const std::string& nome : lote.column_names()) {
+    if (t.has_column(nome)) continue;
+    Column& c = lote.column(nome);
+    t.set_column(nome, std::move(c.cells), std::move(c.dtype));
+  }
+  return t;
+}
+
+}  // namespace
+
 void ProjectStore::ler_em_lotes(std::string_view dataset_id, const ReceberLote& receber,
                                 const std::vector<std::string>* colunas, size_t linhas_por_lote) {
   auto trava = travar();
@@ -21,6 +57,11 @@ void ProjectStore::ler_em_lotes(std::string_view dataset_id, const ReceberLote& 
   std::optional<std::string> esperado;
   const bool validar = precisa_validar(id, false, esperado);
   const List contrato = contrato_dataset(id);
+  MontadorTabela modelo;
+  if (colunas) modelo.so_colunas(*colunas);
+  std::vector<std::string> do_contrato = colunas_dataset(id);
+  std::erase_if(do_contrato, [&](const std::string& n) { return !modelo.guarda(n); });
+  std::vector<std::string> nomes;
   std::optional<PragmaTemporario> cache_pequeno;
   if (!db_.in_transaction()) cache_pequeno.emplace(db_, "cache_size", -2000);
   // One statement for the whole read, in a whole load's order: what the
@@ -32,8 +73,7 @@ void ProjectStore::ler_em_lotes(std::string_view dataset_id, const ReceberLote& 
   Sha256 hash;
   int64_t lidos = 0;
   for (bool ha_mais = true; ha_mais;) {
-    MontadorTabela montador;
-    if (colunas) montador.so_colunas(*colunas);
+    MontadorTabela montador = modelo.vazio_igual();
     montador.reservar(linhas_por_lote);
     size_t no_lote = 0;
     {
@@ -48,7 +88,9 @@ void ProjectStore::ler_em_lotes(std::string_view dataset_id, const ReceberLote& 
     }
     if (no_lote == 0) break;
     lidos += static_cast<int64_t>(no_lote);
-    receber(_restaurar_tipos(std::move(montador).tabela(), contrato));
+    RecordTable lote = std::move(montador).tabela();
+    if (nomes.empty()) nomes = colunas_da_carga(lote, std::move(do_contrato));
+    receber(_restaurar_tipos(nas_colunas(std::move(lote), nomes), contrato));
   }
   if (validar) confirmar_hash(id, esperado, hash.hex_digest());
   conferir_contagem(id, lidos);
