@@ -66,10 +66,14 @@ class Conteudo {
 
   // Gives back the mapped pages wholly before `posicao`, a point of the text,
   // which is no longer read; they would be read from the file again if it were.
+  // A point of a converted copy of the text gives back nothing: the pages
+  // before it would be someone else's memory.
   void dispensar_antes_de(const char* posicao) {
     if (!mapa_) return;
+    const auto inicio = reinterpret_cast<uintptr_t>(mapa_), ponto = reinterpret_cast<uintptr_t>(posicao);
+    if (ponto < inicio || ponto - inicio > tamanho_) return;
     const auto pagina = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    const size_t ate = static_cast<size_t>(posicao - static_cast<const char*>(mapa_)) / pagina * pagina;
+    const size_t ate = (ponto - inicio) / pagina * pagina;
     if (ate <= dispensado_) return;
     ::madvise(static_cast<char*>(mapa_) + dispensado_, ate - dispensado_, MADV_DONTNEED);
     dispensado_ = ate;
@@ -321,6 +325,8 @@ CsvLido ler_csv_com_formato(const std::filesystem::path& caminho, const OpcoesLe
   std::string convertido;
   if (lido.formato.codificacao == CODIFICACAO_WINDOWS_1252) {
     convertido = de_windows_1252(texto);
+    // The file's own bytes are not read again.
+    conteudo.dispensar_antes_de(texto.data() + texto.size());
     texto = convertido;
   }
   lido.formato.separador = opcoes.separador.value_or(detectar_separador(texto));
