@@ -162,7 +162,8 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
   } else if (acao == "concordancia") {
     kwic_do_dataset(*store, {.dataset_id = "", .valores = {{"termo", "governo"}}});
   } else if (acao == "amostrar") {
-    amostrar_e_registrar(store.get(), corpus_ativo(*store), ativo, "video_id", 30, 42, janela);
+    // As the screen and corvela-cli run it: the stratum column for the draw, then only the drawn rows.
+    amostrar_dataset_e_registrar(*store, ativo, "video_id", 30, 42, janela);
   } else if (acao == "verificar") {
     // As corvela-cli runs it: the whole file on a connection of its own while the datasets are checked.
     auto integridade = std::async(std::launch::async, [&] { store->verificar_integridade(); });

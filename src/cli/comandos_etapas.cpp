@@ -107,9 +107,10 @@ int classificar(const Argumentos& a, Saida& s) {
 
 int amostrar_cmd(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  CorpusAtivo c = corpus_do_projeto(*store);
-  auto r = amostrar_e_registrar(store.get(), c.tabela, c.dataset_id, a.obrigatorio("coluna"),
-                                a.inteiro_obrigatorio("tamanho"), a.inteiro_obrigatorio("semente"));
+  const DatasetConferido ativo = conferir_dataset_ativo(store.get());
+  if (ativo.registros == 0) throw ValueError("Ainda não há dataset ativo com registros.");
+  auto r = amostrar_dataset_e_registrar(*store, ativo.dataset_id, a.obrigatorio("coluna"),
+                                        a.inteiro_obrigatorio("tamanho"), a.inteiro_obrigatorio("semente"));
   imprimir_dataset(a, s, *r.dataset_id, Object{{"registros", static_cast<int64_t>(r.tabela.rows())}});
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <thread>
 
@@ -65,10 +66,14 @@ class Conteudo {
 
   // Gives back the mapped pages wholly before `posicao`, a point of the text,
   // which is no longer read; they would be read from the file again if it were.
+  // A point of a converted copy of the text gives back nothing: the pages
+  // before it would be someone else's memory.
   void dispensar_antes_de(const char* posicao) {
     if (!mapa_) return;
+    const auto inicio = reinterpret_cast<uintptr_t>(mapa_), ponto = reinterpret_cast<uintptr_t>(posicao);
+    if (ponto < inicio || ponto - inicio > tamanho_) return;
     const auto pagina = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    const size_t ate = static_cast<size_t>(posicao - static_cast<const char*>(mapa_)) / pagina * pagina;
+    const size_t ate = (ponto - inicio) / pagina * pagina;
     if (ate <= dispensado_) return;
     ::madvise(static_cast<char*>(mapa_) + dispensado_, ate - dispensado_, MADV_DONTNEED);
     dispensado_ = ate;
@@ -195,13 +200,48 @@ void anexar_campo_de_texto(std::string& out, std::string_view s, const OpcoesCsv
 // the same time.
 constexpr size_t kLinhasPorRodada = 1 << 16;
 
-struct CamposDoCsv {
-  std::vector<std::string> nomes;
-  std::vector<std::vector<std::string_view>> colunas;
-  std::vector<const char*> inicio_das_rodadas;  // where the first row of each round begins in the text
+// One round's fields in a single block, column after column: let go at once
+// when the round is typed, a block that large goes straight back to the system.
+class CamposDaRodada {
+ public:
+  CamposDaRodada(size_t largura, size_t capacidade)
+      : largura_(largura), capacidade_(std::max<size_t>(capacidade, 1)), campos_(largura_ * capacidade_) {}
+
+  // Fields past the row's end are empty.
+  void adicionar(const std::vector<std::string_view>& linha) {
+    if (linhas_ == capacidade_) crescer();
+    for (size_t c = 0; c < largura_; ++c)
+      campos_[c * capacidade_ + linhas_] = c < linha.size() ? linha[c] : std::string_view();
+    ++linhas_;
+  }
+  std::span<const std::string_view> coluna(size_t c) const { return {campos_.data() + c * capacidade_, linhas_}; }
+
+ private:
+  // The line count the round was sized by is a guess (quoted line breaks, lone carriage returns).
+  void crescer() {
+    const size_t nova = std::min(capacidade_ * 2, kLinhasPorRodada);
+    std::vector<std::string_view> maior(largura_ * nova);
+    for (size_t c = 0; c < largura_; ++c)
+      std::copy_n(campos_.begin() + static_cast<std::ptrdiff_t>(c * capacidade_), linhas_,
+                  maior.begin() + static_cast<std::ptrdiff_t>(c * nova));
+    campos_ = std::move(maior);
+    capacidade_ = nova;
+  }
+
+  size_t largura_;
+  size_t capacidade_;
+  size_t linhas_ = 0;
+  std::vector<std::string_view> campos_;
 };
 
-// The header's names and every row's fields, column by column; a field that
+struct CamposDoCsv {
+  std::vector<std::string> nomes;
+  std::vector<CamposDaRodada> rodadas;
+  std::vector<const char*> inicio_das_rodadas;  // where the first row of each round begins in the text
+  size_t linhas = 0;
+};
+
+// The header's names and every row's fields, round by round; a field that
 // had quotes to undo is held by the reader.
 CamposDoCsv separar_campos(Leitor& leitor, std::string_view texto, const std::filesystem::path& caminho) {
   std::vector<std::string_view> campos;
@@ -214,18 +254,19 @@ CamposDoCsv separar_campos(Leitor& leitor, std::string_view texto, const std::fi
   // Rows shorter than the header are padded, so the cells are bounded, not the lines.
   size_t teto = linhas_aceitas(largura, texto.size());
   size_t estimativa = static_cast<size_t>(std::count(texto.begin(), texto.end(), '\n'));
-  csv.colunas.resize(largura);
-  for (auto& c : csv.colunas) c.reserve(std::min(estimativa, teto));
-  size_t linhas = 0;
+  size_t& linhas = csv.linhas;
   while (!leitor.fim()) {
     size_t inicio = leitor.posicao();
     if (!leitor.registro(campos)) continue;
-    if (linhas % kLinhasPorRodada == 0) csv.inicio_das_rodadas.push_back(texto.data() + inicio);
+    if (linhas % kLinhasPorRodada == 0) {
+      csv.inicio_das_rodadas.push_back(texto.data() + inicio);
+      csv.rodadas.emplace_back(largura, std::min({kLinhasPorRodada, teto, std::max(estimativa, linhas + 1) - linhas}));
+    }
     if (++linhas > teto) verificar_celulas(linhas, largura, texto.size(), caminho);
     if (campos.size() > largura)
       throw ValueError("A linha " + std::to_string(linha_de(texto, inicio)) + " do CSV tem " +
                        std::to_string(campos.size()) + " campos; o cabeçalho tem " + std::to_string(largura) + ".");
-    for (size_t i = 0; i < largura; ++i) csv.colunas[i].push_back(i < campos.size() ? campos[i] : std::string_view());
+    csv.rodadas.back().adicionar(campos);
   }
   return csv;
 }
@@ -233,14 +274,17 @@ CamposDoCsv separar_campos(Leitor& leitor, std::string_view texto, const std::fi
 // Each column's type, decided over all of its texts; the columns of a large
 // file are shared among the cores.
 std::vector<TipoDosTextos> tipos_das_colunas(const CamposDoCsv& csv) {
-  std::vector<TipoDosTextos> tipos(csv.colunas.size());
+  std::vector<TipoDosTextos> tipos(csv.nomes.size());
   std::atomic<size_t> proxima{0};
   auto decidir = [&] {
-    for (size_t i; (i = proxima++) < tipos.size();) tipos[i] = tipo_dos_textos(csv.colunas[i]);
+    for (size_t i; (i = proxima++) < tipos.size();) {
+      PartesDeTextos partes;
+      for (const CamposDaRodada& rodada : csv.rodadas) partes.push_back(rodada.coluna(i));
+      tipos[i] = tipo_dos_textos(partes);
+    }
   };
-  const size_t linhas = csv.colunas.empty() ? 0 : csv.colunas[0].size();
   const size_t nucleos = std::max(1u, std::thread::hardware_concurrency());
-  const size_t ajudantes = linhas < 100000 ? 0 : std::min(nucleos, tipos.size()) - 1;
+  const size_t ajudantes = csv.linhas < 100000 ? 0 : std::min(nucleos, tipos.size()) - 1;
   std::vector<std::future<void>> outros;
   for (size_t t = 0; t < ajudantes; ++t) outros.push_back(std::async(std::launch::async, decidir));
   decidir();
@@ -248,18 +292,20 @@ std::vector<TipoDosTextos> tipos_das_colunas(const CamposDoCsv& csv) {
   return tipos;
 }
 
-std::vector<std::vector<Value>> tipar_colunas(const CamposDoCsv& csv, Conteudo& conteudo) {
+std::vector<std::vector<Value>> tipar_colunas(CamposDoCsv& csv, Conteudo& conteudo) {
   const std::vector<TipoDosTextos> tipos = tipos_das_colunas(csv);
-  const size_t linhas = csv.colunas.empty() ? 0 : csv.colunas[0].size();
-  std::vector<std::vector<Value>> tipadas(csv.colunas.size());
-  for (auto& coluna : tipadas) coluna.reserve(linhas);
-  for (size_t rodada = 0, base = 0; base < linhas; ++rodada, base += kLinhasPorRodada) {
-    const size_t fim = std::min(base + kLinhasPorRodada, linhas);
+  std::vector<std::vector<Value>> tipadas(csv.nomes.size());
+  for (auto& coluna : tipadas) coluna.reserve(csv.linhas);
+  for (size_t rodada = 0, base = 0; base < csv.linhas; ++rodada, base += kLinhasPorRodada) {
+    const size_t fim = std::min(base + kLinhasPorRodada, csv.linhas);
     for (auto& coluna : tipadas) coluna.resize(fim);
     em_paralelo(fim - base, [&](size_t inicio, size_t parada) {
-      for (size_t c = 0; c < tipadas.size(); ++c)
-        for (size_t i = base + inicio; i < base + parada; ++i) tipadas[c][i] = tipar_texto(csv.colunas[c][i], tipos[c]);
+      for (size_t c = 0; c < tipadas.size(); ++c) {
+        const std::span<const std::string_view> campos = csv.rodadas[rodada].coluna(c);
+        for (size_t i = inicio; i < parada; ++i) tipadas[c][base + i] = tipar_texto(campos[i], tipos[c]);
+      }
     });
+    csv.rodadas[rodada] = CamposDaRodada(0, 0);
     if (rodada + 1 < csv.inicio_das_rodadas.size()) conteudo.dispensar_antes_de(csv.inicio_das_rodadas[rodada + 1]);
   }
   return tipadas;
@@ -279,6 +325,8 @@ CsvLido ler_csv_com_formato(const std::filesystem::path& caminho, const OpcoesLe
   std::string convertido;
   if (lido.formato.codificacao == CODIFICACAO_WINDOWS_1252) {
     convertido = de_windows_1252(texto);
+    // The file's own bytes are not read again.
+    conteudo.dispensar_antes_de(texto.data() + texto.size());
     texto = convertido;
   }
   lido.formato.separador = opcoes.separador.value_or(detectar_separador(texto));

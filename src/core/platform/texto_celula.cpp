@@ -72,16 +72,26 @@ std::optional<DateTime> data_hora(std::string_view s) {
   return d;
 }
 
+// Every part's every text passes `aceitar`, in order, until one fails.
+template <typename Aceitar>
+bool todos_aceitam(const PartesDeTextos& partes, Aceitar aceitar) {
+  for (std::span<const std::string_view> parte : partes)
+    for (std::string_view t : parte)
+      if (!aceitar(t)) return false;
+  return true;
+}
+
 // Some text is not empty, and every such text reads with `ler`.
 template <typename Leitor>
-bool todos_leem(const std::vector<std::string_view>& textos, Leitor ler) {
+bool todos_leem(const PartesDeTextos& partes, Leitor ler) {
   bool algum = false;
-  for (std::string_view t : textos) {
-    if (t.empty()) continue;
-    if (!ler(t)) return false;
-    algum = true;
-  }
-  return algum;
+  return todos_aceitam(partes,
+                       [&](std::string_view t) {
+                         if (t.empty()) return true;
+                         algum = true;
+                         return ler(t).has_value();
+                       }) &&
+         algum;
 }
 
 std::optional<double> numero(std::string_view s) {
@@ -89,27 +99,39 @@ std::optional<double> numero(std::string_view s) {
   return real(s);
 }
 
-// Every non-empty text is a date-time, all with or all without a zone.
+// Texts seen one at a time: every non-empty one a date-time, all with or all without a zone.
+class DatasCoerentes {
+ public:
+  bool aceitar(std::string_view s) {
+    if (s.empty()) return true;
+    auto d = data_hora(s);
+    if (!d || (com_zona_ && *com_zona_ != d->offset_minutes.has_value())) return false;
+    com_zona_ = d->offset_minutes.has_value();
+    return true;
+  }
+  bool alguma() const { return com_zona_.has_value(); }
+
+ private:
+  std::optional<bool> com_zona_;
+};
+
 template <typename Texto>
 bool datas_coerentes(size_t n, Texto texto) {
-  std::optional<bool> com_zona;
-  for (size_t i = 0; i < n; ++i) {
-    std::string_view s = texto(i);
-    if (s.empty()) continue;
-    auto d = data_hora(s);
-    if (!d || (com_zona && *com_zona != d->offset_minutes.has_value())) return false;
-    com_zona = d->offset_minutes.has_value();
-  }
-  return com_zona.has_value();
+  DatasCoerentes datas;
+  for (size_t i = 0; i < n; ++i)
+    if (!datas.aceitar(texto(i))) return false;
+  return datas.alguma();
 }
 
 }  // namespace
 
-TipoDosTextos tipo_dos_textos(const std::vector<std::string_view>& textos) {
-  if (todos_leem(textos, inteiro)) return TipoDosTextos::Inteiro;
-  if (todos_leem(textos, numero)) return TipoDosTextos::Real;
-  if (todos_leem(textos, booleano)) return TipoDosTextos::Booleano;
-  if (datas_coerentes(textos.size(), [&](size_t i) { return textos[i]; })) return TipoDosTextos::DataHora;
+TipoDosTextos tipo_dos_textos(const PartesDeTextos& partes) {
+  if (todos_leem(partes, inteiro)) return TipoDosTextos::Inteiro;
+  if (todos_leem(partes, numero)) return TipoDosTextos::Real;
+  if (todos_leem(partes, booleano)) return TipoDosTextos::Booleano;
+  DatasCoerentes datas;
+  if (todos_aceitam(partes, [&](std::string_view t) { return datas.aceitar(t); }) && datas.alguma())
+    return TipoDosTextos::DataHora;
   return TipoDosTextos::Texto;
 }
 

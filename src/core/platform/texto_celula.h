@@ -4,6 +4,7 @@
 // round-trip form, True/False, date-times in ISO 8601. Readers of text
 // formats (CSV) type whole columns with these rules, so that a column keeps
 // one kind of value and a file written by the program reads back the same.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,11 @@ namespace corvela {
 // letter cases); date-times when every cell is an ISO 8601 date with a time
 // in the spelling the program writes, all with or all without a zone; text
 // otherwise, so any other spelling of a time is kept exactly as written.
+// The texts come in parts, read in order, so that a reader may let each part
+// go once it is typed.
 enum class TipoDosTextos { Inteiro, Real, Booleano, DataHora, Texto };
-TipoDosTextos tipo_dos_textos(const std::vector<std::string_view>& textos);
+using PartesDeTextos = std::vector<std::span<const std::string_view>>;
+TipoDosTextos tipo_dos_textos(const PartesDeTextos& partes);
 // One cell of a column of that type: null when empty.
 Value tipar_texto(std::string_view texto, TipoDosTextos tipo);
 

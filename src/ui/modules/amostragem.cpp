@@ -16,6 +16,7 @@
 #include "dialogs/dialogos.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_amostragem.h"
+#include "services/stage_actions/importacao.h"
 
 namespace corvela {
 
@@ -63,7 +64,26 @@ Amostragem::Amostragem(QWidget* parent, std::shared_ptr<ProjectStore> projeto_ab
 }
 
 void Amostragem::executar() {
-  com_corpus(QString::fromUtf8(TITULO_FALHA), [this] { amostrar(); });
+  if (!projeto() || !corpus->empty() || dataset_origem_id) {
+    amostrar();
+    return;
+  }
+  // The stored version is sampled from the store: its record count is all the screen needs first.
+  executar_etapa(
+      opcoes_etapa(QString::fromUtf8(TITULO_FALHA)),
+      [](const ContextoEtapa& contexto) { return conferir_dataset_ativo(contexto.projeto.get()); },
+      [this](const DatasetConferido& ativo) {
+        if (ativo.registros == 0) {
+          dialogos().info(window(), QString::fromUtf8("Dataset ativo"),
+                          QString::fromUtf8("Ainda não há dataset ativo com registros."));
+          return;
+        }
+        dataset_origem_id = ativo.dataset_id;
+        const QString registros = QString::fromUtf8("Dataset ativo: %1 registros").arg(ativo.registros);
+        if (rotulo_fonte) rotulo_fonte->setText(registros);
+        informar(rotulo_fonte ? QString::fromUtf8("Dataset ativo carregado") : registros);
+        amostrar();
+      });
 }
 
 void Amostragem::atualizar_dataset_ativo(const std::string& dataset_id) {
@@ -89,8 +109,12 @@ void Amostragem::amostrar() {
         const int64_t semente_ = inteiro_do_campo(s, "Semente");
         AmostraGuardada fim;
         if (contexto.projeto) fim.pai_id = origem.value_or(contexto.projeto->active_dataset_id());
-        const ResultadoEtapa r = amostrar_e_registrar(contexto.projeto.get(), *tabela, origem, nome, por_estrato,
-                                                      semente_, contexto.acompanhamento());
+        // A stored version is read from the store batch by batch, never whole.
+        const ResultadoEtapa r = contexto.projeto && origem
+                                     ? amostrar_dataset_e_registrar(*contexto.projeto, *origem, nome, por_estrato,
+                                                                    semente_, contexto.acompanhamento())
+                                     : amostrar_e_registrar(contexto.projeto.get(), *tabela, origem, nome, por_estrato,
+                                                            semente_, contexto.acompanhamento());
         fim.registros = r.tabela.rows();
         fim.amostra_id = r.dataset_id.value_or("");
         fim.perguntar = contexto.projeto && r.dataset_id && !amostra_vira_ativa(*contexto.projeto);

@@ -97,6 +97,25 @@ TEST(LerCsv, LargeFilesAreTypedByWholeColumns) {
   }
 }
 
+// Rows ended by lone carriage returns give no line feed to size the rows by:
+// every row is still read, and the date column typed over all of them.
+TEST(LerCsv, RowsBeyondTheLineFeedCount) {
+  const size_t linhas = 70000;
+  std::string csv = "id,quando,texto\r";
+  for (size_t i = 0; i < linhas; ++i)
+    csv += std::to_string(i) + "," + (i % 5 == 1 ? "" : "2024-01-02T03:04:05+00:00") + ",t" + std::to_string(i) + "\r";
+  RecordTable t = ler_texto("retornos.csv", csv);
+  ASSERT_EQ(t.rows(), linhas);
+  EXPECT_EQ(t.column("id").dtype, "int64");
+  EXPECT_EQ(t.column("quando").dtype, "datetime64[ns, UTC]");
+  for (size_t i : {size_t{0}, size_t{1}, size_t{2}, size_t{65535}, size_t{65536}, linhas - 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(t.at(i, "id"), Value(static_cast<int64_t>(i)));
+    EXPECT_EQ(t.at(i, "quando").is_null(), i % 5 == 1);
+    EXPECT_EQ(t.at(i, "texto"), Value("t" + std::to_string(i)));
+  }
+}
+
 TEST(LerCsv, HeaderNamesAreMadeUnique) {
   RecordTable t = ler_texto("cab.csv", "a,,a,a.1,a\n1,2,3,4,5\n");
   EXPECT_EQ(t.column_names(), (std::vector<std::string>{"a", "Unnamed: 1", "a.1", "a.1.1", "a.2"}));

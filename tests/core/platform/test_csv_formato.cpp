@@ -86,3 +86,18 @@ TEST(CsvDePlanilha, EscolhaDoPesquisadorPrevaleceERecusaSemCodificacao) {
     EXPECT_STREQ(e.what(), "O CSV não está em UTF-8 nem em Windows-1252 (byte 0x81 na linha 3).");
   }
 }
+
+// A Windows-1252 file is read through its converted copy: a file of several
+// rounds of rows keeps every cell, and the rows read before stay whole.
+TEST(CsvDePlanilha, Windows1252DeMuitasLinhas) {
+  const size_t linhas = 140000;
+  std::string conteudo = "id;texto\n";
+  for (size_t i = 0; i < linhas; ++i) conteudo += std::to_string(i) + ";a\xE7\xE3o " + std::to_string(i) + "\n";
+  const CsvLido lido = ler(conteudo);
+  ASSERT_EQ(lido.formato.codificacao, "Windows-1252");
+  ASSERT_EQ(lido.tabela.rows(), linhas);
+  for (size_t i = 0; i < linhas; ++i) {
+    ASSERT_EQ(lido.tabela.at(i, "id"), Value(static_cast<int64_t>(i))) << i;
+    ASSERT_EQ(lido.tabela.at(i, "texto"), Value("ação " + std::to_string(i))) << i;
+  }
+}

@@ -114,6 +114,14 @@ const Caso CASOS[] = {
      [](Projeto& p, const Acompanhamento& a) {
        amostrar_e_registrar(p.store.get(), p.tabela, p.origem, "video_id", 50, 7, a);
      }},
+    {"amostragem_do_dataset_no_sorteio", "Sorteando",
+     [](Projeto& p, const Acompanhamento& a) {
+       amostrar_dataset_e_registrar(*p.store, p.origem, "video_id", 50, 7, a, LINHAS_POR_LOTE);
+     }},
+    {"amostragem_do_dataset_na_gravacao", "Gravando",
+     [](Projeto& p, const Acompanhamento& a) {
+       amostrar_dataset_e_registrar(*p.store, p.origem, "video_id", 50, 7, a);
+     }},
     {"exploratoria", "Analisando",
      [](Projeto& p, const Acompanhamento& a) {
        explorar_e_registrar(p.store.get(), p.tabela, p.origem, ParametrosExploratorio{}, "", a);

@@ -132,6 +132,8 @@ class TesteAmostragem : public QObject {
     amostrar(tela);
     QCOMPARE(roteiro->quantas("erro"), 0);
     QCOMPARE(tela.rotulo_fonte->text(), QString::fromUtf8("Dataset ativo: 20 registros"));
+    // The stored version was sampled from the store, not loaded whole into the screen.
+    QVERIFY(tela.corpus->empty());
     QCOMPARE(tela.caixa->toPlainText(), QString::fromUtf8("Amostra gerada com 10 registros."));
     QCOMPARE(tela.findChild<QLabel*>("status")->text(), QString::fromUtf8("✓ Amostragem concluída"));
     const std::string id = projeto->active_dataset_id();

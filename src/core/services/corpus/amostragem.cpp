@@ -110,28 +110,34 @@ void sortear(std::vector<size_t>& linhas, size_t k, uint64_t semente, std::vecto
 
 }  // namespace
 
-RecordTable amostrar(const RecordTable& corpus, const std::string& coluna, int64_t tamanho, int64_t semente) {
-  if (!corpus.has_column(coluna)) throw ValueError("A coluna de estratificação '" + coluna + "' não foi encontrada.");
+RecordTable amostrar(const RecordTable& estratos, const std::string& coluna, int64_t tamanho, int64_t semente,
+                     const ColherLinhas& colher) {
+  if (!estratos.has_column(coluna)) throw ValueError("A coluna de estratificação '" + coluna + "' não foi encontrada.");
   if (tamanho < 1) throw ValueError("O tamanho por estrato deve ser maior que zero.");
-  if (corpus.empty()) return corpus.take({});
+  if (estratos.empty()) return colher({});
 
-  std::map<Value, std::vector<size_t>, OrdemEstratos> estratos;
+  std::map<Value, std::vector<size_t>, OrdemEstratos> por_valor;
   std::vector<size_t> nulos;
-  const Column& valores = corpus.column(coluna);
-  for (size_t i = 0; i < corpus.rows(); ++i) {
+  const Column& valores = estratos.column(coluna);
+  for (size_t i = 0; i < estratos.rows(); ++i) {
     const Value& v = valores.cells[i];
-    (eh_nulo(v) ? nulos : estratos[v]).push_back(i);
+    (eh_nulo(v) ? nulos : por_valor[v]).push_back(i);
   }
   std::vector<size_t> escolhidas;
   const uint64_t s = static_cast<uint64_t>(semente);
   const size_t por_estrato = static_cast<size_t>(tamanho);
-  for (auto& [valor, linhas] : estratos) sortear(linhas, std::min(por_estrato, linhas.size()), s, escolhidas);
+  for (auto& [valor, linhas] : por_valor) sortear(linhas, std::min(por_estrato, linhas.size()), s, escolhidas);
   if (!nulos.empty()) sortear(nulos, std::min(por_estrato, nulos.size()), s, escolhidas);
 
-  RecordTable amostra = corpus.take(escolhidas);
+  RecordTable amostra = colher(escolhidas);
   registrar_operacao("amostragem", "linhas=" + std::to_string(amostra.rows()) + ", estrato=" + coluna +
                                        ", tamanho=" + std::to_string(tamanho) + ", semente=" + std::to_string(semente));
   return amostra;
+}
+
+RecordTable amostrar(const RecordTable& corpus, const std::string& coluna, int64_t tamanho, int64_t semente) {
+  return amostrar(corpus, coluna, tamanho, semente,
+                  [&](const std::vector<size_t>& linhas) { return corpus.take(linhas); });
 }
 
 }  // namespace corvela

@@ -4,11 +4,10 @@
 #include <string>
 
 #include "common/acompanhamento.h"
+#include "services/project_store/project_store.h"
 #include "services/stage_actions/resultado_etapa.h"
 
 namespace corvela {
-
-class ProjectStore;
 
 inline constexpr const char* PERGUNTA_AMOSTRA_ATIVA = "Tornar a amostra o dataset ativo?";
 
@@ -27,5 +26,12 @@ void escolher_amostra_ativa(ProjectStore& store, const std::string& amostra_id, 
 ResultadoEtapa amostrar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                     const std::optional<std::string>& origem_id, const std::string& coluna,
                                     int64_t tamanho, int64_t semente, const Acompanhamento& acompanhamento = {});
+// The same sample of the stored dataset `dataset_id`, without holding it
+// whole: its stratum column is read for the draw, then only the drawn rows
+// are kept as the dataset is read `linhas_por_lote` records at a time.
+ResultadoEtapa amostrar_dataset_e_registrar(ProjectStore& store, const std::string& dataset_id,
+                                            const std::string& coluna, int64_t tamanho, int64_t semente,
+                                            const Acompanhamento& acompanhamento = {},
+                                            size_t linhas_por_lote = LINHAS_POR_LOTE_LIDO);
 
 }  // namespace corvela
