@@ -92,10 +92,13 @@ void Classificacao::classificar() {
   executar_etapa(
       acompanhada(opcoes_etapa(QString::fromUtf8(TITULO_FALHA))),
       [tabela = corpus, origem = dataset_origem_id, d = dicionario](const ContextoEtapa& contexto) mutable {
-        ResultadoEtapa r =
-            classificar_e_registrar(contexto.projeto.get(), *tabela, origem, d, contexto.acompanhamento());
-        // The classified table stays on the worker: the screen shows only its counts.
-        return Classificados{r.tabela.rows(), contar_classificados(r.tabela), std::move(d)};
+        // A stored corpus is classified from the store batch by batch: the
+        // screen shows only the counts, and no classified copy is held whole.
+        ResultadoClassificacao r =
+            contexto.projeto && origem
+                ? classificar_dataset_e_registrar(*contexto.projeto, *origem, d, contexto.acompanhamento())
+                : classificar_e_registrar(contexto.projeto.get(), *tabela, origem, d, contexto.acompanhamento());
+        return Classificados{r.registros, r.classificados, std::move(d)};
       },
       [this](Classificados r) {
         dicionario = std::move(r.dicionario);
