@@ -110,6 +110,16 @@ const Caso CASOS[] = {
        DicionarioDaClassificacao d = dicionario_inicial(p.store.get());
        classificar_e_registrar(p.store.get(), p.tabela, p.origem, d, a);
      }},
+    {"classificacao_do_dataset_no_calculo", "Classificando",
+     [](Projeto& p, const Acompanhamento& a) {
+       DicionarioDaClassificacao d = dicionario_inicial(p.store.get());
+       classificar_dataset_e_registrar(*p.store, p.origem, d, a, LINHAS_POR_LOTE);
+     }},
+    {"classificacao_do_dataset_na_gravacao", "Gravando",
+     [](Projeto& p, const Acompanhamento& a) {
+       DicionarioDaClassificacao d = dicionario_inicial(p.store.get());
+       classificar_dataset_e_registrar(*p.store, p.origem, d, a, LINHAS_POR_LOTE);
+     }},
     {"amostragem", "Gravando",
      [](Projeto& p, const Acompanhamento& a) {
        amostrar_e_registrar(p.store.get(), p.tabela, p.origem, "video_id", 50, 7, a);

@@ -113,3 +113,29 @@ TEST(GravacaoEquivalente, CadaEtapaGuardaOQueOCaminhoDiretoGuardaria) {
     }
   }
 }
+
+TEST(GravacaoEquivalente, ClassificacaoEmLotesGuardaOQueATabelaInteiraGuarda) {
+  for (bool sem_original : {false, true}) {
+    SCOPED_TRACE(sem_original ? "com um texto original a buscar no pai" : "cada linha com o seu texto original");
+    auto store = ProjectStore::create(teste::nova_pasta("proj"), "Etapa", "", "Ana");
+    const std::string pai = store->importar_dataframe(corpus(3000, sem_original), "Corpus");
+    RecordTable termos(std::vector<std::string>{"categoria", "termo"});
+    termos.append_row(std::vector<Value>{"política", "governo"});
+    store->salvar_dicionario(termos);
+    DicionarioDaClassificacao d = dicionario_inicial(store.get());
+
+    const ResultadoClassificacao inteira = classificar_e_registrar(store.get(), store->carregar_dataset(pai), pai, d);
+    const ResultadoClassificacao em_lotes = classificar_dataset_e_registrar(*store, pai, d, {}, 700);
+
+    Database db(store->database_path());
+    EXPECT_EQ(armazenado(db, *em_lotes.dataset_id), armazenado(db, *inteira.dataset_id));
+    auto parametros = [&](const std::string& id) {
+      return _texto(db.scalar("SELECT parameters_json FROM datasets WHERE dataset_id = '" + id + "'"));
+    };
+    EXPECT_EQ(parametros(*em_lotes.dataset_id), parametros(*inteira.dataset_id));
+    EXPECT_EQ(em_lotes.registros, 3000u);
+    EXPECT_EQ(em_lotes.classificados, 2000u);
+    EXPECT_EQ(inteira.classificados, contar_classificados(inteira.tabela));
+    EXPECT_EQ(store->active_dataset_id(), *em_lotes.dataset_id);
+  }
+}

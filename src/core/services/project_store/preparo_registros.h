@@ -28,12 +28,12 @@ class PreparoRegistros {
   // non-empty text unlike any other in the dataset, which is then not checked.
   // Without it the table must be the whole dataset: the ids made for rows
   // without one of their own are unique within it only.
-  PreparoRegistros(const RecordTable& tabela, std::string project_id, SomaRegistros& soma,
-                   bool ids_conferidos = false);
+  PreparoRegistros(const RecordTable& tabela, std::string project_id, SomaRegistros& soma, bool ids_conferidos = false);
 
   // Fills `lote` with the records of rows [inicio, fim). Batches must come in
   // row order: ids and the hash depend on every earlier row.
   void preparar(size_t inicio, size_t fim, std::vector<LinhaRegistro>& lote);
+
  private:
   std::string identificador(size_t linha) const;
 

@@ -356,8 +356,8 @@ class ProjectStore {
   void _abrir_sqlite();
   void _configurar_journal();
   // A new dataset's row, before its records; closed with their count, contract and hash.
-  std::string _abrir_dataset(std::string_view name, std::string_view stage,
-                             const std::optional<std::string>& source_id, std::string_view origin);
+  std::string _abrir_dataset(std::string_view name, std::string_view stage, const std::optional<std::string>& source_id,
+                             std::string_view origin);
   void _fechar_dataset(const std::string& dataset_id, const Object& parameters, const std::string& content_hash,
                        size_t registros, const List& contrato);
   // The parent's source, ValueError when there is no such dataset.

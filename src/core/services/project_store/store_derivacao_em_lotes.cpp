@@ -73,7 +73,8 @@ class ContratoDosLotes {
   }
 
  private:
-  static constexpr const char* MSG_COLUNAS = "Os lotes de uma derivação precisam ter as mesmas colunas, na mesma ordem.";
+  static constexpr const char* MSG_COLUNAS =
+      "Os lotes de uma derivação precisam ter as mesmas colunas, na mesma ordem.";
   struct Tipo {
     std::string nome, dtype;
     bool so_nulos = false;
@@ -102,7 +103,8 @@ class ContratoDosLotes {
 
 // The parent's stored count, for the progress only: the read confirms it.
 int64_t registros_declarados(Database& db, const std::string& dataset_id) {
-  Statement s = db.prepare("SELECT record_count FROM datasets WHERE dataset_id = ? AND typeof(record_count) = 'integer'");
+  Statement s =
+      db.prepare("SELECT record_count FROM datasets WHERE dataset_id = ? AND typeof(record_count) = 'integer'");
   s.bind(1, dataset_id);
   return s.step() ? s.column_int(0) : 0;
 }
@@ -112,8 +114,7 @@ int64_t registros_declarados(Database& db, const std::string& dataset_id) {
 std::string ProjectStore::criar_dataset_derivado_em_lotes(std::string_view parent_dataset_id,
                                                           const DerivarLote& derivar, std::string_view name,
                                                           std::string_view stage, const Object& parameters,
-                                                          std::string_view origin,
-                                                          const Acompanhamento& acompanhamento,
+                                                          std::string_view origin, const Acompanhamento& acompanhamento,
                                                           size_t linhas_por_lote) {
   _garantir_editavel();
   auto trava = travar();
