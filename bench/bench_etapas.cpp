@@ -131,7 +131,7 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
   } else if (acao == "carregar") {
     corpus_ativo(*store);
   } else if (acao == "limpar") {
-    processar_limpeza(store.get(), corpus_ativo(*store), ativo, true, true, nullptr, janela);
+    limpar_dataset_e_registrar(*store, ativo, true, true, janela);
   } else if (acao == "classificar") {
     DicionarioDaClassificacao d = dicionario_inicial(store.get());
     d.tabela = ler_dicionario_externo(pasta / "dicionario.csv");

@@ -75,10 +75,9 @@ int importar(const Argumentos& a, Saida& s) {
 
 int limpar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  CorpusAtivo c = corpus_do_projeto(*store);
-  auto r = processar_limpeza(store.get(), std::move(c.tabela), c.dataset_id, !a.tem("manter-urls"),
-                             !a.tem("sem-anonimizar"));
-  imprimir_dataset(a, s, *r.dataset_id, Object{{"registros", static_cast<int64_t>(r.tabela.rows())}});
+  auto r = limpar_dataset_e_registrar(*store, dataset_com_registros(*store), !a.tem("manter-urls"),
+                                      !a.tem("sem-anonimizar"));
+  imprimir_dataset(a, s, *r.dataset_id, Object{{"registros", static_cast<int64_t>(r.registros)}});
   return 0;
 }
 
