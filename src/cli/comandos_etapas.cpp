@@ -35,11 +35,12 @@ CorpusAtivo corpus_do_projeto(ProjectStore& store, const std::string& dataset_id
   return c;
 }
 
-// The active dataset, refused when it has no records, for a stage that
-// reads it batch by batch (the read confirms the count).
+// The active dataset, refused when it has no records (its stored count
+// checked against them), for a stage that reads it batch by batch.
 std::string dataset_com_registros(ProjectStore& store) {
   std::string id = store.active_dataset_id();
-  if (id.empty() || store.contar_registros(id) <= 0) throw ValueError("Ainda não há dataset ativo com registros.");
+  if (id.empty() || store.contar_registros_filtrados(id) == 0)
+    throw ValueError("Ainda não há dataset ativo com registros.");
   return id;
 }
 

@@ -92,12 +92,11 @@ void Classificacao::classificar() {
   executar_etapa(
       acompanhada(opcoes_etapa(QString::fromUtf8(TITULO_FALHA))),
       [tabela = corpus, origem = dataset_origem_id, d = dicionario](const ContextoEtapa& contexto) mutable {
-        // A stored corpus is classified from the store batch by batch: the
-        // screen shows only the counts, and no classified copy is held whole.
+        // The screen holds its corpus already, and classifies it all before
+        // it waits for the project's write lock. The classified table stays
+        // on the worker: the screen shows only its counts.
         ResultadoClassificacao r =
-            contexto.projeto && origem
-                ? classificar_dataset_e_registrar(*contexto.projeto, *origem, d, contexto.acompanhamento())
-                : classificar_e_registrar(contexto.projeto.get(), *tabela, origem, d, contexto.acompanhamento());
+            classificar_e_registrar(contexto.projeto.get(), *tabela, origem, d, contexto.acompanhamento());
         return Classificados{r.registros, r.classificados, std::move(d)};
       },
       [this](Classificados r) {

@@ -79,19 +79,13 @@ void classificar_faixa(const Column& textos, const CasadorLexical& casador, size
 
 RecordTable classificar_lexical(const RecordTable& corpus, const RecordTable& dicionario,
                                 const std::string& coluna_texto, const Acompanhamento& acompanhamento) {
-  if (!corpus.has_column(coluna_texto))
-    throw ValueError("A coluna de texto '" + coluna_texto + "' não foi encontrada.");
   ClassificadorLexical classificador(dicionario);
   RecordTable t = classificador.classificar(corpus, coluna_texto, acompanhamento);
   classificador.registrar();
   return t;
 }
 
-ClassificadorLexical::ClassificadorLexical(const RecordTable& dicionario) {
-  if (!dicionario.has_column("categoria") || !dicionario.has_column("termo"))
-    throw ValueError("O dicionário precisa das colunas 'categoria' e 'termo'.");
-  casador_ = std::make_unique<const CasadorLexical>(dicionario);
-}
+ClassificadorLexical::ClassificadorLexical(const RecordTable& dicionario) : dicionario_(dicionario) {}
 
 ClassificadorLexical::~ClassificadorLexical() = default;
 
@@ -99,6 +93,11 @@ RecordTable ClassificadorLexical::classificar(const RecordTable& corpus, const s
                                               const Acompanhamento& acompanhamento) {
   if (!corpus.has_column(coluna_texto))
     throw ValueError("A coluna de texto '" + coluna_texto + "' não foi encontrada.");
+  if (!casador_) {
+    if (!dicionario_.has_column("categoria") || !dicionario_.has_column("termo"))
+      throw ValueError("O dicionário precisa das colunas 'categoria' e 'termo'.");
+    casador_ = std::make_unique<const CasadorLexical>(dicionario_);
+  }
   const size_t n = corpus.rows();
   std::vector<std::vector<Value>> novas = colunas_nulas(5, n);
   std::vector<Value>& categorias = novas[0];
@@ -127,8 +126,8 @@ RecordTable ClassificadorLexical::classificar(const RecordTable& corpus, const s
 }
 
 void ClassificadorLexical::registrar() const {
-  registrar_operacao("classificação",
-                     "linhas=" + std::to_string(linhas_) + ", regras=" + std::to_string(casador_->regras().size()));
+  const size_t regras = casador_ ? casador_->regras().size() : 0;
+  registrar_operacao("classificação", "linhas=" + std::to_string(linhas_) + ", regras=" + std::to_string(regras));
 }
 
 }  // namespace corvela

@@ -19,7 +19,8 @@ RecordTable classificar_lexical(const RecordTable& corpus, const RecordTable& di
                                 const std::string& coluna_texto = "texto", const Acompanhamento& acompanhamento = {});
 
 // The same classification for a corpus handled batch by batch: the
-// dictionary's patterns are compiled once, and the audit log hears of the
+// dictionary's patterns are compiled once, with the first batch (so a corpus
+// without its text column is refused first), and the audit log hears of the
 // whole corpus once.
 class ClassificadorLexical {
  public:
@@ -35,6 +36,7 @@ class ClassificadorLexical {
   void registrar() const;
 
  private:
+  RecordTable dicionario_;
   std::unique_ptr<const CasadorLexical> casador_;
   size_t linhas_ = 0;
 };
