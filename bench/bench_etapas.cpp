@@ -133,13 +133,12 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
   } else if (acao == "carregar") {
     corpus_ativo(*store);
   } else if (acao == "limpar") {
-    processar_limpeza(store.get(), corpus_ativo(*store), ativo, true, true, nullptr, janela);
+    limpar_dataset_e_registrar(*store, ativo, true, true, janela);
   } else if (acao == "classificar") {
-    RecordTable corpus = corpus_ativo(*store);
     DicionarioDaClassificacao d = dicionario_inicial(store.get());
     d.tabela = ler_dicionario_externo(pasta / "dicionario.csv");
     d.origem_pendente = pasta / "dicionario.csv";
-    classificar_e_registrar(store.get(), corpus, ativo, d, janela);
+    classificar_dataset_e_registrar(*store, ativo, d, janela);
   } else if (acao == "abrir") {
     // What the main window shows first: the header's summary and the browser's first page.
     store->resumo();

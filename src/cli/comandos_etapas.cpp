@@ -35,6 +35,15 @@ CorpusAtivo corpus_do_projeto(ProjectStore& store, const std::string& dataset_id
   return c;
 }
 
+// The active dataset, refused when it has no records (its stored count
+// checked against them), for a stage that reads it batch by batch.
+std::string dataset_com_registros(ProjectStore& store) {
+  std::string id = store.active_dataset_id();
+  if (id.empty() || store.contar_registros_filtrados(id) == 0)
+    throw ValueError("Ainda não há dataset ativo com registros.");
+  return id;
+}
+
 // Only one column of the active dataset, for a stage that reads no other.
 CorpusAtivo coluna_do_projeto(ProjectStore& store, const std::string& coluna) {
   DatasetConferido ativo = conferir_dataset_ativo(&store);
@@ -67,10 +76,9 @@ int importar(const Argumentos& a, Saida& s) {
 
 int limpar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  CorpusAtivo c = corpus_do_projeto(*store);
-  auto r = processar_limpeza(store.get(), std::move(c.tabela), c.dataset_id, !a.tem("manter-urls"),
-                             !a.tem("sem-anonimizar"));
-  imprimir_dataset(a, s, *r.dataset_id, Object{{"registros", static_cast<int64_t>(r.tabela.rows())}});
+  auto r = limpar_dataset_e_registrar(*store, dataset_com_registros(*store), !a.tem("manter-urls"),
+                                      !a.tem("sem-anonimizar"));
+  imprimir_dataset(a, s, *r.dataset_id, Object{{"registros", static_cast<int64_t>(r.registros)}});
   return 0;
 }
 
@@ -92,16 +100,16 @@ int dicionario(const Argumentos& a, Saida& s) {
 
 int classificar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  CorpusAtivo c = corpus_do_projeto(*store);
+  const std::string ativo = dataset_com_registros(*store);
   DicionarioDaClassificacao d = dicionario_inicial(store.get());
   if (auto arquivo = a.valor("dicionario")) {
     d.tabela = ler_dicionario_externo(*arquivo);
     d.origem_pendente = std::filesystem::path(*arquivo);
   }
-  auto r = classificar_e_registrar(store.get(), c.tabela, c.dataset_id, d);
+  auto r = classificar_dataset_e_registrar(*store, ativo, d);
   imprimir_dataset(a, s, *r.dataset_id,
-                   Object{{"registros", static_cast<int64_t>(r.tabela.rows())},
-                          {"classificados", static_cast<int64_t>(contar_classificados(r.tabela))}});
+                   Object{{"registros", static_cast<int64_t>(r.registros)},
+                          {"classificados", static_cast<int64_t>(r.classificados)}});
   return 0;
 }
 

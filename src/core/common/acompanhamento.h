@@ -45,6 +45,16 @@ struct Acompanhamento {
   }
   // The same follower for another step of the job.
   Acompanhamento no_passo(std::string outro) const { return {cancelamento, progresso, std::move(outro)}; }
+  // The same follower for one part of the step, which starts with `antes`
+  // units done of `total`: a batch of a corpus handled batch by batch.
+  Acompanhamento na_parte(size_t antes, size_t total) const {
+    if (!progresso) return *this;
+    return {cancelamento,
+            [p = progresso, antes, total](size_t feitas, size_t, const std::string& nome) {
+              p(antes + feitas, total, nome);
+            },
+            passo};
+  }
 };
 
 }  // namespace corvela

@@ -92,10 +92,12 @@ void Classificacao::classificar() {
   executar_etapa(
       acompanhada(opcoes_etapa(QString::fromUtf8(TITULO_FALHA))),
       [tabela = corpus, origem = dataset_origem_id, d = dicionario](const ContextoEtapa& contexto) mutable {
-        ResultadoEtapa r =
+        // The screen holds its corpus already, and classifies it all before
+        // it waits for the project's write lock. The classified table stays
+        // on the worker: the screen shows only its counts.
+        ResultadoClassificacao r =
             classificar_e_registrar(contexto.projeto.get(), *tabela, origem, d, contexto.acompanhamento());
-        // The classified table stays on the worker: the screen shows only its counts.
-        return Classificados{r.tabela.rows(), contar_classificados(r.tabela), std::move(d)};
+        return Classificados{r.registros, r.classificados, std::move(d)};
       },
       [this](Classificados r) {
         dicionario = std::move(r.dicionario);

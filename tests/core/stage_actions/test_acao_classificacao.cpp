@@ -84,3 +84,26 @@ TEST(AcaoClassificacao, DicionarioExternoRegistradoUmaVezEFonteSoEnquantoAplicad
   EXPECT_EQ(p.parametro(*terceira.dataset_id, "dicionario_origem"), "");
   EXPECT_EQ(p.parametro(*terceira.dataset_id, "dicionario_fonte_id"), "");
 }
+
+TEST(AcaoClassificacao, DoDatasetEmLotesRegistraODicionarioExterno) {
+  Projeto p;
+  const fs::path arquivo = teste::nova_pasta("dic") / "externo.csv";
+  escrever_arquivo(arquivo, "categoria,termo\nmobilidade,ciclovia\n");
+  DicionarioDaClassificacao d = dicionario_inicial(p.store.get());
+  d.tabela = ler_dicionario_externo(arquivo);
+  d.origem_pendente = arquivo;
+
+  auto r = classificar_dataset_e_registrar(*p.store, p.origem, d, {}, 2);
+
+  EXPECT_EQ(r.registros, 3u);
+  EXPECT_EQ(r.classificados, 1u);
+  EXPECT_TRUE(r.tabela.empty());
+  const RecordTable lido = p.store->carregar_dataset(*r.dataset_id);
+  EXPECT_EQ(lido.at(0, "categorias_lexicais"), Value("mobilidade"));
+  EXPECT_EQ(lido.at(2, "categorias_lexicais"), Value("não classificado"));
+  EXPECT_EQ(p.contar("sources WHERE kind = 'dicionário temático'"), 1);
+  EXPECT_EQ(p.contar("dictionary_versions"), 1);
+  EXPECT_FALSE(d.origem_pendente);
+  EXPECT_EQ(p.parametro(*r.dataset_id, "dicionario_origem"), "externo.csv");
+  EXPECT_EQ(p.parametro(*r.dataset_id, "dicionario_id"), d.dicionario_da_fonte);
+}

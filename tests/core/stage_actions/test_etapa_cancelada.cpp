@@ -100,6 +100,18 @@ const Caso CASOS[] = {
        const RecordTable aceitas = aceitar_pendentes_limpeza(gerar_previa_limpeza(p.store.get(), p.tabela, true, true));
        processar_limpeza(p.store.get(), p.tabela, p.origem, true, true, &aceitas, a);
      }},
+    {"limpeza_do_dataset_no_calculo", "Limpando",
+     [](Projeto& p, const Acompanhamento& a) {
+       limpar_dataset_e_registrar(*p.store, p.origem, true, true, a, LINHAS_POR_LOTE);
+     }},
+    {"limpeza_do_dataset_na_gravacao", "Gravando",
+     [](Projeto& p, const Acompanhamento& a) {
+       limpar_dataset_e_registrar(*p.store, p.origem, true, true, a, LINHAS_POR_LOTE);
+     }},
+    {"limpeza_do_dataset_nas_decisoes", "Registrando decisões",
+     [](Projeto& p, const Acompanhamento& a) {
+       limpar_dataset_e_registrar(*p.store, p.origem, true, true, a, LINHAS_POR_LOTE);
+     }},
     {"classificacao_no_calculo", "Classificando",
      [](Projeto& p, const Acompanhamento& a) {
        DicionarioDaClassificacao d = dicionario_inicial(p.store.get());
@@ -109,6 +121,16 @@ const Caso CASOS[] = {
      [](Projeto& p, const Acompanhamento& a) {
        DicionarioDaClassificacao d = dicionario_inicial(p.store.get());
        classificar_e_registrar(p.store.get(), p.tabela, p.origem, d, a);
+     }},
+    {"classificacao_do_dataset_no_calculo", "Classificando",
+     [](Projeto& p, const Acompanhamento& a) {
+       DicionarioDaClassificacao d = dicionario_inicial(p.store.get());
+       classificar_dataset_e_registrar(*p.store, p.origem, d, a, LINHAS_POR_LOTE);
+     }},
+    {"classificacao_do_dataset_na_gravacao", "Gravando",
+     [](Projeto& p, const Acompanhamento& a) {
+       DicionarioDaClassificacao d = dicionario_inicial(p.store.get());
+       classificar_dataset_e_registrar(*p.store, p.origem, d, a, LINHAS_POR_LOTE);
      }},
     {"amostragem", "Gravando",
      [](Projeto& p, const Acompanhamento& a) {

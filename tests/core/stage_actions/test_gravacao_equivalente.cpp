@@ -113,3 +113,64 @@ TEST(GravacaoEquivalente, CadaEtapaGuardaOQueOCaminhoDiretoGuardaria) {
     }
   }
 }
+
+// The same stage on the parent loaded whole and read batch by batch from the store.
+struct DuasFormas {
+  const char* nome;
+  std::function<ResultadoEtapa(ProjectStore&, const std::string&)> inteira;
+  std::function<ResultadoEtapa(ProjectStore&, const std::string&, size_t)> em_lotes;
+};
+
+TEST(GravacaoEquivalente, EmLotesGuardaOQueATabelaInteiraGuarda) {
+  const DuasFormas etapas[] = {
+      {"classificação",
+       [](ProjectStore& s, const std::string& id) {
+         DicionarioDaClassificacao d = dicionario_inicial(&s);
+         return classificar_e_registrar(&s, s.carregar_dataset(id), id, d);
+       },
+       [](ProjectStore& s, const std::string& id, size_t por_lote) {
+         DicionarioDaClassificacao d = dicionario_inicial(&s);
+         const ResultadoClassificacao r = classificar_dataset_e_registrar(s, id, d, {}, por_lote);
+         EXPECT_EQ(r.registros, 3000u);
+         EXPECT_EQ(r.classificados, 2000u);
+         return r;
+       }},
+      {"limpeza",
+       [](ProjectStore& s, const std::string& id) {
+         return processar_limpeza(&s, s.carregar_dataset(id), id, true, true);
+       },
+       [](ProjectStore& s, const std::string& id, size_t por_lote) {
+         const ResultadoLimpeza r = limpar_dataset_e_registrar(s, id, true, true, {}, por_lote);
+         EXPECT_EQ(r.registros, 3000u);
+         return r;
+       }},
+  };
+  for (bool sem_original : {false, true}) {
+    for (const auto& [nome, inteira, em_lotes] : etapas) {
+      SCOPED_TRACE(std::string(nome) + (sem_original ? ", com um texto original a buscar no pai" : ""));
+      auto store = ProjectStore::create(teste::nova_pasta("proj"), "Etapa", "", "Ana");
+      const std::string pai = store->importar_dataframe(corpus(3000, sem_original), "Corpus");
+      RecordTable termos(std::vector<std::string>{"categoria", "termo"});
+      termos.append_row(std::vector<Value>{"política", "governo"});
+      store->salvar_dicionario(termos);
+      Database db(store->database_path());
+      auto decisoes = [&] {
+        return db.scalar("SELECT COUNT(*) FROM human_decisions WHERE dataset_id = '" + pai + "'").as_int();
+      };
+
+      const ResultadoEtapa a = inteira(*store, pai);
+      const int64_t decisoes_inteira = decisoes();
+      const ResultadoEtapa b = em_lotes(*store, pai, 700);
+
+      ASSERT_TRUE(a.dataset_id && b.dataset_id);
+      EXPECT_TRUE(b.tabela.empty());
+      EXPECT_EQ(armazenado(db, *b.dataset_id), armazenado(db, *a.dataset_id));
+      auto parametros = [&](const std::string& id) {
+        return _texto(db.scalar("SELECT parameters_json FROM datasets WHERE dataset_id = '" + id + "'"));
+      };
+      EXPECT_EQ(parametros(*b.dataset_id), parametros(*a.dataset_id));
+      EXPECT_EQ(decisoes() - decisoes_inteira, decisoes_inteira);
+      EXPECT_EQ(store->active_dataset_id(), *b.dataset_id);
+    }
+  }
+}

@@ -79,12 +79,25 @@ void classificar_faixa(const Column& textos, const CasadorLexical& casador, size
 
 RecordTable classificar_lexical(const RecordTable& corpus, const RecordTable& dicionario,
                                 const std::string& coluna_texto, const Acompanhamento& acompanhamento) {
+  ClassificadorLexical classificador(dicionario);
+  RecordTable t = classificador.classificar(corpus, coluna_texto, acompanhamento);
+  classificador.registrar();
+  return t;
+}
+
+ClassificadorLexical::ClassificadorLexical(const RecordTable& dicionario) : dicionario_(dicionario) {}
+
+ClassificadorLexical::~ClassificadorLexical() = default;
+
+RecordTable ClassificadorLexical::classificar(const RecordTable& corpus, const std::string& coluna_texto,
+                                              const Acompanhamento& acompanhamento) {
   if (!corpus.has_column(coluna_texto))
     throw ValueError("A coluna de texto '" + coluna_texto + "' não foi encontrada.");
-  if (!dicionario.has_column("categoria") || !dicionario.has_column("termo"))
-    throw ValueError("O dicionário precisa das colunas 'categoria' e 'termo'.");
-  const CasadorLexical casador(dicionario);
-
+  if (!casador_) {
+    if (!dicionario_.has_column("categoria") || !dicionario_.has_column("termo"))
+      throw ValueError("O dicionário precisa das colunas 'categoria' e 'termo'.");
+    casador_ = std::make_unique<const CasadorLexical>(dicionario_);
+  }
   const size_t n = corpus.rows();
   std::vector<std::vector<Value>> novas = colunas_nulas(5, n);
   std::vector<Value>& categorias = novas[0];
@@ -96,7 +109,7 @@ RecordTable classificar_lexical(const RecordTable& corpus, const RecordTable& di
   em_paralelo(
       n,
       [&](size_t inicio, size_t fim) {
-        classificar_faixa(textos, casador, inicio, fim, {categorias, termos, confiancas});
+        classificar_faixa(textos, *casador_, inicio, fim, {categorias, termos, confiancas});
         std::fill(origens.begin() + inicio, origens.begin() + fim, Value("Regra lexical"));
         std::fill(status.begin() + inicio, status.begin() + fim, Value("Sugerido"));
       },
@@ -108,9 +121,13 @@ RecordTable classificar_lexical(const RecordTable& corpus, const RecordTable& di
   t.set_column("origem_classificacao", std::move(origens), dtype::OBJECT);
   t.set_column("status_revisao", std::move(status), dtype::OBJECT);
   t.set_column("confianca_operacional", std::move(confiancas), dtype::OBJECT);
-  registrar_operacao("classificação",
-                     "linhas=" + std::to_string(n) + ", regras=" + std::to_string(casador.regras().size()));
+  linhas_ += n;
   return t;
+}
+
+void ClassificadorLexical::registrar() const {
+  const size_t regras = casador_ ? casador_->regras().size() : 0;
+  registrar_operacao("classificação", "linhas=" + std::to_string(linhas_) + ", regras=" + std::to_string(regras));
 }
 
 }  // namespace corvela

@@ -225,10 +225,13 @@ RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool
     else
       t.set_column(c.name, c.cells, c.dtype);
   }
-  if (registrar)
-    registrar_operacao("limpeza", "linhas=" + std::to_string(t.rows()) + ", urls=" + flag(remover_urls) +
-                                      ", anonimização=" + flag(anonimizar));
+  if (registrar) registrar_limpeza(t.rows(), remover_urls, anonimizar);
   return t;
+}
+
+void registrar_limpeza(size_t linhas, bool remover_urls, bool anonimizar) {
+  registrar_operacao("limpeza", "linhas=" + std::to_string(linhas) + ", urls=" + flag(remover_urls) +
+                                    ", anonimização=" + flag(anonimizar));
 }
 
 RecordTable sugerir_limpeza(const RecordTable& corpus, bool remover_urls, bool anonimizar,

@@ -26,6 +26,10 @@ RecordTable limpar_anonimizar(const RecordTable& corpus, bool remover_urls, bool
                               const SegredoPseudonimo& segredo, const std::string& coluna_texto = "texto",
                               bool registrar = true, const Acompanhamento& acompanhamento = {});
 
+// Logs a cleaning of `linhas` rows with these options (limpar_anonimizar does
+// so itself when asked to; a corpus cleaned batch by batch, once at the end).
+void registrar_limpeza(size_t linhas, bool remover_urls, bool anonimizar);
+
 // The `{coluna}_sugerido` pseudonyms are added only when anonymising.
 RecordTable sugerir_limpeza(const RecordTable& corpus, bool remover_urls, bool anonimizar,
                             const SegredoPseudonimo& segredo, const std::string& coluna_texto = "texto",

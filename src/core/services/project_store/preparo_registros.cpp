@@ -30,9 +30,11 @@ bool ids_proprios_e_unicos(const RecordTable& tabela, int coluna) {
 
 }  // namespace
 
-PreparoRegistros::PreparoRegistros(const RecordTable& tabela, std::string project_id)
+PreparoRegistros::PreparoRegistros(const RecordTable& tabela, std::string project_id, SomaRegistros& soma,
+                                   bool ids_conferidos)
     : leitor_(tabela), projeto_(std::move(project_id)),
-      ids_proprios_(ids_proprios_e_unicos(tabela, leitor_.col_record_id)) {
+      ids_proprios_(ids_conferidos || ids_proprios_e_unicos(tabela, leitor_.col_record_id)), soma_(soma),
+      primeira_(soma.linhas) {
   if (!ids_proprios_) usados_.reserve(tabela.rows());
 }
 
@@ -60,13 +62,14 @@ void PreparoRegistros::preparar(size_t inicio, size_t fim, std::vector<LinhaRegi
   for (size_t n = inicio; n < fim; ++n) {
     LinhaRegistro& r = lote[n - inicio];
     leitor_.payload(n, r.payload);
-    hash_.update(r.payload);
+    soma_.hash.update(r.payload);
     r.record_id = identificador(n);
     if (!ids_proprios_) usados_.insert(r.record_id);
-    r.row_order = static_cast<int64_t>(n);
+    r.row_order = static_cast<int64_t>(primeira_ + n);
     preencher_colunas(leitor_, n, r);
-    impressao_.adicionar(r.record_id, r.source_record_id);
+    soma_.impressao.adicionar(r.record_id, r.source_record_id);
   }
+  soma_.linhas = primeira_ + fim;
 }
 
 }  // namespace corvela::store_interno

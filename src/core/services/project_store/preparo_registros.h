@@ -1,7 +1,8 @@
 #pragma once
 // Turns the rows of a table into records ready to insert, batch after batch,
 // in row order: payload text, running content hash and unique record ids
-// with their fingerprint.
+// with their fingerprint. A dataset written table after table carries its
+// hash, fingerprint and row count from one table's preparation to the next.
 // The batches are prepared on a second thread while the previous one is
 // written, so a large import keeps both cores busy.
 #include <string>
@@ -14,17 +15,24 @@
 
 namespace corvela::store_interno {
 
+// What the records of one dataset add up to so far.
+struct SomaRegistros {
+  Sha256 hash;
+  ImpressaoIdentificadores impressao;
+  size_t linhas = 0;  // the row_order of the next record
+};
+
 class PreparoRegistros {
  public:
-  PreparoRegistros(const RecordTable& tabela, std::string project_id);
+  // `ids_conferidos`: the caller vouches that every row's record_id is a
+  // non-empty text unlike any other in the dataset, which is then not checked.
+  // Without it the table must be the whole dataset: the ids made for rows
+  // without one of their own are unique within it only.
+  PreparoRegistros(const RecordTable& tabela, std::string project_id, SomaRegistros& soma, bool ids_conferidos = false);
 
   // Fills `lote` with the records of rows [inicio, fim). Batches must come in
   // row order: ids and the hash depend on every earlier row.
   void preparar(size_t inicio, size_t fim, std::vector<LinhaRegistro>& lote);
-  // The content hash of every row prepared so far.
-  std::string content_hash() { return hash_.hex_digest(); }
-  // The fingerprint of their record identifiers.
-  std::string impressao_identificadores() { return impressao_.hex_digest(); }
 
  private:
   std::string identificador(size_t linha) const;
@@ -35,8 +43,8 @@ class PreparoRegistros {
   // other: each keeps it, and no set of the ids used is kept.
   bool ids_proprios_;
   std::unordered_set<std::string> usados_;
-  Sha256 hash_;
-  ImpressaoIdentificadores impressao_;
+  SomaRegistros& soma_;
+  size_t primeira_;  // the row_order of this table's first row
 };
 
 }  // namespace corvela::store_interno

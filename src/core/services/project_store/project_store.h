@@ -251,6 +251,19 @@ class ProjectStore {
                                      std::string_view name, std::string_view stage, const Object& parameters = {},
                                      std::string_view origin = "", const Acompanhamento& acompanhamento = {});
   RecordTable _preservar_texto_original(std::string_view parent_dataset_id, const RecordTable& frame);
+  // A derived dataset written batch by batch as the parent is read: each batch
+  // of `linhas_por_lote` records goes through `derivar` (told where the batch
+  // starts and how many records the parent has), which gives back the same
+  // rows in the same order with their record_id, and is written at once. The
+  // dataset, its content hash, its lineage and its journal are what
+  // criar_dataset_derivado writes for the whole result; nothing is committed
+  // before the parent's hash and count are confirmed.
+  using DerivarLote = std::function<RecordTable(const RecordTable& lote, size_t primeira_linha, size_t total)>;
+  std::string criar_dataset_derivado_em_lotes(std::string_view parent_dataset_id, const DerivarLote& derivar,
+                                              std::string_view name, std::string_view stage,
+                                              const Object& parameters = {}, std::string_view origin = "",
+                                              const Acompanhamento& acompanhamento = {},
+                                              size_t linhas_por_lote = LINHAS_POR_LOTE_LIDO);
 
   // Project state.
   std::string current_stage() const;
@@ -342,8 +355,16 @@ class ProjectStore {
 
   void _abrir_sqlite();
   void _configurar_journal();
-  std::string _inserir_registros(const RecordTable& frame, const std::string& dataset_id,
-                                 const std::string& metadata_json, const Acompanhamento& acompanhamento = {});
+  // A new dataset's row, before its records; closed with their count, contract and hash.
+  std::string _abrir_dataset(std::string_view name, std::string_view stage, const std::optional<std::string>& source_id,
+                             std::string_view origin);
+  void _fechar_dataset(const std::string& dataset_id, const Object& parameters, const std::string& content_hash,
+                       size_t registros, const List& contrato);
+  // The parent's source, ValueError when there is no such dataset.
+  std::optional<std::string> _fonte_do_pai(const std::string& pai);
+  // Lineage, processing run, active dataset and the journal's event of a derived dataset.
+  void _registrar_derivacao(const std::string& pai, const std::string& filho, std::string_view stage,
+                            const Object& parameters, size_t registros);
   void _inicializar_schema(const Object& metadata);
   void _garantir_schema_compativel();
   void _migrar_schema(int64_t versao);

@@ -8,21 +8,24 @@
 #include "common/tempo.h"
 #include "common/uuid.h"
 #include "services/project_store/project_store.h"
+#include "services/project_store/store_interno.h"
 
 namespace corvela {
 
-namespace {
-
-bool vazio(const Value& v) {
+bool store_interno::sem_texto_proprio(const Value& v) {
   Value n = _valor_json(v);
   return n.is_null() || (n.is_text() && n.as_text().empty());
 }
+
+namespace {
+
+using store_interno::sem_texto_proprio;
 
 // Every row keeps its own original text: the parent's texts cannot change it.
 bool todos_com_proprio(const RecordTable& frame) {
   if (frame.rows() == 0 || !frame.has_column("texto_original")) return false;
   for (const Value& v : frame.column("texto_original").cells)
-    if (vazio(v)) return false;
+    if (sem_texto_proprio(v)) return false;
   return true;
 }
 
@@ -43,7 +46,7 @@ RecordTable ProjectStore::_preservar_texto_original(std::string_view parent_data
   auto proprio = [&](size_t linha) -> const Value* {
     if (!tem_proprio) return nullptr;
     const Value& v = frame.at(linha, "texto_original");
-    return vazio(v) ? nullptr : &v;
+    return sem_texto_proprio(v) ? nullptr : &v;
   };
 
   std::vector<Value> valores;
@@ -110,18 +113,29 @@ std::string ProjectStore::criar_dataset_derivado(std::string_view parent_dataset
   _garantir_editavel();
   auto trava = travar();
   std::string pai(parent_dataset_id);
-  Statement fonte = db_.prepare("SELECT source_id FROM datasets WHERE dataset_id = ?");
-  fonte.bind(1, pai);
-  if (!fonte.step()) throw ValueError("O dataset de origem não existe neste projeto.");
-  std::optional<std::string> source_id;
-  if (!fonte.is_null(0)) source_id = fonte.column_text(0);
+  std::optional<std::string> source_id = _fonte_do_pai(pai);
   RecordTable tabela = _preservar_texto_original(pai, frame);
-
-  std::string parametros_json = json_armazenado(_sanitizar_evento(parameters));
-  std::string agora = agora_iso();
   TransacaoProjeto t = transaction();
   std::string filho =
       _criar_dataset(tabela, name, stage, source_id, parameters, origin.empty() ? pai : origin, false, acompanhamento);
+  _registrar_derivacao(pai, filho, stage, parameters, tabela.rows());
+  t.commit();
+  hashes_validados_[filho] = marcador_mudancas();
+  return filho;
+}
+
+std::optional<std::string> ProjectStore::_fonte_do_pai(const std::string& pai) {
+  Statement fonte = db_.prepare("SELECT source_id FROM datasets WHERE dataset_id = ?");
+  fonte.bind(1, pai);
+  if (!fonte.step()) throw ValueError("O dataset de origem não existe neste projeto.");
+  if (fonte.is_null(0)) return std::nullopt;
+  return fonte.column_text(0);
+}
+
+void ProjectStore::_registrar_derivacao(const std::string& pai, const std::string& filho, std::string_view stage,
+                                        const Object& parameters, size_t registros) {
+  std::string parametros_json = json_armazenado(_sanitizar_evento(parameters));
+  std::string agora = agora_iso();
   Statement linhagem = db_.prepare(
       "INSERT INTO dataset_lineage(parent_dataset_id, child_dataset_id, relation, parameters_json, created_at) "
       "VALUES (?, ?, ?, ?, ?)");
@@ -135,12 +149,8 @@ std::string ProjectStore::criar_dataset_derivado(std::string_view parent_dataset
   _definir_meta("current_stage", std::string(stage));
   _inserir_evento(
       "criação de nova versão",
-      Object{
-          {"parent_dataset_id", pai}, {"stage", std::string(stage)}, {"records", static_cast<int64_t>(tabela.rows())}},
+      Object{{"parent_dataset_id", pai}, {"stage", std::string(stage)}, {"records", static_cast<int64_t>(registros)}},
       filho);
-  t.commit();
-  hashes_validados_[filho] = marcador_mudancas();
-  return filho;
 }
 
 }  // namespace corvela

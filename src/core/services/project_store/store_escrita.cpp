@@ -10,10 +10,8 @@
 #include "common/json_text.h"
 #include "common/tempo.h"
 #include "common/uuid.h"
-#include "services/project_store/impressao_identificadores.h"
+#include "services/project_store/gravador_registros.h"
 #include "services/project_store/portao_projeto.h"
-#include "services/project_store/pragma_temporario.h"
-#include "services/project_store/preparo_registros.h"
 #include "services/project_store/project_store.h"
 #include "services/project_store/store_interno.h"
 
@@ -61,20 +59,6 @@ void descartar_copia(const fs::path& root, std::future<CopiaFonte>& copiando) {
   }
 }
 
-// The page cache a dataset's write gets, in KiB: 16 MiB for the pages the
-// write appends and walks through, and 40 MiB per million records in the
-// project, these included, for the comment index they fill (about 39 MiB per
-// million on 64 KB pages), up to 256 MiB. With less, index pages are written
-// to the log more than once; with more, the cache only adds to the peak.
-int64_t cache_da_gravacao_kib(const Database& db) {
-  // total() cannot overflow, and a stored count that is no count (a crafted
-  // project) adds nothing: reading it is refused where its dataset is read.
-  const double guardados =
-      db.scalar("SELECT total(record_count) FROM datasets WHERE typeof(record_count) = 'integer' AND record_count > 0")
-          .as_real();
-  return static_cast<int64_t>(std::min(16384 + guardados * 40960 / 1000000, 262144.0));
-}
-
 }  // namespace
 
 std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_view name, std::string_view stage,
@@ -83,37 +67,14 @@ std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_v
   auto trava = travar();
   std::optional<TransacaoProjeto> t;
   if (commit) t.emplace(transaction());
-  std::string dataset_id = uuid4();
-  Statement v = db_.prepare("SELECT COALESCE(MAX(version), 0) + 1 FROM datasets WHERE name = ?");
-  v.bind(1, name);
-  v.step();
-  int64_t versao = v.column_int(0);
-
-  // The dataset row goes in first so that every record's reference to it is
-  // satisfied at once; its hash is filled in once the records are written.
-  Statement d = db_.prepare(
-      "INSERT INTO datasets(dataset_id, name, stage, version, source_id, record_count, schema_json, parameters_json, "
-      "origin, content_hash, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, '{}', ?, '', ?)");
-  d.bind(1, dataset_id).bind(2, name).bind(3, stage).bind(4, versao);
-  if (source_id)
-    d.bind(5, *source_id);
-  else
-    d.bind(5, nullptr);
-  d.bind(6, static_cast<int64_t>(frame.rows()))
-      .bind(7, json_armazenado(contrato_da_tabela(frame)))
-      .bind(8, origin)
-      .bind(9, agora_iso());
-  d.run();
-
-  std::string content_hash =
-      _inserir_registros(frame, dataset_id, json_armazenado(Object{{"source", std::string(origin)}}), acompanhamento);
-  Object parametros = parameters;
-  parametros.set("_content_hash", content_hash);
-  Statement h = db_.prepare("UPDATE datasets SET parameters_json = ?, content_hash = ? WHERE dataset_id = ?");
-  h.bind(1, json_armazenado(_sanitizar_evento(parametros))).bind(2, content_hash).bind(3, dataset_id);
-  h.run();
-  // Taken from the payloads just written, in the same transaction.
-  lembrar_hash(dataset_id, content_hash);
+  std::string dataset_id = _abrir_dataset(name, stage, source_id, origin);
+  std::string content_hash;
+  {
+    GravadorRegistros gravador(db_, dataset_id, origin, info().project_id, frame.rows());
+    gravador.gravar(frame, frame.rows(), acompanhamento);
+    content_hash = gravador.concluir();
+  }
+  _fechar_dataset(dataset_id, parameters, content_hash, frame.rows(), contrato_da_tabela(frame));
   if (t) {
     t->commit();
     hashes_validados_[dataset_id] = marcador_mudancas();
@@ -121,42 +82,44 @@ std::string ProjectStore::_criar_dataset(const RecordTable& frame, std::string_v
   return dataset_id;
 }
 
-// Writes every row of `frame` as a record of the dataset and returns the
-// content hash. While one batch is inserted the next is prepared on another
-// thread; the insert statement is prepared once and reused for every record.
-std::string ProjectStore::_inserir_registros(const RecordTable& frame, const std::string& dataset_id,
-                                             const std::string& metadata_json, const Acompanhamento& acompanhamento) {
-  constexpr size_t LOTE = LINHAS_POR_LOTE;
-  const size_t total = frame.rows();
-  PreparoRegistros preparo(frame, info().project_id);
-  // A new dataset has nothing remembered to forget, and the trigger would cost
-  // a statement journal per record.
-  GatilhosDesligados sem_gatilhos(db_);
-  // The comment index spans every version, and a new version's records land
-  // all over it: with the everyday cache its pages were written to the log
-  // again and again (11 GB of writes for the third version of a million
-  // comments; 4.4 GB with 128 MiB). SQLite takes the room only as pages are
-  // used, and gives it back when the write ends.
-  PragmaTemporario cache(db_, "cache_size", -cache_da_gravacao_kib(db_));
-  // Moving cells within pages is all a bulk insert ever frees; overwriting
-  // the space they leave protects nothing, as the cells live on elsewhere.
-  PragmaTemporario sem_apagamento_seguro(db_, "secure_delete", 0);
-  Statement inserir = db_.prepare(INSERIR_REGISTRO);
-  std::vector<LinhaRegistro> atual, seguinte;
-  preparo.preparar(0, std::min(LOTE, total), atual);
-  for (size_t inicio = 0; inicio < total; inicio += LOTE) {
-    size_t proximo = inicio + LOTE;
-    std::future<void> preparando;
-    if (proximo < total)
-      preparando =
-          std::async(std::launch::async, [&] { preparo.preparar(proximo, std::min(proximo + LOTE, total), seguinte); });
-    for (const LinhaRegistro& r : atual) inserir_registro(inserir, dataset_id, metadata_json, r);
-    if (preparando.valid()) preparando.get();
-    std::swap(atual, seguinte);
-    acompanhamento.avancar(std::min(proximo, total), total);
-  }
-  gravar_impressao_identificadores(db_, dataset_id, preparo.impressao_identificadores());
-  return preparo.content_hash();
+// The dataset row goes in first so that every record's reference to it is
+// satisfied at once; its count, contract and hash are filled in once the
+// records are written.
+std::string ProjectStore::_abrir_dataset(std::string_view name, std::string_view stage,
+                                         const std::optional<std::string>& source_id, std::string_view origin) {
+  std::string dataset_id = uuid4();
+  Statement v = db_.prepare("SELECT COALESCE(MAX(version), 0) + 1 FROM datasets WHERE name = ?");
+  v.bind(1, name);
+  v.step();
+  int64_t versao = v.column_int(0);
+  Statement d = db_.prepare(
+      "INSERT INTO datasets(dataset_id, name, stage, version, source_id, record_count, schema_json, parameters_json, "
+      "origin, content_hash, created_at) VALUES (?, ?, ?, ?, ?, 0, '[]', '{}', ?, '', ?)");
+  d.bind(1, dataset_id).bind(2, name).bind(3, stage).bind(4, versao);
+  if (source_id)
+    d.bind(5, *source_id);
+  else
+    d.bind(5, nullptr);
+  d.bind(6, origin).bind(7, agora_iso());
+  d.run();
+  return dataset_id;
+}
+
+void ProjectStore::_fechar_dataset(const std::string& dataset_id, const Object& parameters,
+                                   const std::string& content_hash, size_t registros, const List& contrato) {
+  Object parametros = parameters;
+  parametros.set("_content_hash", content_hash);
+  Statement h = db_.prepare(
+      "UPDATE datasets SET record_count = ?, schema_json = ?, parameters_json = ?, content_hash = ? "
+      "WHERE dataset_id = ?");
+  h.bind(1, static_cast<int64_t>(registros))
+      .bind(2, json_armazenado(contrato))
+      .bind(3, json_armazenado(_sanitizar_evento(parametros)))
+      .bind(4, content_hash)
+      .bind(5, dataset_id);
+  h.run();
+  // Taken from the payloads just written, in the same transaction.
+  lembrar_hash(dataset_id, content_hash);
 }
 
 std::string ProjectStore::importar_dataframe(const RecordTable& frame, std::string_view name,

@@ -25,6 +25,9 @@ void escrever_json_legivel(const std::filesystem::path& arquivo, const Value& va
 Object ler_identidade(const std::filesystem::path& raiz);
 // A stored JSON text parsed as an object; "" counts as {}. Throws ValueError when it is not one.
 Object objeto_armazenado(std::string_view texto);
+// A texto_original cell that carries no text of its own (null or empty), so
+// a derivation fills it from the parent.
+bool sem_texto_proprio(const Value& v);
 // Extension in lower case, with its dot.
 std::string extensao_minuscula(const std::filesystem::path& arquivo);
 

@@ -1,5 +1,7 @@
 #include "services/stage_actions/acao_classificacao.h"
 
+#include <functional>
+
 #include "common/celula.h"
 #include "common/errors.h"
 #include "services/corpus/corpus.h"
@@ -27,53 +29,110 @@ RecordTable ler_dicionario_externo(const std::filesystem::path& caminho) {
 
 namespace {
 
+constexpr const char* NOME = "Classificação lexical";
+constexpr const char* ETAPA = "classificação lexical";
+
 Value membro_ou_vazio(const Object& o, std::string_view chave) {
   const Value& v = o.get(chave);
   return v.is_null() ? Value("") : v;
 }
 
+// Stores the version that `derivar` writes, with the provenance of the
+// dictionary applied, in one transaction with the outside dictionary's
+// registration. With a project and no outside file waiting, the active
+// dictionary is read again first: another screen may have saved a newer
+// version since this one was read.
+class RegistroDaClassificacao {
+ public:
+  RegistroDaClassificacao(ProjectStore* store, DicionarioDaClassificacao& dicionario)
+      : store_(store), dicionario_(dicionario), registra_(store && dicionario.origem_pendente) {
+    if (store_ && !registra_) {
+      info_ = store_->dicionario_ativo_info();
+      dicionario_.tabela = store_->dicionario_ativo();
+    }
+  }
+
+  using Derivar = std::function<std::optional<std::string>(const Object& parametros)>;
+  std::optional<std::string> gravar(const Acompanhamento& acompanhamento, const Derivar& derivar) {
+    GravacaoDaEtapa gravacao(store_);
+    Object fonte;
+    if (registra_) {
+      fonte = store_->registrar_fonte_auxiliar(*dicionario_.origem_pendente, "dicionário temático");
+      store_->salvar_dicionario(dicionario_.tabela,
+                                "Dicionário importado — " + dicionario_.origem_pendente->filename().string());
+      info_ = store_->dicionario_ativo_info();
+    } else if (!store_ || _texto(info_.get("dictionary_id")) == dicionario_.dicionario_da_fonte) {
+      fonte = dicionario_.fonte;
+    }
+    Object parametros{{"dicionario_linhas", static_cast<int64_t>(dicionario_.tabela.rows())},
+                      {"dicionario_id", membro_ou_vazio(info_, "dictionary_id")},
+                      {"dicionario_versao", membro_ou_vazio(info_, "version")},
+                      {"dicionario_hash", membro_ou_vazio(info_, "dictionary_hash")},
+                      {"dicionario_origem", membro_ou_vazio(fonte, "name")},
+                      {"dicionario_fonte_id", membro_ou_vazio(fonte, "source_id")},
+                      {"dicionario_fonte_hash", membro_ou_vazio(fonte, "hash")}};
+    std::optional<std::string> id = derivar(parametros);
+    acompanhamento.verificar();
+    gravacao.concluir();
+    // Only a committed registration ends the outside dictionary's wait: a
+    // failed run registers it again next time.
+    if (registra_) {
+      dicionario_.fonte = std::move(fonte);
+      dicionario_.dicionario_da_fonte = _texto(info_.get("dictionary_id"));
+      dicionario_.origem_pendente.reset();
+    }
+    return id;
+  }
+
+ private:
+  ProjectStore* store_;
+  DicionarioDaClassificacao& dicionario_;
+  bool registra_;
+  Object info_;
+};
+
+// Classifies one batch and counts what it gave.
+RecordTable classificar_contando(ClassificadorLexical& classificador, const RecordTable& corpus,
+                                 const Acompanhamento& acompanhamento, ResultadoClassificacao& r) {
+  RecordTable t = classificador.classificar(corpus, "texto", acompanhamento);
+  r.registros += t.rows();
+  r.classificados += contar_classificados(t);
+  return t;
+}
+
 }  // namespace
 
-ResultadoEtapa classificar_e_registrar(ProjectStore* store, const RecordTable& corpus,
-                                       const std::optional<std::string>& origem_id,
-                                       DicionarioDaClassificacao& dicionario, const Acompanhamento& acompanhamento) {
-  bool registra_dicionario = store && dicionario.origem_pendente;
-  Object info;
-  if (store && !registra_dicionario) {
-    // Another screen may have saved a newer version since this one was read.
-    info = store->dicionario_ativo_info();
-    dicionario.tabela = store->dicionario_ativo();
-  }
-  ResultadoEtapa r;
-  r.tabela = classificar_lexical(corpus, dicionario.tabela, "texto", acompanhamento.no_passo("Classificando"));
-  GravacaoDaEtapa gravacao(store);
-  Object fonte;
-  if (registra_dicionario) {
-    fonte = store->registrar_fonte_auxiliar(*dicionario.origem_pendente, "dicionário temático");
-    store->salvar_dicionario(dicionario.tabela,
-                             "Dicionário importado — " + dicionario.origem_pendente->filename().string());
-    info = store->dicionario_ativo_info();
-  } else if (!store || _texto(info.get("dictionary_id")) == dicionario.dicionario_da_fonte) {
-    fonte = dicionario.fonte;
-  }
-  Object parametros{{"dicionario_linhas", static_cast<int64_t>(dicionario.tabela.rows())},
-                    {"dicionario_id", membro_ou_vazio(info, "dictionary_id")},
-                    {"dicionario_versao", membro_ou_vazio(info, "version")},
-                    {"dicionario_hash", membro_ou_vazio(info, "dictionary_hash")},
-                    {"dicionario_origem", membro_ou_vazio(fonte, "name")},
-                    {"dicionario_fonte_id", membro_ou_vazio(fonte, "source_id")},
-                    {"dicionario_fonte_hash", membro_ou_vazio(fonte, "hash")}};
-  r.dataset_id = criar_derivado(store, r.tabela, "Classificação lexical", "classificação lexical", parametros, "",
-                                origem_id, acompanhamento.no_passo("Gravando"));
-  acompanhamento.verificar();
-  gravacao.concluir();
-  // Only a committed registration ends the outside dictionary's wait: a failed
-  // run registers it again next time.
-  if (registra_dicionario) {
-    dicionario.fonte = std::move(fonte);
-    dicionario.dicionario_da_fonte = _texto(info.get("dictionary_id"));
-    dicionario.origem_pendente.reset();
-  }
+ResultadoClassificacao classificar_e_registrar(ProjectStore* store, const RecordTable& corpus,
+                                               const std::optional<std::string>& origem_id,
+                                               DicionarioDaClassificacao& dicionario,
+                                               const Acompanhamento& acompanhamento) {
+  RegistroDaClassificacao registro(store, dicionario);
+  ClassificadorLexical classificador(dicionario.tabela);
+  ResultadoClassificacao r;
+  r.tabela = classificar_contando(classificador, corpus, acompanhamento.no_passo("Classificando"), r);
+  classificador.registrar();
+  r.dataset_id = registro.gravar(acompanhamento, [&](const Object& parametros) {
+    return criar_derivado(store, r.tabela, NOME, ETAPA, parametros, "", origem_id, acompanhamento.no_passo("Gravando"));
+  });
+  return r;
+}
+
+ResultadoClassificacao classificar_dataset_e_registrar(ProjectStore& store, const std::string& dataset_id,
+                                                       DicionarioDaClassificacao& dicionario,
+                                                       const Acompanhamento& acompanhamento, size_t linhas_por_lote) {
+  RegistroDaClassificacao registro(&store, dicionario);
+  ClassificadorLexical classificador(dicionario.tabela);
+  ResultadoClassificacao r;
+  const Acompanhamento classificando = acompanhamento.no_passo("Classificando");
+  r.dataset_id = registro.gravar(acompanhamento, [&](const Object& parametros) {
+    return store.criar_dataset_derivado_em_lotes(
+        dataset_id,
+        [&](const RecordTable& lote, size_t antes, size_t total) {
+          return classificar_contando(classificador, lote, classificando.na_parte(antes, total), r);
+        },
+        NOME, ETAPA, parametros, "", acompanhamento.no_passo("Gravando"), linhas_por_lote);
+  });
+  classificador.registrar();
   return r;
 }
 

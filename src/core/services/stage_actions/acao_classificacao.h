@@ -9,11 +9,10 @@
 #include "common/acompanhamento.h"
 #include "common/record_table.h"
 #include "common/value.h"
+#include "services/project_store/project_store.h"
 #include "services/stage_actions/resultado_etapa.h"
 
 namespace corvela {
-
-class ProjectStore;
 
 struct DicionarioDaClassificacao {
   RecordTable tabela;
@@ -30,13 +29,25 @@ DicionarioDaClassificacao dicionario_inicial(ProjectStore* store);
 // Reads an outside dictionary file; it must have `categoria` and `termo`.
 RecordTable ler_dicionario_externo(const std::filesystem::path& caminho);
 
+// The stored version with the rows classified and those with a category.
+struct ResultadoClassificacao : ResultadoEtapa {
+  size_t registros = 0;
+  size_t classificados = 0;
+};
+
 // With a project and no outside file waiting, the active dictionary is read
 // again first, so that the version applied is the version recorded. A stop
 // through `acompanhamento` stores nothing.
-ResultadoEtapa classificar_e_registrar(ProjectStore* store, const RecordTable& corpus,
-                                       const std::optional<std::string>& origem_id,
-                                       DicionarioDaClassificacao& dicionario,
-                                       const Acompanhamento& acompanhamento = {});
+ResultadoClassificacao classificar_e_registrar(ProjectStore* store, const RecordTable& corpus,
+                                               const std::optional<std::string>& origem_id,
+                                               DicionarioDaClassificacao& dicionario,
+                                               const Acompanhamento& acompanhamento = {});
+// The same for a stored version, read and written batch by batch: the
+// classified table is never held whole, and the result carries none.
+ResultadoClassificacao classificar_dataset_e_registrar(ProjectStore& store, const std::string& dataset_id,
+                                                       DicionarioDaClassificacao& dicionario,
+                                                       const Acompanhamento& acompanhamento = {},
+                                                       size_t linhas_por_lote = LINHAS_POR_LOTE_LIDO);
 
 // Rows whose `categorias_lexicais` is not "não classificado".
 size_t contar_classificados(const RecordTable& classificado);

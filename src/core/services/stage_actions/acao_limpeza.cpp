@@ -111,10 +111,36 @@ RecordTable editar_sugestao_limpeza(const RecordTable& sugestoes, size_t linha, 
   return t;
 }
 
+namespace {
+
+constexpr const char* NOME = "Limpeza e anonimização";
+constexpr const char* ETAPA = "limpeza e anonimização";
+constexpr const char* MSG_SEM_CORPUS = "Selecione um corpus antes de processar.";
+
+Object parametros_da_limpeza(bool remover_urls, bool anonimizar, bool revisao) {
+  Object parametros{{"remover_urls", remover_urls},
+                    {"remover_emails", true},
+                    {"anonimizar", anonimizar},
+                    {"revisao_sugestoes", revisao}};
+  if (anonimizar) parametros.set("pseudonimizacao", ESQUEMA_PSEUDONIMO);
+  return parametros;
+}
+
+// The researcher's confirmation of a direct cleaning, on every record of the parent.
+void confirmar_processamento(ProjectStore& store, const std::string& origem_id, const RecordTable& linhas,
+                             const Acompanhamento& acompanhamento) {
+  const std::string pesquisador = store.info().researcher;
+  store.registrar_decisoes_humanas(origem_id, linhas, pesquisador.empty() ? "não informado" : pesquisador, "confirmada",
+                                   "Confirmação explícita do processamento determinístico pelo botão Processar corpus.",
+                                   acompanhamento.no_passo("Registrando decisões"));
+}
+
+}  // namespace
+
 ResultadoEtapa processar_limpeza(ProjectStore* store, RecordTable corpus, const std::optional<std::string>& origem_id,
                                  bool remover_urls, bool anonimizar, const RecordTable* sugestoes,
                                  const Acompanhamento& acompanhamento) {
-  if (corpus.empty()) throw ValueError("Selecione um corpus antes de processar.");
+  if (corpus.empty()) throw ValueError(MSG_SEM_CORPUS);
   if (sugestoes) exigir_mesma_anonimizacao(*sugestoes, anonimizar);
   ResultadoEtapa r;
   acompanhamento.verificar();
@@ -122,25 +148,50 @@ ResultadoEtapa processar_limpeza(ProjectStore* store, RecordTable corpus, const 
                        : limpar_anonimizar(corpus, remover_urls, anonimizar, segredo_da_limpeza(store, anonimizar),
                                            "texto", true, acompanhamento.no_passo("Limpando"));
   corpus = RecordTable();
-  Object parametros{{"remover_urls", remover_urls},
-                    {"remover_emails", true},
-                    {"anonimizar", anonimizar},
-                    {"revisao_sugestoes", sugestoes != nullptr}};
-  if (anonimizar) parametros.set("pseudonimizacao", ESQUEMA_PSEUDONIMO);
   GravacaoDaEtapa gravacao(store);
-  r.dataset_id = criar_derivado(store, r.tabela, "Limpeza e anonimização", "limpeza e anonimização", parametros, "",
-                                origem_id, acompanhamento.no_passo("Gravando"));
+  r.dataset_id = criar_derivado(store, r.tabela, NOME, ETAPA,
+                                parametros_da_limpeza(remover_urls, anonimizar, sugestoes != nullptr), "", origem_id,
+                                acompanhamento.no_passo("Gravando"));
   if (!store) return r;
-  std::string pesquisador = store->info().researcher;
-  const Acompanhamento decisoes = acompanhamento.no_passo("Registrando decisões");
   if (sugestoes && r.dataset_id) {
-    store->registrar_decisoes_humanas(*r.dataset_id, *sugestoes, pesquisador, "aceita",
-                                      "Aceitação explícita das sugestões de limpeza na interface.", decisoes);
+    store->registrar_decisoes_humanas(*r.dataset_id, *sugestoes, store->info().researcher, "aceita",
+                                      "Aceitação explícita das sugestões de limpeza na interface.",
+                                      acompanhamento.no_passo("Registrando decisões"));
   } else if (origem_id) {
-    store->registrar_decisoes_humanas(
-        *origem_id, r.tabela, pesquisador.empty() ? "não informado" : pesquisador, "confirmada",
-        "Confirmação explícita do processamento determinístico pelo botão Processar corpus.", decisoes);
+    confirmar_processamento(*store, *origem_id, r.tabela, acompanhamento);
   }
+  acompanhamento.verificar();
+  gravacao.concluir();
+  return r;
+}
+
+ResultadoLimpeza limpar_dataset_e_registrar(ProjectStore& store, const std::string& dataset_id, bool remover_urls,
+                                            bool anonimizar, const Acompanhamento& acompanhamento,
+                                            size_t linhas_por_lote) {
+  if (store.contar_registros(dataset_id) <= 0) throw ValueError(MSG_SEM_CORPUS);
+  acompanhamento.verificar();
+  const SegredoPseudonimo segredo = segredo_da_limpeza(&store, anonimizar);
+  const Acompanhamento limpando = acompanhamento.no_passo("Limpando");
+  // Only the identifiers are kept, for the researcher's confirmation of every record.
+  std::vector<Value> ids;
+  ResultadoLimpeza r;
+  GravacaoDaEtapa gravacao(&store);
+  r.dataset_id = store.criar_dataset_derivado_em_lotes(
+      dataset_id,
+      [&](const RecordTable& lote, size_t antes, size_t total) {
+        RecordTable limpo =
+            limpar_anonimizar(lote, remover_urls, anonimizar, segredo, "texto", false, limpando.na_parte(antes, total));
+        const auto& do_lote = limpo.column("record_id").cells;
+        ids.insert(ids.end(), do_lote.begin(), do_lote.end());
+        return limpo;
+      },
+      NOME, ETAPA, parametros_da_limpeza(remover_urls, anonimizar, false), "", acompanhamento.no_passo("Gravando"),
+      linhas_por_lote);
+  r.registros = ids.size();
+  registrar_limpeza(r.registros, remover_urls, anonimizar);
+  RecordTable linhas;
+  linhas.set_column("record_id", std::move(ids), dtype::OBJECT);
+  confirmar_processamento(store, dataset_id, linhas, acompanhamento);
   acompanhamento.verificar();
   gravacao.concluir();
   return r;

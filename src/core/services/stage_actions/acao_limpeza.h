@@ -9,11 +9,10 @@
 #include "common/acompanhamento.h"
 #include "common/record_table.h"
 #include "services/corpus/limpeza_pseudonimo.h"
+#include "services/project_store/project_store.h"
 #include "services/stage_actions/resultado_etapa.h"
 
 namespace corvela {
-
-class ProjectStore;
 
 // The key the cleaning pseudonymises authors with when `anonimizar`: the
 // project's, or without a project one of this call only (nothing is stored
@@ -56,5 +55,15 @@ RecordTable editar_sugestao_limpeza(const RecordTable& sugestoes, size_t linha, 
 ResultadoEtapa processar_limpeza(ProjectStore* store, RecordTable corpus, const std::optional<std::string>& origem_id,
                                  bool remover_urls, bool anonimizar, const RecordTable* sugestoes = nullptr,
                                  const Acompanhamento& acompanhamento = {});
+
+struct ResultadoLimpeza : ResultadoEtapa {
+  size_t registros = 0;
+};
+// The direct cleaning of a stored version, read, cleaned and written batch by
+// batch: the cleaned table is never held whole, and the result carries none.
+// Stores what processar_limpeza stores for that version loaded whole.
+ResultadoLimpeza limpar_dataset_e_registrar(ProjectStore& store, const std::string& dataset_id, bool remover_urls,
+                                            bool anonimizar, const Acompanhamento& acompanhamento = {},
+                                            size_t linhas_por_lote = LINHAS_POR_LOTE_LIDO);
 
 }  // namespace corvela
