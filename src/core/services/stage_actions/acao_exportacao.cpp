@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/unicode.h"
+#include "services/corpus/corpus_em_lotes.h"
 #include "services/corpus/exportacao.h"
 #include "services/corpus/limpeza.h"
 #include "services/project_store/project_store.h"
@@ -53,20 +54,25 @@ std::string formato_por_nome_curto(std::string_view nome) {
   nao_suportado(nome);
 }
 
-std::vector<std::string> colunas_identificaveis(const RecordTable& corpus) {
+std::vector<std::string> colunas_identificaveis(const std::vector<std::string>& colunas) {
+  auto tem = [&](std::string_view c) { return std::find(colunas.begin(), colunas.end(), c) != colunas.end(); };
   std::vector<std::string> achadas;
   // The author columns the cleaning pseudonymises, and what leads to a comment or keeps its unedited text.
   for (const std::string& c : COLUNAS_IDENTIDADE)
-    if (corpus.has_column(c)) achadas.push_back(c);
+    if (tem(c)) achadas.push_back(c);
   for (const char* c : {"video_id", "comment_id", "text_original", "texto_original"})
-    if (corpus.has_column(c)) achadas.emplace_back(c);
+    if (tem(c)) achadas.emplace_back(c);
   std::sort(achadas.begin(), achadas.end());
   return achadas;
 }
 
+std::vector<std::string> colunas_identificaveis(const RecordTable& corpus) {
+  return colunas_identificaveis(corpus.column_names());
+}
+
 bool admite_protecao_de_formulas(std::string_view formato) { return formato == "CSV" || formato == "QDA Miner Lite"; }
 
-ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
+ResultadoExportacao exportar_e_registrar(ProjectStore* store, const CorpusEmLotes& corpus,
                                          const std::optional<std::string>& origem_id, std::string_view formato,
                                          const std::filesystem::path& destino, OpcoesExportacao opcoes,
                                          const Acompanhamento& acompanhamento) {
@@ -94,6 +100,21 @@ ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable&
   }
   if (store && origem_id) store->registrar_exportacao(*origem_id, formato, r.arquivo, parametros, exportado.hash);
   return r;
+}
+
+ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
+                                         const std::optional<std::string>& origem_id, std::string_view formato,
+                                         const std::filesystem::path& destino, OpcoesExportacao opcoes,
+                                         const Acompanhamento& acompanhamento) {
+  return exportar_e_registrar(store, CorpusEmLotes::da_tabela(corpus), origem_id, formato, destino, opcoes,
+                              acompanhamento);
+}
+
+ResultadoExportacao exportar_e_registrar(ProjectStore& store, const std::string& dataset_id, std::string_view formato,
+                                         const std::filesystem::path& destino, OpcoesExportacao opcoes,
+                                         const Acompanhamento& acompanhamento) {
+  return exportar_e_registrar(&store, CorpusEmLotes::do_projeto(store, dataset_id), dataset_id, formato, destino,
+                              opcoes, acompanhamento);
 }
 
 }  // namespace corvela

@@ -12,6 +12,7 @@
 
 namespace corvela {
 
+class CorpusEmLotes;
 class ProjectStore;
 
 // Display names in the order offered: "Iramuteq", "QDA Miner Lite", "CSV", "Excel", "JSON",
@@ -25,6 +26,8 @@ std::string formato_por_nome_curto(std::string_view nome);
 
 // Columns that may identify people or sources, sorted alphabetically.
 std::vector<std::string> colunas_identificaveis(const RecordTable& corpus);
+// The same among column names (a stored version's, before any record is read).
+std::vector<std::string> colunas_identificaveis(const std::vector<std::string>& colunas);
 
 // True for the formats a spreadsheet opens as plain cells ("CSV", "QDA Miner
 // Lite"), where a text can become a live formula; the workbook writes texts
@@ -54,6 +57,15 @@ struct ResultadoExportacao {
 // alone stops only before it starts).
 ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                          const std::optional<std::string>& origem_id, std::string_view formato,
+                                         const std::filesystem::path& destino, OpcoesExportacao opcoes = {},
+                                         const Acompanhamento& acompanhamento = {});
+// The same from a corpus read batch by batch.
+ResultadoExportacao exportar_e_registrar(ProjectStore* store, const CorpusEmLotes& corpus,
+                                         const std::optional<std::string>& origem_id, std::string_view formato,
+                                         const std::filesystem::path& destino, OpcoesExportacao opcoes = {},
+                                         const Acompanhamento& acompanhamento = {});
+// A stored version, read from the store batch by batch, never whole.
+ResultadoExportacao exportar_e_registrar(ProjectStore& store, const std::string& dataset_id, std::string_view formato,
                                          const std::filesystem::path& destino, OpcoesExportacao opcoes = {},
                                          const Acompanhamento& acompanhamento = {});
 

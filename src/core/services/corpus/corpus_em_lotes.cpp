@@ -1,0 +1,52 @@
+#include "services/corpus/corpus_em_lotes.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "services/project_store/project_store.h"
+
+namespace corvela {
+
+CorpusEmLotes CorpusEmLotes::da_tabela(const RecordTable& tabela, size_t linhas_por_lote) {
+  auto percorrer = [&tabela, linhas_por_lote](const ReceberLote& receber, const std::vector<std::string>*) {
+    if (linhas_por_lote == 0 || tabela.rows() <= linhas_por_lote) {
+      receber(tabela, 0);
+      return;
+    }
+    for (size_t inicio = 0; inicio < tabela.rows(); inicio += linhas_por_lote) {
+      std::vector<size_t> linhas(std::min(linhas_por_lote, tabela.rows() - inicio));
+      std::iota(linhas.begin(), linhas.end(), inicio);
+      receber(tabela.take(linhas), inicio);
+    }
+  };
+  return CorpusEmLotes(percorrer, tabela.column_names(), tabela.rows());
+}
+
+CorpusEmLotes CorpusEmLotes::do_projeto(ProjectStore& store, std::string dataset_id, size_t linhas_por_lote) {
+  const size_t por_lote = linhas_por_lote ? linhas_por_lote : LINHAS_POR_LOTE_LIDO;
+  auto percorrer = [&store, id = dataset_id, por_lote](const ReceberLote& receber, const std::vector<std::string>* so) {
+    size_t primeira = 0;
+    store.ler_em_lotes(
+        id,
+        [&](RecordTable&& lote) {
+          receber(lote, primeira);
+          primeira += lote.rows();
+        },
+        so, por_lote);
+    // No record, no batch: the columns and types still come as a whole load gives them.
+    if (primeira == 0) receber(so ? store.carregar_colunas(id, *so) : store.carregar_dataset(id), 0);
+  };
+  std::vector<std::string> colunas = store.colunas_dataset(dataset_id);
+  const auto linhas = static_cast<size_t>(store.contar_registros(dataset_id));
+  return CorpusEmLotes(percorrer, std::move(colunas), linhas);
+}
+
+bool CorpusEmLotes::tem_coluna(std::string_view nome) const {
+  return std::find(colunas_.begin(), colunas_.end(), nome) != colunas_.end();
+}
+
+void CorpusEmLotes::percorrer(const ReceberLote& receber, const std::vector<std::string>* so) const {
+  percorrer_(receber, so);
+}
+
+}  // namespace corvela
