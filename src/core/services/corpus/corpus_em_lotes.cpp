@@ -37,7 +37,8 @@ CorpusEmLotes CorpusEmLotes::do_projeto(ProjectStore& store, std::string dataset
     if (primeira == 0) receber(so ? store.carregar_colunas(id, *so) : store.carregar_dataset(id), 0);
   };
   std::vector<std::string> colunas = store.colunas_dataset(dataset_id);
-  const auto linhas = static_cast<size_t>(store.contar_registros(dataset_id));
+  // The count checked against the records: a forged one is refused before anything is written.
+  const auto linhas = static_cast<size_t>(store.contar_registros_filtrados(dataset_id));
   return CorpusEmLotes(percorrer, std::move(colunas), linhas);
 }
 
