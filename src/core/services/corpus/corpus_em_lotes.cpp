@@ -1,6 +1,7 @@
 #include "services/corpus/corpus_em_lotes.h"
 
 #include <algorithm>
+#include <future>
 #include <numeric>
 
 #include "services/project_store/project_store.h"
@@ -26,13 +27,21 @@ CorpusEmLotes CorpusEmLotes::do_projeto(ProjectStore& store, std::string dataset
   const size_t por_lote = linhas_por_lote ? linhas_por_lote : LINHAS_POR_LOTE_LIDO;
   auto percorrer = [&store, id = dataset_id, por_lote](const ReceberLote& receber, const std::vector<std::string>* so) {
     size_t primeira = 0;
+    // The store reads the next batch while the writer takes this one, on a
+    // thread of its own; a batch goes only once the one before is done, and
+    // a writer's failure stops the read at the next batch.
+    std::future<void> escrevendo;
     store.ler_em_lotes(
         id,
         [&](RecordTable&& lote) {
-          receber(lote, primeira);
-          primeira += lote.rows();
+          if (escrevendo.valid()) escrevendo.get();
+          const size_t linhas = lote.rows();
+          escrevendo =
+              std::async(std::launch::async, [&receber, lote = std::move(lote), primeira] { receber(lote, primeira); });
+          primeira += linhas;
         },
         so, por_lote);
+    if (escrevendo.valid()) escrevendo.get();
     // No record, no batch: the columns and types still come as a whole load gives them.
     if (primeira == 0) receber(so ? store.carregar_colunas(id, *so) : store.carregar_dataset(id), 0);
   };
