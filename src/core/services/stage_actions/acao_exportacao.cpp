@@ -54,20 +54,15 @@ std::string formato_por_nome_curto(std::string_view nome) {
   nao_suportado(nome);
 }
 
-std::vector<std::string> colunas_identificaveis(const std::vector<std::string>& colunas) {
-  auto tem = [&](std::string_view c) { return std::find(colunas.begin(), colunas.end(), c) != colunas.end(); };
+std::vector<std::string> colunas_identificaveis(const RecordTable& corpus) {
   std::vector<std::string> achadas;
   // The author columns the cleaning pseudonymises, and what leads to a comment or keeps its unedited text.
   for (const std::string& c : COLUNAS_IDENTIDADE)
-    if (tem(c)) achadas.push_back(c);
+    if (corpus.has_column(c)) achadas.push_back(c);
   for (const char* c : {"video_id", "comment_id", "text_original", "texto_original"})
-    if (tem(c)) achadas.emplace_back(c);
+    if (corpus.has_column(c)) achadas.emplace_back(c);
   std::sort(achadas.begin(), achadas.end());
   return achadas;
-}
-
-std::vector<std::string> colunas_identificaveis(const RecordTable& corpus) {
-  return colunas_identificaveis(corpus.column_names());
 }
 
 bool admite_protecao_de_formulas(std::string_view formato) { return formato == "CSV" || formato == "QDA Miner Lite"; }

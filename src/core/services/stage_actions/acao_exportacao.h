@@ -26,8 +26,6 @@ std::string formato_por_nome_curto(std::string_view nome);
 
 // Columns that may identify people or sources, sorted alphabetically.
 std::vector<std::string> colunas_identificaveis(const RecordTable& corpus);
-// The same among column names (a stored version's, before any record is read).
-std::vector<std::string> colunas_identificaveis(const std::vector<std::string>& colunas);
 
 // True for the formats a spreadsheet opens as plain cells ("CSV", "QDA Miner
 // Lite"), where a text can become a live formula; the workbook writes texts
