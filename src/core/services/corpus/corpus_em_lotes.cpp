@@ -51,10 +51,6 @@ CorpusEmLotes CorpusEmLotes::do_projeto(ProjectStore& store, std::string dataset
   return CorpusEmLotes(percorrer, std::move(colunas), linhas);
 }
 
-bool CorpusEmLotes::tem_coluna(std::string_view nome) const {
-  return std::find(colunas_.begin(), colunas_.end(), nome) != colunas_.end();
-}
-
 void CorpusEmLotes::percorrer(const ReceberLote& receber, const std::vector<std::string>* so) const {
   percorrer_(receber, so);
 }

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/record_table.h"
@@ -29,7 +28,6 @@ class CorpusEmLotes {
 
   // The column names every batch has, in their order.
   const std::vector<std::string>& colunas() const { return colunas_; }
-  bool tem_coluna(std::string_view nome) const;
   size_t linhas() const { return linhas_; }
 
   // Every batch in row order; an empty corpus comes as one empty batch with
