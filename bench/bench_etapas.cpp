@@ -154,7 +154,7 @@ void executar_acao(const std::string& acao, const fs::path& pasta) {
     explorar_e_registrar(store.get(), ler_coluna(store.get(), d.dataset_id, p.coluna_texto), ativo, p, "", janela);
   } else if (acao == "exportar-csv" || acao == "exportar-iramuteq" || acao == "exportar-qdpx") {
     std::string curto = acao.substr(acao.find('-') + 1);
-    exportar_e_registrar(store.get(), corpus_ativo(*store), ativo, formato_por_nome_curto(curto),
+    exportar_e_registrar(*store, ativo, formato_por_nome_curto(curto),
                          pasta / ("saida" + extensao_do_formato(formato_por_nome_curto(curto))), {}, janela);
   } else if (acao == "redes") {
     calcular_e_exportar_rede(*store, {}, FormatoRede::Gexf, pasta / "rede.gexf");

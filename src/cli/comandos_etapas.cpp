@@ -171,14 +171,17 @@ int exportar(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
   std::string formato = formato_por_nome_curto(a.obrigatorio("formato"));
   OpcoesExportacao opcoes = opcoes_de_exportacao(a, formato);
-  CorpusAtivo c = corpus_do_projeto(*store, a.valor_ou("dataset", ""));
-  auto r = exportar_e_registrar(store.get(), c.tabela, c.dataset_id, formato, a.obrigatorio("saida"), opcoes);
+  // Read by the export itself batch by batch, never held whole.
+  const std::string dataset = a.valor_ou("dataset", store->active_dataset_id());
+  const int64_t registros = store->dataset_exists(dataset) ? store->contar_registros_filtrados(dataset) : 0;
+  if (registros == 0) throw ValueError("Ainda não há dataset ativo com registros.");
+  auto r = exportar_e_registrar(*store, dataset, formato, a.obrigatorio("saida"), opcoes);
   auto vazios = static_cast<int64_t>(r.textos_vazios_omitidos);
   auto sem_letras = static_cast<int64_t>(r.textos_sem_letras_omitidos);
   if (r.qda) return imprimir_exportacao_qda(a, s, r.arquivo, *r.qda);
   if (a.json()) {
     Object saida{{"arquivo", r.arquivo.string()},
-                 {"registros", static_cast<int64_t>(c.tabela.rows())},
+                 {"registros", registros},
                  {"textos_vazios_omitidos", vazios},
                  {"textos_sem_letras_omitidos", sem_letras}};
     if (admite_protecao_de_formulas(formato)) saida.set("proteger_formulas", opcoes.proteger_formulas);

@@ -61,8 +61,8 @@ struct Rodada {
 
 }  // namespace
 
-void ArquivoSaida::escrever_linhas(size_t linhas, const FormatarLinhas& formatar,
-                                   const Acompanhamento& acompanhamento) {
+void ArquivoSaida::escrever_linhas(size_t linhas, const FormatarLinhas& formatar, const Acompanhamento& acompanhamento,
+                                   size_t primeira, size_t total) {
   constexpr size_t kRodada = 1 << 15;
   descarregar();
   // Two rounds' buffers: the disk and the hash take one round on a thread of
@@ -74,7 +74,7 @@ void ArquivoSaida::escrever_linhas(size_t linhas, const FormatarLinhas& formatar
     Rodada& rodada = rodadas[n % 2];
     rodada.formatar(base, std::min(kRodada, linhas - base), formatar);
     if (gravando.valid()) gravando.get();
-    acompanhamento.avancar(std::min(base + kRodada, linhas), linhas);
+    acompanhamento.avancar(primeira + std::min(base + kRodada, linhas), std::max(total, primeira + linhas));
     gravando = std::async(std::launch::async, [this, &rodada] {
       for (size_t inicio : rodada.da_rodada) gravar(rodada.partes[inicio]);
     });

@@ -33,8 +33,11 @@ class ArquivoSaida {
   // over every core, and each round is written while the next is formatted:
   // a million rows format in parallel while memory holds two rounds.
   // `acompanhamento` hears of the rows formatted and may stop between rounds.
+  // Called once per batch when the rows come a batch at a time: `primeira`
+  // and `total` place the batch in the whole file for `acompanhamento`.
   using FormatarLinhas = std::function<void(size_t inicio, size_t fim, std::string& out)>;
-  void escrever_linhas(size_t linhas, const FormatarLinhas& formatar, const Acompanhamento& acompanhamento = {});
+  void escrever_linhas(size_t linhas, const FormatarLinhas& formatar, const Acompanhamento& acompanhamento = {},
+                       size_t primeira = 0, size_t total = 0);
   // Writes everything, closes the temporary and renames it over the file; a
   // failure here is a FileError too. Without it the temporary is removed.
   void fechar();

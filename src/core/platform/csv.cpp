@@ -393,46 +393,71 @@ CsvLido previa_do_csv(const std::filesystem::path& caminho, const OpcoesLeituraC
   return lido;
 }
 
-std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho, OpcoesCsv opcoes,
-                         const Acompanhamento& acompanhamento) {
-  ArquivoSaida saida(caminho);
-  const auto& colunas = tabela.columns();
-  // A line holding one empty field is quoted so that it is not a blank line.
-  auto fim_de_linha = [&](std::string& out, size_t inicio) {
-    if (colunas.size() == 1 && out.size() == inicio) out += "\"\"";
-    out += '\n';
-  };
-  std::string& cabecalho = saida.buffer();
+namespace {
+
+// A line holding one empty field is quoted so that it is not a blank line.
+void fim_de_linha(std::string& out, size_t inicio, size_t colunas) {
+  if (colunas == 1 && out.size() == inicio) out += "\"\"";
+  out += '\n';
+}
+
+}  // namespace
+
+EscritorCsv::EscritorCsv(const std::filesystem::path& caminho, std::vector<std::string> colunas, OpcoesCsv opcoes)
+    : saida_(std::make_unique<ArquivoSaida>(caminho)), colunas_(std::move(colunas)), opcoes_(opcoes) {
+  std::string& cabecalho = saida_->buffer();
   cabecalho += kBom;
   size_t inicio = cabecalho.size();
-  for (size_t c = 0; c < colunas.size(); ++c) {
+  for (size_t c = 0; c < colunas_.size(); ++c) {
     if (c) cabecalho += ',';
-    anexar_campo_de_texto(cabecalho, colunas[c].name, opcoes);
+    anexar_campo_de_texto(cabecalho, colunas_[c], opcoes_);
   }
-  fim_de_linha(cabecalho, inicio);
-  saida.escrever_linhas(
-      tabela.rows(),
-      [&](size_t primeira, size_t fim, std::string& out) {
+  fim_de_linha(cabecalho, inicio, colunas_.size());
+}
+
+EscritorCsv::~EscritorCsv() = default;
+
+void EscritorCsv::escrever(const RecordTable& lote, const Acompanhamento& acompanhamento, size_t primeira,
+                           size_t total) {
+  std::vector<const Column*> colunas;
+  for (const std::string& nome : colunas_) {
+    int c = lote.column_index(nome);
+    colunas.push_back(c < 0 ? nullptr : &lote.columns()[static_cast<size_t>(c)]);
+  }
+  saida_->escrever_linhas(
+      lote.rows(),
+      [&](size_t inicio, size_t fim, std::string& out) {
         std::string celula;
-        for (size_t l = primeira; l < fim; ++l) {
+        for (size_t l = inicio; l < fim; ++l) {
           size_t inicio_linha = out.size();
           for (size_t c = 0; c < colunas.size(); ++c) {
             if (c) out += ',';
-            const Value& v = colunas[c].cells[l];
+            if (!colunas[c]) continue;
+            const Value& v = colunas[c]->cells[l];
             if (v.is_text()) {
-              anexar_campo_de_texto(out, v.as_text(), opcoes);
+              anexar_campo_de_texto(out, v.as_text(), opcoes_);
             } else if (!v.is_null()) {
               celula.clear();
               anexar_texto(celula, v);
               anexar_campo(out, celula);
             }
           }
-          fim_de_linha(out, inicio_linha);
+          fim_de_linha(out, inicio_linha, colunas.size());
         }
       },
-      acompanhamento);
-  saida.fechar();
-  return saida.hash();
+      acompanhamento, primeira, total);
+}
+
+std::string EscritorCsv::concluir() {
+  saida_->fechar();
+  return saida_->hash();
+}
+
+std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho, OpcoesCsv opcoes,
+                         const Acompanhamento& acompanhamento) {
+  EscritorCsv escritor(caminho, tabela.column_names(), opcoes);
+  escritor.escrever(tabela, acompanhamento);
+  return escritor.concluir();
 }
 
 }  // namespace corvela

@@ -3,7 +3,9 @@
 // line breaks enclosed in double quotes (quotes doubled inside). Written with
 // commas; read with the separator the file uses.
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/acompanhamento.h"
 #include "common/record_table.h"
@@ -44,5 +46,25 @@ struct OpcoesCsv {
 };
 std::string escrever_csv(const RecordTable& tabela, const std::filesystem::path& caminho, OpcoesCsv opcoes = {},
                          const Acompanhamento& acompanhamento = {});
+
+class ArquivoSaida;
+
+// The same file a batch of rows at a time: the header from the column names,
+// each batch's rows (its columns found by name; one it lacks is empty), and
+// `concluir`, which replaces the destination and returns the SHA-256.
+class EscritorCsv {
+ public:
+  EscritorCsv(const std::filesystem::path& caminho, std::vector<std::string> colunas, OpcoesCsv opcoes = {});
+  ~EscritorCsv();
+  // `primeira` and `total` place the batch in the file for `acompanhamento`.
+  void escrever(const RecordTable& lote, const Acompanhamento& acompanhamento = {}, size_t primeira = 0,
+                size_t total = 0);
+  std::string concluir();
+
+ private:
+  std::unique_ptr<ArquivoSaida> saida_;
+  std::vector<std::string> colunas_;
+  OpcoesCsv opcoes_;
+};
 
 }  // namespace corvela

@@ -133,66 +133,91 @@ bool escrever_celula(lxw_worksheet* planilha, lxw_row_t linha, lxw_col_t coluna,
   return true;
 }
 
-// Every row, the header first; returns how many rows have a cell.
-size_t escrever_linhas(lxw_worksheet* planilha, const RecordTable& tabela, const Acompanhamento& acompanhamento) {
-  std::string texto;
-  const auto& colunas = tabela.columns();
-  size_t com_celulas = 0;
-  bool alguma = false;
-  for (size_t c = 0; c < colunas.size(); ++c)
-    alguma |= escrever_celula(planilha, 0, static_cast<lxw_col_t>(c), Value(colunas[c].name), texto, colunas[c].name);
-  com_celulas += alguma;
-  for (size_t l = 0; l < tabela.rows(); ++l) {
-    alguma = false;
-    for (size_t c = 0; c < colunas.size(); ++c)
-      alguma |= escrever_celula(planilha, static_cast<lxw_row_t>(l + 1), static_cast<lxw_col_t>(c), colunas[c].cells[l],
-                                texto, colunas[c].name);
-    com_celulas += alguma;
-    if ((l + 1) % LINHAS_POR_LOTE == 0 || l + 1 == tabela.rows()) acompanhamento.avancar(l + 1, tabela.rows());
-  }
-  return com_celulas;
-}
-
 }  // namespace
 
-void escrever_xlsx(const RecordTable& tabela, const std::filesystem::path& caminho, const std::string& nome_planilha,
-                   const Acompanhamento& acompanhamento) {
-  if (tabela.rows() + 1 > kMaxLinhas)
-    throw ValueError("Uma planilha do Excel comporta no máximo " + std::to_string(kMaxLinhas - 1) +
-                     " registros; a tabela tem " + std::to_string(tabela.rows()) + ".");
-  if (tabela.cols() > kMaxColunas)
-    throw ValueError("Uma planilha do Excel comporta no máximo " + std::to_string(kMaxColunas) + " colunas.");
-  SaidaAtomica saida(caminho);
-  lxw_workbook_options opcoes{};
-  opcoes.constant_memory = LXW_TRUE;
+struct EscritorXlsx::Livro {
+  std::filesystem::path caminho;
+  std::vector<std::string> colunas;
+  size_t linhas;
+  SaidaAtomica saida;
   std::unique_ptr<lxw_workbook, DescartarWorkbook> livro;
   lxw_worksheet* planilha = nullptr;
+  size_t com_celulas = 0;  // rows with a cell, the header included
+  std::string texto;
+};
+
+EscritorXlsx::EscritorXlsx(const std::filesystem::path& caminho, std::vector<std::string> colunas, size_t linhas,
+                           const std::string& nome_planilha) {
+  if (linhas + 1 > kMaxLinhas)
+    throw ValueError("Uma planilha do Excel comporta no máximo " + std::to_string(kMaxLinhas - 1) +
+                     " registros; a tabela tem " + std::to_string(linhas) + ".");
+  if (colunas.size() > kMaxColunas)
+    throw ValueError("Uma planilha do Excel comporta no máximo " + std::to_string(kMaxColunas) + " colunas.");
+  livro_.reset(new Livro{caminho, std::move(colunas), linhas, SaidaAtomica(caminho), {}, nullptr, 0, {}});
+  lxw_workbook_options opcoes{};
+  opcoes.constant_memory = LXW_TRUE;
   {
     auto silencio = silenciar_biblioteca();
     errno = 0;
-    livro.reset(workbook_new_opt(saida.temporario().c_str(), &opcoes));
-    if (!livro)
+    livro_->livro.reset(workbook_new_opt(livro_->saida.temporario().c_str(), &opcoes));
+    if (!livro_->livro)
       throw FileError("Não foi possível criar " + caminho.string() + ": " +
                       motivo(LXW_ERROR_CREATING_XLSX_FILE, errno) + ".");
-    planilha = workbook_add_worksheet(livro.get(), nome_planilha.c_str());
+    livro_->planilha = workbook_add_worksheet(livro_->livro.get(), nome_planilha.c_str());
   }
-  if (!planilha) throw ValueError("Nome de planilha inválido: " + nome_planilha);
-  const size_t linhas = escrever_linhas(planilha, tabela, acompanhamento);
+  if (!livro_->planilha) throw ValueError("Nome de planilha inválido: " + nome_planilha);
+  bool alguma = false;
+  const auto& nomes = livro_->colunas;
+  for (size_t c = 0; c < nomes.size(); ++c)
+    alguma |= escrever_celula(livro_->planilha, 0, static_cast<lxw_col_t>(c), Value(nomes[c]), livro_->texto, nomes[c]);
+  livro_->com_celulas += alguma;
+}
+
+EscritorXlsx::~EscritorXlsx() = default;
+
+void EscritorXlsx::escrever(const RecordTable& lote, const Acompanhamento& acompanhamento, size_t primeira) {
+  Livro& l = *livro_;
+  std::vector<const Column*> colunas;
+  for (const std::string& nome : l.colunas) {
+    int c = lote.column_index(nome);
+    colunas.push_back(c < 0 ? nullptr : &lote.columns()[static_cast<size_t>(c)]);
+  }
+  for (size_t i = 0; i < lote.rows(); ++i) {
+    const size_t registro = primeira + i + 1;
+    bool alguma = false;
+    for (size_t c = 0; c < colunas.size(); ++c)
+      if (colunas[c])
+        alguma |= escrever_celula(l.planilha, static_cast<lxw_row_t>(registro), static_cast<lxw_col_t>(c),
+                                  colunas[c]->cells[i], l.texto, l.colunas[c]);
+    l.com_celulas += alguma;
+    if (registro % LINHAS_POR_LOTE == 0 || registro == l.linhas) acompanhamento.avancar(registro, l.linhas);
+  }
+}
+
+void EscritorXlsx::concluir() {
+  Livro& l = *livro_;
   lxw_error erro = LXW_NO_ERROR;
   int erro_do_sistema = 0;
   {
     auto silencio = silenciar_biblioteca();
     errno = 0;
-    erro = workbook_close(livro.release());
+    erro = workbook_close(l.livro.release());
     erro_do_sistema = errno;
   }
   if (erro != LXW_NO_ERROR)
-    throw FileError("Não foi possível gravar " + caminho.string() + ": " + motivo(erro, erro_do_sistema) + ".");
-  if (!workbook_completo(saida.temporario(), linhas))
-    throw FileError("Não foi possível gravar " + caminho.string() +
+    throw FileError("Não foi possível gravar " + l.caminho.string() + ": " + motivo(erro, erro_do_sistema) + ".");
+  if (!workbook_completo(l.saida.temporario(), l.com_celulas))
+    throw FileError("Não foi possível gravar " + l.caminho.string() +
                     ": a planilha ficou incompleta; verifique se há espaço livre no disco e na pasta de arquivos "
                     "temporários.");
-  saida.confirmar();
+  l.saida.confirmar();
+}
+
+void escrever_xlsx(const RecordTable& tabela, const std::filesystem::path& caminho, const std::string& nome_planilha,
+                   const Acompanhamento& acompanhamento) {
+  EscritorXlsx escritor(caminho, tabela.column_names(), tabela.rows(), nome_planilha);
+  escritor.escrever(tabela, acompanhamento);
+  escritor.concluir();
 }
 
 }  // namespace corvela

@@ -119,6 +119,11 @@ void Exportacao::exportar() {
       acompanhada(opcoes_etapa(QString::fromUtf8(TITULO_FALHA))),
       [tabela = corpus, origem = dataset_origem_id, nome_formato, arquivo = *destino,
        opcoes](const ContextoEtapa& contexto) {
+        // A corpus read from a dataset is that stored version: the export reads it batch by batch
+        // instead of going through the screen's table.
+        if (contexto.projeto && origem)
+          return Exportado{tabela->rows(), exportar_e_registrar(*contexto.projeto, *origem, nome_formato, arquivo,
+                                                                opcoes, contexto.acompanhamento())};
         return Exportado{tabela->rows(), exportar_e_registrar(contexto.projeto.get(), *tabela, origem, nome_formato,
                                                               arquivo, opcoes, contexto.acompanhamento())};
       },

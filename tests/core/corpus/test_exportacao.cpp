@@ -3,15 +3,20 @@
 
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
 #include "common/errors.h"
 #include "common/hashing.h"
 #include "common/json_text.h"
+#include "leitura_qda.h"
 #include "mensagem_de_erro.h"
+#include "platform/zip_arquivo.h"
 #include "services/corpus/corpus.h"
+#include "services/corpus/corpus_em_lotes.h"
 #include "services/corpus/exportacao.h"
 #include "services/corpus/exportacao_iramuteq.h"
+#include "services/corpus/exportacao_qdpx.h"
 #include "services/project_store/project_store.h"
 #include "tabelas.h"
 #include "test_env.h"
@@ -78,6 +83,34 @@ TEST(ExportarCorpus, CorpusGrandeSaiInteiroENaOrdem) {
 
 // Every spelling of a time comes back from import, storage and CSV export as the researcher wrote it; the
 // program's own spelling is still typed as date-times.
+// Rows without an identifier are named by their row in the corpus and JSON
+// separates rows by their place in it: a table handed in slices gives the
+// file it gives whole.
+TEST(ExportarCorpus, EmFatiasComoInteira) {
+  RecordTable t = teste::tabela_variada();
+  t.set_column("video_id", {Value("v1"), Value("v2"), Value("v1"), Value(), Value("v2")});
+  const fs::path pasta = teste::nova_pasta("fatias");
+  for (auto [formato, extensao] :
+       {std::pair{"csv", ".csv"}, {"excel", ".xlsx"}, {"json", ".json"}, {"iramuteq", ".txt"}}) {
+    const fs::path inteira = pasta / (std::string("inteira") + extensao),
+                   fatias = pasta / (std::string("fatias") + extensao);
+    exportar_corpus_com_hash(t, inteira, formato);
+    exportar_corpus_com_hash(CorpusEmLotes::da_tabela(t, 2), fatias, formato);
+    if (std::string(formato) == "excel") {
+      auto sem_data = [](std::string_view n) { return n != "docProps/core.xml"; };
+      EXPECT_EQ(ler_zip(fatias, sem_data), ler_zip(inteira, sem_data));
+    } else {
+      EXPECT_EQ(ler(fatias), ler(inteira)) << formato;
+    }
+  }
+  EXPECT_NE(ler(pasta / "fatias.txt").find("*id_linha_4"), std::string::npos);
+  const std::regex momento("creationDateTime=\"[^\"]*\"");
+  escrever_qdpx(t, EstudoParaQda{}, pasta / "inteira.qdpx");
+  escrever_qdpx(CorpusEmLotes::da_tabela(t, 2), EstudoParaQda{}, pasta / "fatias.qdpx");
+  EXPECT_EQ(std::regex_replace(teste::documento_do_pacote(pasta / "fatias.qdpx"), momento, ""),
+            std::regex_replace(teste::documento_do_pacote(pasta / "inteira.qdpx"), momento, ""));
+}
+
 TEST(ExportarCorpus, TimesFromACsvComeBackAsWrittenAfterStoring) {
   const std::string csv =
       "zona,utc_z,espaco,fracao_curta,utc\n"

@@ -10,6 +10,7 @@
 #include "platform/csv.h"
 #include "platform/xlsx_writer.h"
 #include "services/auditoria/auditoria.h"
+#include "services/corpus/corpus_em_lotes.h"
 #include "services/corpus/exportacao_iramuteq.h"
 #include "services/corpus/exportacao_relatorio.h"
 #include "services/project_store/project_store.h"
@@ -29,65 +30,87 @@ void criar_pasta_de(const fs::path& destino) {
                     descrever_erro_do_sistema(ec) + ".");
 }
 
-std::string escrever_json(const RecordTable& corpus, const fs::path& destino, const Acompanhamento& acompanhamento) {
-  ArquivoSaida saida(destino);
-  std::string& out = saida.buffer();
-  if (corpus.rows() == 0) {
-    out += "[]";
-    saida.fechar();
-    return saida.hash();
-  }
-  out += '[';
-  const auto& colunas = corpus.columns();
-  saida.escrever_linhas(
-      corpus.rows(),
-      [&](size_t inicio, size_t fim, std::string& parte) {
-        for (size_t l = inicio; l < fim; ++l) {
-          Object registro;
-          for (const auto& c : colunas) registro.set(c.name, _valor_json(c.cells[l]));
-          parte += l ? ",\n  " : "\n  ";
-          // The row is one level deep inside the array.
-          std::string objeto = json_legivel(Value(std::move(registro)));
-          size_t quebra = 0;
-          for (size_t q; (q = objeto.find('\n', quebra)) != std::string::npos; quebra = q + 1) {
-            parte.append(objeto, quebra, q + 1 - quebra);
-            parte += "  ";
+// The rows are objects one level deep inside an array; the array closes on
+// the line after the last row, or at once when there is none.
+class EscritorJson {
+ public:
+  explicit EscritorJson(const fs::path& destino) : saida_(destino) { saida_.buffer() += '['; }
+
+  void escrever(const RecordTable& lote, const Acompanhamento& acompanhamento, size_t primeira, size_t total) {
+    const auto& colunas = lote.columns();
+    saida_.escrever_linhas(
+        lote.rows(),
+        [&](size_t inicio, size_t fim, std::string& parte) {
+          for (size_t l = inicio; l < fim; ++l) {
+            Object registro;
+            for (const auto& c : colunas) registro.set(c.name, _valor_json(c.cells[l]));
+            parte += primeira + l ? ",\n  " : "\n  ";
+            std::string objeto = json_legivel(Value(std::move(registro)));
+            size_t quebra = 0;
+            for (size_t q; (q = objeto.find('\n', quebra)) != std::string::npos; quebra = q + 1) {
+              parte.append(objeto, quebra, q + 1 - quebra);
+              parte += "  ";
+            }
+            parte.append(objeto, quebra);
           }
-          parte.append(objeto, quebra);
-        }
-      },
-      acompanhamento);
-  out += "\n]";
-  saida.fechar();
-  return saida.hash();
-}
+        },
+        acompanhamento, primeira, total);
+    escritas_ += lote.rows();
+  }
+
+  std::string concluir() {
+    saida_.buffer() += escritas_ ? "\n]" : "]";
+    saida_.fechar();
+    return saida_.hash();
+  }
+
+ private:
+  ArquivoSaida saida_;
+  size_t escritas_ = 0;
+};
 
 }  // namespace
 
-CorpusExportado exportar_corpus_com_hash(const RecordTable& corpus, const fs::path& destino, std::string_view formato,
+CorpusExportado exportar_corpus_com_hash(const CorpusEmLotes& corpus, const fs::path& destino, std::string_view formato,
                                          std::string_view coluna_texto, OpcoesCsv csv,
                                          const Acompanhamento& acompanhamento) {
   criar_pasta_de(destino);
   std::string nome = casefold(formato);
   CorpusExportado r{destino, "", 0, 0};
+  const size_t total = corpus.linhas();
   if (nome == "csv" || nome == "qda miner lite" || nome == "qda" || nome == "qda_miner") {
-    r.hash = escrever_csv(corpus, destino, csv, acompanhamento);
+    EscritorCsv escritor(destino, corpus.colunas(), csv);
+    corpus.percorrer([&](const RecordTable& l, size_t p) { escritor.escrever(l, acompanhamento, p, total); });
+    r.hash = escritor.concluir();
   } else if (nome == "excel") {
+    EscritorXlsx escritor(destino, corpus.colunas(), total, "Corpus");
+    corpus.percorrer([&](const RecordTable& l, size_t p) { escritor.escrever(l, acompanhamento, p); });
+    escritor.concluir();
     // The workbook is zipped by a library of its own: its bytes are read back.
-    escrever_xlsx(corpus, destino, "Corpus", acompanhamento);
     r.hash = hash_arquivo(destino);
   } else if (nome == "json") {
-    r.hash = escrever_json(corpus, destino, acompanhamento);
+    EscritorJson escritor(destino);
+    corpus.percorrer([&](const RecordTable& l, size_t p) { escritor.escrever(l, acompanhamento, p, total); });
+    r.hash = escritor.concluir();
   } else if (nome == "iramuteq") {
-    IramuteqEscrito escrito = escrever_iramuteq(corpus, destino, coluna_texto, acompanhamento);
+    EscritorIramuteq escritor(destino, corpus.colunas(), coluna_texto);
+    corpus.percorrer([&](const RecordTable& l, size_t p) { escritor.escrever(l, acompanhamento, p, total); });
+    IramuteqEscrito escrito = escritor.concluir();
     r.hash = std::move(escrito.hash);
     r.textos_vazios_omitidos = escrito.vazios_omitidos;
     r.textos_sem_letras_omitidos = escrito.sem_letras_omitidos;
   } else {
     throw ValueError("Formato de exportação não suportado: " + nome);
   }
-  registrar_operacao("exportação", "formato=" + nome + ", linhas=" + std::to_string(corpus.rows()));
+  registrar_operacao("exportação", "formato=" + nome + ", linhas=" + std::to_string(total));
   return r;
+}
+
+CorpusExportado exportar_corpus_com_hash(const RecordTable& corpus, const fs::path& destino, std::string_view formato,
+                                         std::string_view coluna_texto, OpcoesCsv csv,
+                                         const Acompanhamento& acompanhamento) {
+  return exportar_corpus_com_hash(CorpusEmLotes::da_tabela(corpus), destino, formato, coluna_texto, csv,
+                                  acompanhamento);
 }
 
 fs::path exportar_corpus(const RecordTable& corpus, const fs::path& destino, std::string_view formato,

@@ -12,6 +12,8 @@
 
 namespace corvela {
 
+class CorpusEmLotes;
+
 // Writes the corpus as "csv", "excel", "json", "iramuteq" or "qda miner lite"
 // ("qda", "qda_miner"), the name compared case-folded; creates missing folders
 // and replaces the file once the new one is complete (a failure leaves the
@@ -31,6 +33,11 @@ struct CorpusExportado {
   size_t textos_sem_letras_omitidos = 0;  // Iramuteq only: rows left out for having no letter or digit
 };
 CorpusExportado exportar_corpus_com_hash(const RecordTable& corpus, const std::filesystem::path& destino,
+                                         std::string_view formato, std::string_view coluna_texto = "texto",
+                                         OpcoesCsv csv = {}, const Acompanhamento& acompanhamento = {});
+// The same file from a corpus read batch by batch; it replaces the
+// destination only after the last batch.
+CorpusExportado exportar_corpus_com_hash(const CorpusEmLotes& corpus, const std::filesystem::path& destino,
                                          std::string_view formato, std::string_view coluna_texto = "texto",
                                          OpcoesCsv csv = {}, const Acompanhamento& acompanhamento = {});
 

@@ -117,61 +117,82 @@ Conteudo conteudo_do_texto(std::string_view s) {
 
 }  // namespace
 
-IramuteqEscrito escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path& destino,
-                                  std::string_view coluna_texto, const Acompanhamento& acompanhamento) {
-  std::vector<int> identificadores;
+EscritorIramuteq::EscritorIramuteq(const std::filesystem::path& destino, const std::vector<std::string>& colunas,
+                                   std::string_view coluna_texto)
+    : saida_(std::make_unique<ArquivoSaida>(destino)), coluna_texto_(coluna_texto) {
   for (auto nome : kIdentificadores)
-    if (int i = corpus.column_index(nome); i >= 0) identificadores.push_back(i);
-  const auto& colunas = corpus.columns();
-  std::vector<std::pair<size_t, std::string>> variaveis;
-  for (size_t c = 0; c < colunas.size(); ++c)
-    if (colunas[c].name != coluna_texto &&
-        std::find(kVariaveisIramuteq.begin(), kVariaveisIramuteq.end(), colunas[c].name) != kVariaveisIramuteq.end())
-      variaveis.emplace_back(c, nome_da_variavel(colunas[c].name));
-  int texto = corpus.column_index(coluna_texto);
+    if (std::find(colunas.begin(), colunas.end(), nome) != colunas.end()) identificadores_.emplace_back(nome);
+  for (const std::string& c : colunas)
+    if (c != coluna_texto &&
+        std::find(kVariaveisIramuteq.begin(), kVariaveisIramuteq.end(), c) != kVariaveisIramuteq.end())
+      variaveis_.emplace_back(c, nome_da_variavel(c));
+}
 
-  ArquivoSaida saida(destino);
-  std::atomic<size_t> vazios = 0, sem_letras = 0;
-  saida.escrever_linhas(
-      corpus.rows(),
+EscritorIramuteq::~EscritorIramuteq() = default;
+
+void EscritorIramuteq::escrever(const RecordTable& lote, const Acompanhamento& acompanhamento, size_t primeira,
+                                size_t total) {
+  auto coluna = [&](std::string_view nome) -> const Column* {
+    int c = lote.column_index(nome);
+    return c < 0 ? nullptr : &lote.columns()[static_cast<size_t>(c)];
+  };
+  std::vector<const Column*> identificadores;
+  for (const std::string& nome : identificadores_)
+    if (const Column* c = coluna(nome)) identificadores.push_back(c);
+  std::vector<std::pair<const Column*, const std::string*>> variaveis;
+  for (const auto& [nome, variavel] : variaveis_)
+    if (const Column* c = coluna(nome)) variaveis.emplace_back(c, &variavel);
+  const Column* texto = coluna(coluna_texto_);
+  saida_->escrever_linhas(
+      lote.rows(),
       [&](size_t inicio, size_t fim, std::string& out) {
         std::string celula, reserva;
         for (size_t l = inicio; l < fim; ++l) {
-          std::string_view texto_da_linha = texto >= 0 ? texto_celula(colunas[texto].cells[l], celula) : "";
+          std::string_view texto_da_linha = texto ? texto_celula(texto->cells[l], celula) : "";
           if (Conteudo c = conteudo_do_texto(texto_da_linha); c != Conteudo::com_palavras) {
-            ++(c == Conteudo::vazio ? vazios : sem_letras);
+            ++(c == Conteudo::vazio ? vazios_ : sem_letras_);
             continue;
           }
           out += "**** *id_";
           bool identificado = false;
-          for (int i : identificadores) {
-            std::string_view id = texto_celula(colunas[i].cells[l], reserva);
+          for (const Column* i : identificadores) {
+            std::string_view id = texto_celula(i->cells[l], reserva);
             if (id.empty()) continue;
             anexar_como_token(out, id);
             identificado = true;
             break;
           }
-          if (!identificado) out += "linha_" + std::to_string(l);
+          if (!identificado) out += "linha_" + std::to_string(primeira + l);
           out += ' ';
-          bool primeira = true;
+          bool primeira_variavel = true;
           for (const auto& [c, nome] : variaveis) {
-            const Value& v = colunas[c].cells[l];
+            const Value& v = c->cells[l];
             if (nulo(v)) continue;
-            if (!primeira) out += ' ';
-            primeira = false;
+            if (!primeira_variavel) out += ' ';
+            primeira_variavel = false;
             out += '*';
-            out += nome;
+            out += *nome;
             out += '_';
-            anexar_como_token(out, valor_da_variavel(colunas[c].name, v, reserva));
+            anexar_como_token(out, valor_da_variavel(c->name, v, reserva));
           }
           out += '\n';
           anexar_texto_em_uma_linha(out, texto_da_linha);
           out += '\n';
         }
       },
-      acompanhamento);
-  saida.fechar();
-  return {vazios, sem_letras, saida.hash()};
+      acompanhamento, primeira, total);
+}
+
+IramuteqEscrito EscritorIramuteq::concluir() {
+  saida_->fechar();
+  return {vazios_, sem_letras_, saida_->hash()};
+}
+
+IramuteqEscrito escrever_iramuteq(const RecordTable& corpus, const std::filesystem::path& destino,
+                                  std::string_view coluna_texto, const Acompanhamento& acompanhamento) {
+  EscritorIramuteq escritor(destino, corpus.column_names(), coluna_texto);
+  escritor.escrever(corpus, acompanhamento);
+  return escritor.concluir();
 }
 
 }  // namespace corvela

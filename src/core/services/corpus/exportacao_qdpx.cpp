@@ -10,6 +10,7 @@
 #include "platform/xml_escrita.h"
 #include "platform/zip_escrita.h"
 #include "services/auditoria/auditoria.h"
+#include "services/corpus/corpus_em_lotes.h"
 #include "services/corpus/exportacao_qdpx_codigos.h"
 #include "services/corpus/exportacao_qdpx_fontes.h"
 #include "services/project_store/project_store.h"
@@ -22,20 +23,44 @@ namespace {
 
 constexpr const char* kEspacoDeNomes = "urn:QDA-XML:project:1.0";
 
+// What the document needs of the whole corpus before its first source (the
+// sources' GUIDs, the cases, the AI's codes, the variables' types) is read
+// in a first pass over the few columns it takes; the sources follow in a
+// second pass, and the notes of pending suggestions, after them, in a third.
 struct Documento {
-  const RecordTable& corpus;
+  const CorpusEmLotes& corpus;
   const EstudoParaQda& estudo;
   LivroDeCodigos livro;
   UsuariosQda usuarios;
   FontesQda fontes;
   std::vector<VariavelQda> variaveis;
+  std::map<std::string, std::vector<size_t>> por_video;
   QdaEscrito conta;
   std::string limpo;
   const Acompanhamento& acompanhamento;
 
-  Documento(const RecordTable& c, const EstudoParaQda& e, const Acompanhamento& a)
-      : corpus(c), estudo(e), livro(montar_livro_de_codigos(c, e.dicionario)), usuarios(usuarios_do_estudo(e)),
-        fontes(c, e, livro, usuarios), variaveis(variaveis_do_corpus(c, e.dataset_id)), acompanhamento(a) {}
+  Documento(const CorpusEmLotes& c, const EstudoParaQda& e, const Acompanhamento& a)
+      : corpus(c), estudo(e), usuarios(usuarios_do_estudo(e)), fontes(e, livro, usuarios, c.linhas()),
+        acompanhamento(a) {
+    MontagemDoLivro montagem(e.dicionario);
+    std::vector<std::string> colunas = FontesQda::COLUNAS_DA_IDENTIFICACAO();
+    colunas.insert(colunas.end(), COLUNAS_VARIAVEIS_QDA().begin(), COLUNAS_VARIAVEIS_QDA().end());
+    corpus.percorrer(
+        [&](const RecordTable& lote, size_t primeira) {
+          if (primeira == 0) variaveis = variaveis_do_corpus(lote, e.dataset_id);
+          fontes.identificar(lote, primeira);
+          montagem.acrescentar(lote);
+          if (!lote.has_column("video_id")) return;
+          const Column& videos = lote.column("video_id");
+          for (size_t i = 0; i < lote.rows(); ++i) {
+            std::string video = aparar(_texto(videos.cells[i]));
+            if (!video.empty()) por_video[video].push_back(primeira + i);
+          }
+        },
+        &colunas);
+    fontes.concluir_identificacao();
+    livro = std::move(montagem).concluir();
+  }
 
   const std::string& limpar(std::string_view texto) {
     limpo.clear();
@@ -75,16 +100,9 @@ void escrever_variaveis(EscritorXml& xml, Documento& d) {
 
 // One case per video, holding its comments' sources.
 void escrever_casos(EscritorXml& xml, Documento& d) {
-  if (!d.corpus.has_column("video_id")) return;
-  std::map<std::string, std::vector<size_t>> por_video;
-  const Column& videos = d.corpus.column("video_id");
-  for (size_t i = 0; i < d.corpus.rows(); ++i) {
-    std::string video = aparar(_texto(videos.cells[i]));
-    if (!video.empty()) por_video[video].push_back(i);
-  }
-  if (por_video.empty()) return;
+  if (d.por_video.empty()) return;
   xml.abrir("Cases");
-  for (const auto& [video, linhas] : por_video) {
+  for (const auto& [video, linhas] : d.por_video) {
     xml.abrir("Case");
     xml.atributo("guid", guid_qda("caso", d.estudo.dataset_id + "\n" + video));
     xml.atributo("name", d.limpar(video));
@@ -109,8 +127,14 @@ void escrever_notas(EscritorXml& xml, Documento& d, const std::string& guid_resu
   xml.elemento_com_texto("PlainTextContent", d.limpar(d.estudo.resumo));
   xml.fechar();
   ++d.conta.notas;
-  for (size_t i = 0; i < d.fontes.linhas(); ++i)
-    if (d.fontes.tem_sugestao_pendente(i)) d.fontes.escrever_nota(xml, i, d.conta);
+  if (d.fontes.pendentes() > 0)
+    d.corpus.percorrer(
+        [&](const RecordTable& lote, size_t primeira) {
+          d.fontes.no_lote(lote, primeira);
+          for (size_t i = primeira; i < primeira + lote.rows(); ++i)
+            if (d.fontes.tem_sugestao_pendente(i)) d.fontes.escrever_nota(xml, i, d.conta);
+        },
+        &FontesQda::COLUNAS_DAS_NOTAS());
   xml.fechar();
 }
 
@@ -134,10 +158,14 @@ void escrever_projeto(EscritorXml& xml, Documento& d) {
   if (d.fontes.linhas() > 0) {
     xml.abrir("Sources");
     const size_t n = d.fontes.linhas();
-    for (size_t i = 0; i < n; ++i) {
-      d.fontes.escrever_fonte(xml, i, d.variaveis, d.conta);
-      if ((i + 1) % LINHAS_POR_LOTE == 0 || i + 1 == n) d.acompanhamento.avancar(i + 1, n);
-    }
+    d.corpus.percorrer([&](const RecordTable& lote, size_t primeira) {
+      d.fontes.no_lote(lote, primeira);
+      ligar_variaveis(d.variaveis, lote);
+      for (size_t i = primeira; i < primeira + lote.rows(); ++i) {
+        d.fontes.escrever_fonte(xml, i, d.variaveis, d.conta);
+        if ((i + 1) % LINHAS_POR_LOTE == 0 || i + 1 == n) d.acompanhamento.avancar(i + 1, n);
+      }
+    });
     xml.fechar();
   }
   const std::string guid_resumo = guid_qda("nota", d.estudo.dataset_id + "\nresumo");
@@ -150,7 +178,7 @@ void escrever_projeto(EscritorXml& xml, Documento& d) {
 
 }  // namespace
 
-QdaEscrito escrever_qdpx(const RecordTable& corpus, const EstudoParaQda& estudo, const fs::path& destino,
+QdaEscrito escrever_qdpx(const CorpusEmLotes& corpus, const EstudoParaQda& estudo, const fs::path& destino,
                          const Acompanhamento& acompanhamento) {
   Documento d(corpus, estudo, acompanhamento);
   SaidaAtomica saida(destino);
@@ -166,9 +194,14 @@ QdaEscrito escrever_qdpx(const RecordTable& corpus, const EstudoParaQda& estudo,
   zip.pasta("Sources/");
   zip.fechar();
   saida.confirmar();
-  registrar_operacao("exportação", "formato=qdpx, linhas=" + std::to_string(corpus.rows()) +
+  registrar_operacao("exportação", "formato=qdpx, linhas=" + std::to_string(corpus.linhas()) +
                                        ", descartados=" + std::to_string(d.conta.caracteres_descartados));
   return d.conta;
+}
+
+QdaEscrito escrever_qdpx(const RecordTable& corpus, const EstudoParaQda& estudo, const fs::path& destino,
+                         const Acompanhamento& acompanhamento) {
+  return escrever_qdpx(CorpusEmLotes::da_tabela(corpus), estudo, destino, acompanhamento);
 }
 
 }  // namespace corvela

@@ -18,6 +18,8 @@
 
 namespace corvela {
 
+class CorpusEmLotes;
+
 // The dictionary version that classified the dataset.
 struct DicionarioDaExportacao {
   std::string id;
@@ -63,7 +65,13 @@ struct QdaEscrito {
 // complete. The XML is streamed: memory does not grow with its size.
 QdaEscrito escrever_qdpx(const RecordTable& corpus, const EstudoParaQda& estudo, const std::filesystem::path& destino,
                          const Acompanhamento& acompanhamento = {});
+// The same package from a corpus read batch by batch (in three passes: the
+// few columns the project's head needs, the sources, the pending notes);
+// the package replaces the destination only after the last.
+QdaEscrito escrever_qdpx(const CorpusEmLotes& corpus, const EstudoParaQda& estudo, const std::filesystem::path& destino,
+                         const Acompanhamento& acompanhamento = {});
 // Writes the codebook exchange file (.qdc) the same way.
 QdaEscrito escrever_qdc(const RecordTable& corpus, const EstudoParaQda& estudo, const std::filesystem::path& destino);
+QdaEscrito escrever_qdc(const CorpusEmLotes& corpus, const EstudoParaQda& estudo, const std::filesystem::path& destino);
 
 }  // namespace corvela

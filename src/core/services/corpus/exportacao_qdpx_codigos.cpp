@@ -41,22 +41,6 @@ CodigoQda codigos_do_dicionario(const DicionarioDaExportacao& dic, std::map<std:
   return raiz;
 }
 
-CodigoQda codigos_da_ia(const RecordTable& corpus, std::map<std::string, std::string>& guids) {
-  CodigoQda raiz{
-      guid_qda("ia", ""), "IA", kCorDosGrupos, "Categorias principais sugeridas pela análise contextual por IA.", {}};
-  for (size_t i = 0; i < corpus.rows(); ++i) {
-    std::string categoria = categoria_ia(corpus, i);
-    if (categoria.empty() || !guids.emplace(categoria, guid_qda("categoria ia", categoria)).second) continue;
-    raiz.filhos.push_back(
-        {guids[categoria],
-         categoria,
-         cor(raiz.filhos.size()),
-         "Categoria sugerida pela IA; codifica apenas os textos aceitos ou editados pelo pesquisador.",
-         {}});
-  }
-  return raiz;
-}
-
 size_t escrever_codigo(EscritorXml& xml, const CodigoQda& c, std::string& limpo) {
   size_t descartados = 0;
   auto limpar = [&](std::string_view texto) -> const std::string& {
@@ -97,12 +81,38 @@ std::string categoria_ia(const RecordTable& corpus, size_t linha) {
   return aparar(_texto(corpus.at(linha, kColuna)));
 }
 
+MontagemDoLivro::MontagemDoLivro(const std::optional<DicionarioDaExportacao>& dic)
+    : ia_{guid_qda("ia", ""),
+          "IA",
+          kCorDosGrupos,
+          "Categorias principais sugeridas pela análise contextual por IA.",
+          {}} {
+  if (dic) livro_.raizes.push_back(codigos_do_dicionario(*dic, livro_.guid_da_categoria_lexical));
+}
+
+void MontagemDoLivro::acrescentar(const RecordTable& lote) {
+  for (size_t i = 0; i < lote.rows(); ++i) {
+    std::string categoria = categoria_ia(lote, i);
+    if (categoria.empty() ||
+        !livro_.guid_da_categoria_ia.emplace(categoria, guid_qda("categoria ia", categoria)).second)
+      continue;
+    ia_.filhos.push_back({livro_.guid_da_categoria_ia[categoria],
+                          categoria,
+                          cor(ia_.filhos.size()),
+                          "Categoria sugerida pela IA; codifica apenas os textos aceitos ou editados pelo pesquisador.",
+                          {}});
+  }
+}
+
+LivroDeCodigos MontagemDoLivro::concluir() && {
+  if (!ia_.filhos.empty()) livro_.raizes.push_back(std::move(ia_));
+  return std::move(livro_);
+}
+
 LivroDeCodigos montar_livro_de_codigos(const RecordTable& corpus, const std::optional<DicionarioDaExportacao>& dic) {
-  LivroDeCodigos livro;
-  if (dic) livro.raizes.push_back(codigos_do_dicionario(*dic, livro.guid_da_categoria_lexical));
-  CodigoQda ia = codigos_da_ia(corpus, livro.guid_da_categoria_ia);
-  if (!ia.filhos.empty()) livro.raizes.push_back(std::move(ia));
-  return livro;
+  MontagemDoLivro montagem(dic);
+  montagem.acrescentar(corpus);
+  return std::move(montagem).concluir();
 }
 
 size_t escrever_codigos(EscritorXml& xml, const LivroDeCodigos& livro) {

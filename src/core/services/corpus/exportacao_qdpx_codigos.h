@@ -39,6 +39,19 @@ std::string categoria_ia(const RecordTable& corpus, size_t linha);
 
 LivroDeCodigos montar_livro_de_codigos(const RecordTable& corpus, const std::optional<DicionarioDaExportacao>& dic);
 
+// The same codebook as the rows come a batch at a time: the dictionary's
+// codes, then the AI's categories in the order the rows first name them.
+class MontagemDoLivro {
+ public:
+  explicit MontagemDoLivro(const std::optional<DicionarioDaExportacao>& dic);
+  void acrescentar(const RecordTable& lote);
+  LivroDeCodigos concluir() &&;
+
+ private:
+  LivroDeCodigos livro_;
+  CodigoQda ia_;
+};
+
 // <Codes> with every code; returns the control characters left out.
 size_t escrever_codigos(EscritorXml& xml, const LivroDeCodigos& livro);
 

@@ -60,11 +60,6 @@ std::optional<std::string> data_hora_xsd(const std::string& iso) {
   return texto_iso(*t);
 }
 
-std::string texto_da_celula(const RecordTable& corpus, size_t linha, const char* coluna) {
-  if (!corpus.has_column(coluna)) return "";
-  return _texto(corpus.at(linha, coluna));
-}
-
 }  // namespace
 
 std::vector<VariavelQda> variaveis_do_corpus(const RecordTable& corpus, const std::string& dataset_id) {
@@ -78,6 +73,15 @@ std::vector<VariavelQda> variaveis_do_corpus(const RecordTable& corpus, const st
   return vs;
 }
 
+void ligar_variaveis(std::vector<VariavelQda>& variaveis, const RecordTable& lote) {
+  for (VariavelQda& v : variaveis) v.coluna = &lote.column(v.nome);
+}
+
+const std::vector<std::string>& COLUNAS_VARIAVEIS_QDA() {
+  static const std::vector<std::string> nomes(std::begin(kColunasVariaveis), std::end(kColunasVariaveis));
+  return nomes;
+}
+
 UsuariosQda usuarios_do_estudo(const EstudoParaQda& estudo) {
   UsuariosQda u;
   u.programa = guid_qda("usuario", "Corvela Lab");
@@ -86,28 +90,58 @@ UsuariosQda usuarios_do_estudo(const EstudoParaQda& estudo) {
   return u;
 }
 
-FontesQda::FontesQda(const RecordTable& corpus, const EstudoParaQda& estudo, const LivroDeCodigos& livro,
-                     const UsuariosQda& usuarios)
-    : corpus_(corpus), estudo_(estudo), livro_(livro), usuarios_(usuarios), agora_(agora_iso()) {
+FontesQda::FontesQda(const EstudoParaQda& estudo, const LivroDeCodigos& livro, const UsuariosQda& usuarios,
+                     size_t linhas_previstas)
+    : estudo_(estudo), livro_(livro), usuarios_(usuarios), agora_(agora_iso()) {
   if (estudo.dicionario) casador_.emplace(estudo.dicionario->termos);
-  guids_.reserve(corpus.rows());
+  guids_.reserve(linhas_previstas);
+  vistos_.reserve(linhas_previstas);
+}
+
+const std::vector<std::string>& FontesQda::COLUNAS_DA_IDENTIFICACAO() {
+  static const std::vector<std::string> nomes = {"record_id", "id_texto", "comment_id", "categoria_principal_ia",
+                                                 "decisao_pesquisador"};
+  return nomes;
+}
+
+const std::vector<std::string>& FontesQda::COLUNAS_DAS_NOTAS() {
+  static const std::vector<std::string> nomes = {"record_id",           "id_texto",
+                                                 "comment_id",          "categoria_principal_ia",
+                                                 "decisao_pesquisador", "categorias_secundarias_ia",
+                                                 "justificativa_ia",    "grau_confianca_ia"};
+  return nomes;
+}
+
+void FontesQda::identificar(const RecordTable& lote, size_t primeira) {
+  no_lote(lote, primeira);
   // A project's record ids are unique and keep a source's identifier across
   // exports; a table from elsewhere may repeat an id, and its row then tells
   // them apart. An id is seen again when its source's GUID is: the set reads
   // the GUIDs kept for the document instead of a copy of every id.
-  std::unordered_set<std::string_view> vistos;
-  vistos.reserve(corpus.rows());
-  for (size_t i = 0; i < corpus.rows(); ++i) {
+  for (size_t i = primeira; i < primeira + lote.rows(); ++i) {
     std::string id = identificador(i);
-    guids_.push_back(guid_qda("fonte", estudo.dataset_id + "\n" + id));
-    if (id.empty() || !vistos.insert(guids_.back()).second)
-      guids_.back() = guid_qda("fonte", estudo.dataset_id + "\n" + id + "\nlinha " + std::to_string(i));
+    guids_.push_back(guid_qda("fonte", estudo_.dataset_id + "\n" + id));
+    if (id.empty() || !vistos_.insert(guids_.back()).second)
+      guids_.back() = guid_qda("fonte", estudo_.dataset_id + "\n" + id + "\nlinha " + std::to_string(i));
+    pendentes_ += tem_sugestao_pendente(i);
   }
+}
+
+void FontesQda::concluir_identificacao() { std::unordered_set<std::string_view>().swap(vistos_); }
+
+void FontesQda::no_lote(const RecordTable& lote, size_t primeira) {
+  lote_ = &lote;
+  primeira_ = primeira;
+}
+
+std::string FontesQda::texto_da_celula(size_t linha, const char* coluna) const {
+  if (!lote_->has_column(coluna)) return "";
+  return _texto(lote_->at(linha - primeira_, coluna));
 }
 
 std::string FontesQda::identificador(size_t linha) const {
   for (const char* c : {"record_id", "id_texto", "comment_id"}) {
-    std::string id = aparar(texto_da_celula(corpus_, linha, c));
+    std::string id = aparar(texto_da_celula(linha, c));
     if (!id.empty()) return id;
   }
   return "";
@@ -115,7 +149,7 @@ std::string FontesQda::identificador(size_t linha) const {
 
 std::string FontesQda::nome(size_t linha) const {
   for (const char* c : {"comment_id", "record_id"}) {
-    std::string id = aparar(texto_da_celula(corpus_, linha, c));
+    std::string id = aparar(texto_da_celula(linha, c));
     if (!id.empty()) return id;
   }
   return "linha_" + std::to_string(linha);
@@ -127,9 +161,9 @@ const DecisaoDaExportacao* FontesQda::decisao(size_t linha) const {
 }
 
 bool FontesQda::tem_sugestao_pendente(size_t linha) const {
-  if (categoria_ia(corpus_, linha).empty()) return false;
+  if (categoria_ia(*lote_, linha - primeira_).empty()) return false;
   const DecisaoDaExportacao* d = decisao(linha);
-  return !d && aparar(texto_da_celula(corpus_, linha, "decisao_pesquisador")).empty();
+  return !d && aparar(texto_da_celula(linha, "decisao_pesquisador")).empty();
 }
 
 const std::string& FontesQda::limpo(std::string_view texto, QdaEscrito& conta) {
@@ -146,7 +180,7 @@ void FontesQda::escrever_fonte(EscritorXml& xml, size_t linha, const std::vector
   xml.atributo("creatingUser", usuarios_.programa);
   xml.atributo("creationDateTime", agora_);
   // Selection offsets count Unicode code points of the text as written, after the clean-up.
-  const std::string texto = limpo(texto_da_celula(corpus_, linha, "texto"), conta);
+  const std::string texto = limpo(texto_da_celula(linha, "texto"), conta);
   xml.elemento_com_texto("PlainTextContent", texto);
   escrever_selecoes(xml, linha, texto, conta);
   escrever_codificacao_ia(xml, linha, conta);
@@ -196,7 +230,7 @@ void FontesQda::escrever_selecoes(EscritorXml& xml, size_t linha, const std::str
 void FontesQda::escrever_codificacao_ia(EscritorXml& xml, size_t linha, QdaEscrito& conta) {
   const DecisaoDaExportacao* d = decisao(linha);
   if (!d || (d->decisao != kAceita && d->decisao != kEditada)) return;
-  const std::string categoria = categoria_ia(corpus_, linha);
+  const std::string categoria = categoria_ia(*lote_, linha - primeira_);
   if (categoria.empty()) return;
   xml.abrir("Coding");
   xml.atributo("guid", guid_qda("codificacao ia", guids_[linha]));
@@ -211,7 +245,7 @@ void FontesQda::escrever_codificacao_ia(EscritorXml& xml, size_t linha, QdaEscri
 }
 
 void FontesQda::escrever_variavel(EscritorXml& xml, const VariavelQda& v, size_t linha, QdaEscrito& conta) {
-  std::optional<std::string> valor = valor_tipado(v.coluna->cells[linha], v.tipo);
+  std::optional<std::string> valor = valor_tipado(v.coluna->cells[linha - primeira_], v.tipo);
   if (!valor) return;
   xml.abrir("VariableValue");
   xml.abrir("VariableRef");
@@ -224,11 +258,11 @@ void FontesQda::escrever_variavel(EscritorXml& xml, const VariavelQda& v, size_t
 void FontesQda::escrever_nota(EscritorXml& xml, size_t linha, QdaEscrito& conta) {
   std::string texto =
       "Sugestão da IA ainda não decidida pelo pesquisador (não é uma codificação).\nCategoria principal: " +
-      categoria_ia(corpus_, linha);
+      categoria_ia(*lote_, linha - primeira_);
   for (auto [coluna, rotulo] :
        {std::pair{"categorias_secundarias_ia", "Categorias secundárias"},
         std::pair{"justificativa_ia", "Justificativa"}, std::pair{"grau_confianca_ia", "Grau de confiança"}}) {
-    std::string valor = aparar(texto_da_celula(corpus_, linha, coluna));
+    std::string valor = aparar(texto_da_celula(linha, coluna));
     if (!valor.empty()) texto += std::string("\n") + rotulo + ": " + valor;
   }
   xml.abrir("Note");

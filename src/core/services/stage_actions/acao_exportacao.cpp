@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/unicode.h"
+#include "services/corpus/corpus_em_lotes.h"
 #include "services/corpus/exportacao.h"
 #include "services/corpus/limpeza.h"
 #include "services/project_store/project_store.h"
@@ -66,7 +67,7 @@ std::vector<std::string> colunas_identificaveis(const RecordTable& corpus) {
 
 bool admite_protecao_de_formulas(std::string_view formato) { return formato == "CSV" || formato == "QDA Miner Lite"; }
 
-ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
+ResultadoExportacao exportar_e_registrar(ProjectStore* store, const CorpusEmLotes& corpus,
                                          const std::optional<std::string>& origem_id, std::string_view formato,
                                          const std::filesystem::path& destino, OpcoesExportacao opcoes,
                                          const Acompanhamento& acompanhamento) {
@@ -94,6 +95,21 @@ ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable&
   }
   if (store && origem_id) store->registrar_exportacao(*origem_id, formato, r.arquivo, parametros, exportado.hash);
   return r;
+}
+
+ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
+                                         const std::optional<std::string>& origem_id, std::string_view formato,
+                                         const std::filesystem::path& destino, OpcoesExportacao opcoes,
+                                         const Acompanhamento& acompanhamento) {
+  return exportar_e_registrar(store, CorpusEmLotes::da_tabela(corpus), origem_id, formato, destino, opcoes,
+                              acompanhamento);
+}
+
+ResultadoExportacao exportar_e_registrar(ProjectStore& store, const std::string& dataset_id, std::string_view formato,
+                                         const std::filesystem::path& destino, OpcoesExportacao opcoes,
+                                         const Acompanhamento& acompanhamento) {
+  return exportar_e_registrar(&store, CorpusEmLotes::do_projeto(store, dataset_id), dataset_id, formato, destino,
+                              opcoes, acompanhamento);
 }
 
 }  // namespace corvela

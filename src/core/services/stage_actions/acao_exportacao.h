@@ -12,6 +12,7 @@
 
 namespace corvela {
 
+class CorpusEmLotes;
 class ProjectStore;
 
 // Display names in the order offered: "Iramuteq", "QDA Miner Lite", "CSV", "Excel", "JSON",
@@ -54,6 +55,15 @@ struct ResultadoExportacao {
 // alone stops only before it starts).
 ResultadoExportacao exportar_e_registrar(ProjectStore* store, const RecordTable& corpus,
                                          const std::optional<std::string>& origem_id, std::string_view formato,
+                                         const std::filesystem::path& destino, OpcoesExportacao opcoes = {},
+                                         const Acompanhamento& acompanhamento = {});
+// The same from a corpus read batch by batch.
+ResultadoExportacao exportar_e_registrar(ProjectStore* store, const CorpusEmLotes& corpus,
+                                         const std::optional<std::string>& origem_id, std::string_view formato,
+                                         const std::filesystem::path& destino, OpcoesExportacao opcoes = {},
+                                         const Acompanhamento& acompanhamento = {});
+// A stored version, read from the store batch by batch, never whole.
+ResultadoExportacao exportar_e_registrar(ProjectStore& store, const std::string& dataset_id, std::string_view formato,
                                          const std::filesystem::path& destino, OpcoesExportacao opcoes = {},
                                          const Acompanhamento& acompanhamento = {});
 

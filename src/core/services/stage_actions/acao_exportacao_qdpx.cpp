@@ -4,6 +4,7 @@
 
 #include "common/json_text.h"
 #include "common/unicode.h"
+#include "services/corpus/corpus_em_lotes.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_relatorio.h"
 #include "services/stage_actions/decisoes_ia.h"
@@ -80,7 +81,7 @@ EstudoParaQda estudo_do_projeto(ProjectStore* store, const std::optional<std::st
   return e;
 }
 
-QdaEscrito exportar_qda_e_registrar(ProjectStore* store, const RecordTable& corpus,
+QdaEscrito exportar_qda_e_registrar(ProjectStore* store, const CorpusEmLotes& corpus,
                                     const std::optional<std::string>& origem_id, std::string_view formato,
                                     const std::filesystem::path& destino, const Acompanhamento& acompanhamento) {
   const EstudoParaQda estudo = estudo_do_projeto(store, origem_id);
@@ -96,6 +97,12 @@ QdaEscrito exportar_qda_e_registrar(ProjectStore* store, const RecordTable& corp
   if (estudo.dicionario) parametros.set("dicionario_id", estudo.dicionario->id);
   if (store && origem_id) store->registrar_exportacao(*origem_id, formato, destino, parametros);
   return escrito;
+}
+
+QdaEscrito exportar_qda_e_registrar(ProjectStore* store, const RecordTable& corpus,
+                                    const std::optional<std::string>& origem_id, std::string_view formato,
+                                    const std::filesystem::path& destino, const Acompanhamento& acompanhamento) {
+  return exportar_qda_e_registrar(store, CorpusEmLotes::da_tabela(corpus), origem_id, formato, destino, acompanhamento);
 }
 
 std::string resumo_qda(const QdaEscrito& e) {

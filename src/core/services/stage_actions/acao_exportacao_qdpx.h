@@ -13,6 +13,7 @@
 
 namespace corvela {
 
+class CorpusEmLotes;
 class ProjectStore;
 
 inline constexpr const char* FORMATO_QDPX = "REFI-QDA (.qdpx)";
@@ -25,6 +26,10 @@ EstudoParaQda estudo_do_projeto(ProjectStore* store, const std::optional<std::st
 
 // `acompanhamento` follows the sources of a .qdpx (the codebook alone is short).
 QdaEscrito exportar_qda_e_registrar(ProjectStore* store, const RecordTable& corpus,
+                                    const std::optional<std::string>& origem_id, std::string_view formato,
+                                    const std::filesystem::path& destino, const Acompanhamento& acompanhamento = {});
+// The same from a corpus read batch by batch (a stored version, with its id as `origem_id`).
+QdaEscrito exportar_qda_e_registrar(ProjectStore* store, const CorpusEmLotes& corpus,
                                     const std::optional<std::string>& origem_id, std::string_view formato,
                                     const std::filesystem::path& destino, const Acompanhamento& acompanhamento = {});
 
