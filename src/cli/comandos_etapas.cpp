@@ -27,14 +27,6 @@ struct CorpusAtivo {
   std::string dataset_id;
 };
 
-// The active dataset (or the one asked for), refused when it has no records.
-CorpusAtivo corpus_do_projeto(ProjectStore& store, const std::string& dataset_id = "") {
-  CorpusAtivo c{RecordTable(), dataset_id.empty() ? store.active_dataset_id() : dataset_id};
-  if (!c.dataset_id.empty()) c.tabela = store.carregar_dataset(c.dataset_id);
-  if (c.tabela.empty()) throw ValueError("Ainda não há dataset ativo com registros.");
-  return c;
-}
-
 // The active dataset, refused when it has no records (its stored count
 // checked against them), for a stage that reads it batch by batch.
 std::string dataset_com_registros(ProjectStore& store) {
