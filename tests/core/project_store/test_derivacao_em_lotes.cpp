@@ -5,6 +5,7 @@
 #include "apoio_store.h"
 #include "common/celula.h"
 #include "common/errors.h"
+#include "dataset_gravado.h"
 #include "mensagem_de_erro.h"
 
 using namespace corvela;
@@ -46,32 +47,6 @@ RecordTable derivar(const RecordTable& lote, size_t primeira) {
   return t;
 }
 
-struct Gravado {
-  std::string content_hash, schema_json, impressao;
-  int64_t registros;
-  std::vector<std::string> linhas;  // record_id, row_order, text_original and payload of each record
-};
-
-Gravado gravado(ProjectStore& store, const std::string& id) {
-  Database db = conexao_externa(store);
-  Statement d = db.prepare("SELECT content_hash, schema_json, record_count FROM datasets WHERE dataset_id = ?");
-  d.bind(1, id);
-  EXPECT_TRUE(d.step());
-  Gravado g{d.column_text(0),
-            d.column_text(1),
-            _texto(db.scalar("SELECT value FROM project_meta WHERE key = 'impressao_identificadores:" + id + "'")),
-            d.column_int(2),
-            {}};
-  Statement r = db.prepare(
-      "SELECT record_id, row_order, text_original, payload_json FROM dataset_records WHERE dataset_id = ? ORDER BY "
-      "row_order");
-  r.bind(1, id);
-  while (r.step())
-    g.linhas.push_back(r.column_text(0) + "|" + std::to_string(r.column_int(1)) + "|" + r.column_text(2) + "|" +
-                       r.column_text(3));
-  return g;
-}
-
 int64_t datasets(ProjectStore& store) { return contar(conexao_externa(store), "SELECT COUNT(*) FROM datasets"); }
 
 }  // namespace
@@ -92,14 +67,12 @@ TEST(DerivacaoEmLotes, MesmoDatasetQueATabelaInteira) {
 
   const std::vector<std::pair<size_t, size_t>> esperadas{{0, 10}, {3, 10}, {6, 10}, {9, 10}};
   EXPECT_EQ(partes, esperadas);
-  const Gravado a = gravado(*store, inteiro), b = gravado(*store, em_lotes);
-  EXPECT_EQ(b.content_hash, a.content_hash);
-  EXPECT_EQ(b.schema_json, a.schema_json);
-  EXPECT_NE(b.schema_json.find("\"nota\", \"dtype\": \"int64\""), std::string::npos) << b.schema_json;
-  EXPECT_EQ(b.impressao, a.impressao);
-  EXPECT_FALSE(b.impressao.empty());
-  EXPECT_EQ(b.registros, static_cast<int64_t>(LINHAS));
-  EXPECT_EQ(b.linhas, a.linhas);
+  const auto a = dataset_gravado(store->database_path(), inteiro);
+  const auto b = dataset_gravado(store->database_path(), em_lotes);
+  EXPECT_EQ(b, a);
+  ASSERT_EQ(b.size(), LINHAS + 1);
+  EXPECT_NE(b[0].find("\"nota\", \"dtype\": \"int64\""), std::string::npos) << b[0];
+  EXPECT_NE(b[0].back(), ' ') << "the identifier fingerprint is kept";
 
   const RecordTable lido = store->carregar_dataset(em_lotes);
   EXPECT_EQ(lido.at(5, "texto_original"), Value("original do pai 5"));

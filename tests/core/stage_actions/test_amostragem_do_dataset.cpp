@@ -5,6 +5,7 @@
 
 #include "common/errors.h"
 #include "common/sqlite.h"
+#include "dataset_gravado.h"
 #include "mensagem_de_erro.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_amostragem.h"
@@ -34,22 +35,6 @@ RecordTable corpus(size_t n) {
   t.set_column("texto", std::move(textos));
   t.set_column("curtidas", std::move(curtidas));
   return t;
-}
-
-// What the store keeps of a dataset: its hash, contract and count, then every record in order.
-std::vector<std::string> guardado(ProjectStore& store, const std::string& id) {
-  Database db(store.database_path());
-  std::vector<std::string> linhas;
-  Statement d = db.prepare("SELECT content_hash, schema_json, record_count FROM datasets WHERE dataset_id = ?");
-  d.bind(1, id);
-  if (d.step()) linhas.push_back(d.column_text(0) + " " + d.column_text(1) + " " + std::to_string(d.column_int(2)));
-  Statement r = db.prepare(
-      "SELECT record_id, source_record_id, row_order, payload_json FROM dataset_records WHERE dataset_id = ? "
-      "ORDER BY row_order");
-  r.bind(1, id);
-  while (r.step())
-    linhas.push_back(r.column_text(0) + "|" + r.column_text(1) + "|" + r.column_text(2) + "|" + r.column_text(3));
-  return linhas;
 }
 
 struct Projeto {
@@ -82,7 +67,8 @@ TEST(AmostragemDoDataset, MesmaAmostraQueATabelaInteira) {
     ASSERT_TRUE(da_tabela.dataset_id && do_dataset.dataset_id);
     EXPECT_GT(do_dataset.tabela.rows(), 0u);
     EXPECT_EQ(do_dataset.tabela.records(), da_tabela.tabela.records());
-    EXPECT_EQ(guardado(*p.store, *do_dataset.dataset_id), guardado(*p.store, *da_tabela.dataset_id));
+    EXPECT_EQ(teste::dataset_gravado(p.store->database_path(), *do_dataset.dataset_id),
+              teste::dataset_gravado(p.store->database_path(), *da_tabela.dataset_id));
     EXPECT_EQ(p.store->active_dataset_id(), *do_dataset.dataset_id);
   }
 }
@@ -118,5 +104,6 @@ TEST(AmostragemDoDataset, DatasetVazio) {
   const ResultadoEtapa do_dataset = amostrar_dataset_e_registrar(*p.store, vazio, "video_id", 3, 1, {}, LOTE);
   ASSERT_TRUE(da_tabela.dataset_id && do_dataset.dataset_id);
   EXPECT_EQ(do_dataset.tabela.column_names(), da_tabela.tabela.column_names());
-  EXPECT_EQ(guardado(*p.store, *do_dataset.dataset_id), guardado(*p.store, *da_tabela.dataset_id));
+  EXPECT_EQ(teste::dataset_gravado(p.store->database_path(), *do_dataset.dataset_id),
+            teste::dataset_gravado(p.store->database_path(), *da_tabela.dataset_id));
 }

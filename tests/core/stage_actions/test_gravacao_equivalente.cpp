@@ -7,6 +7,7 @@
 
 #include "common/celula.h"
 #include "common/sqlite.h"
+#include "dataset_gravado.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_amostragem.h"
 #include "services/stage_actions/acao_classificacao.h"
@@ -59,24 +60,6 @@ RecordTable carregado_do_pai(ProjectStore& store, const std::string& pai_id, con
   return t;
 }
 
-// What a page, a count, a search and the hash read of one stored dataset.
-std::vector<std::string> armazenado(const Database& db, const std::string& id) {
-  std::vector<std::string> linhas;
-  Statement d = db.prepare("SELECT content_hash, schema_json, record_count FROM datasets WHERE dataset_id = ?");
-  d.bind(1, id);
-  if (d.step()) linhas.push_back(d.column_text(0) + " " + d.column_text(1) + " " + std::to_string(d.column_int(2)));
-  Statement r = db.prepare(
-      "SELECT record_id, source_record_id, row_order, comment_id, video_id, text_value, text_original, author_value, "
-      "payload_json FROM dataset_records WHERE dataset_id = ? ORDER BY row_order");
-  r.bind(1, id);
-  while (r.step()) {
-    std::string linha;
-    for (int c = 0; c < 9; ++c) linha += r.column_text(c) + "|";
-    linhas.push_back(linha);
-  }
-  return linhas;
-}
-
 using Etapa = std::function<ResultadoEtapa(ProjectStore&, const RecordTable&, const std::string&)>;
 
 }  // namespace
@@ -107,9 +90,9 @@ TEST(GravacaoEquivalente, CadaEtapaGuardaOQueOCaminhoDiretoGuardaria) {
 
       auto direto = ProjectStore::create(teste::nova_pasta("proj"), "Direto");
       std::string esperado = direto->importar_dataframe(carregado_do_pai(*store, pai, r.tabela), "Direto");
-      std::vector<std::string> obtido = armazenado(Database(store->database_path()), *r.dataset_id);
+      std::vector<std::string> obtido = teste::dataset_gravado(store->database_path(), *r.dataset_id);
       ASSERT_EQ(obtido.size(), r.tabela.rows() + 1);
-      EXPECT_EQ(obtido, armazenado(Database(direto->database_path()), esperado));
+      EXPECT_EQ(obtido, teste::dataset_gravado(direto->database_path(), esperado));
     }
   }
 }
@@ -164,7 +147,8 @@ TEST(GravacaoEquivalente, EmLotesGuardaOQueATabelaInteiraGuarda) {
 
       ASSERT_TRUE(a.dataset_id && b.dataset_id);
       EXPECT_TRUE(b.tabela.empty());
-      EXPECT_EQ(armazenado(db, *b.dataset_id), armazenado(db, *a.dataset_id));
+      EXPECT_EQ(teste::dataset_gravado(store->database_path(), *b.dataset_id),
+                teste::dataset_gravado(store->database_path(), *a.dataset_id));
       auto parametros = [&](const std::string& id) {
         return _texto(db.scalar("SELECT parameters_json FROM datasets WHERE dataset_id = '" + id + "'"));
       };
