@@ -240,7 +240,8 @@ void CorvelaLabApp::_atualizar_resumo() {
                                       _texto(resumo.get("dataset_stage")));
     QString linha_dataset = QString::fromUtf8("Dataset ativo: %1 · Fonte: %2").arg(ativo, fonte);
     QStringList dica;
-    if (const std::string id = projeto->active_dataset_id(); !id.empty()) dica << dica_id_completo(qtexto(id));
+    // From the summary: asking the store would wait for the lock a long write holds.
+    if (const QString id = texto("dataset_id"); !id.isEmpty()) dica << dica_id_completo(id);
     if (const QString hash = texto("source_hash"); !hash.isEmpty()) {
       linha_dataset += QString::fromUtf8(" · SHA-256 %1…").arg(hash.left(12));
       dica << QString::fromUtf8("SHA-256 da fonte: %1").arg(hash);

@@ -21,13 +21,14 @@ TEST(Resumo, ProjetoNovoImportacaoEDerivacao) {
   EXPECT_EQ(json_armazenado(store->resumo()),
             "{\"project\": \"Resumo\", \"dataset\": \"Nenhum dataset ativo\", \"records\": 0, \"stage\": "
             "\"Projeto criado\", \"source\": \"não informada\", \"source_hash\": \"\", \"version\": 0, "
-            "\"dataset_stage\": \"\"}");
+            "\"dataset_stage\": \"\", \"dataset_id\": \"\"}");
   fs::path arquivo = nova_pasta("ext") / "corpus.csv";
   escrever_arquivo(arquivo, "texto\na\nb\n");
   std::string pai = store->importar_dataframe(comentarios({"a", "b"}), "Corpus bruto",
                                               {.stage = "coleta", .source_path = arquivo, .source_format = "CSV"});
   Object r = store->resumo();
   EXPECT_EQ(r.get("dataset").as_text(), "Corpus bruto");
+  EXPECT_EQ(r.get("dataset_id").as_text(), pai);
   EXPECT_EQ(r.get("records").as_int(), 2);
   EXPECT_EQ(r.get("stage").as_text(), "coleta");
   EXPECT_EQ(r.get("source").as_text(), "Corpus bruto");

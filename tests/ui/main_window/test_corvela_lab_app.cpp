@@ -8,6 +8,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -118,6 +120,29 @@ class TesteCorvelaLabApp : public QObject {
     projeto->close();
     QTest::qWait(1300);
     QCOMPARE(roteiro->caixas.size(), size_t(0));
+  }
+
+  // The header refreshes every second; a stage's long write holds the store
+  // meanwhile, and the window must not wait for it.
+  void cabecalho_nao_espera_a_escrita_longa() {
+    auto projeto = criar_projeto("Ocupado");
+    const std::string id = projeto->importar_dataframe(corpus_de_teste(3), "corpus");
+    CorvelaLabApp janela(nullptr, projeto);
+    QTRY_VERIFY_WITH_TIMEOUT(janela.rotulo_dataset->toolTip().contains(QString::fromStdString(id)), 3000);
+    std::atomic<bool> segurando{false}, liberar{false}, ainda_segurando{true};
+    std::thread escritor([&] {
+      auto t = projeto->transaction();
+      segurando = true;
+      const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!liberar && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
+      ainda_segurando = false;
+    });
+    while (!segurando) std::this_thread::yield();
+    QTest::qWait(1500);
+    QVERIFY2(ainda_segurando, "the header waited for the write to end");
+    QVERIFY(janela.rotulo_dataset->toolTip().contains(QString::fromStdString(id)));
+    liberar = true;
+    escritor.join();
   }
 
   void fonte_com_hash_aparece_abreviada() {

@@ -16,7 +16,8 @@ Object ProjectStore::resumo() const {
   std::string nome = info().name;
   std::string dataset = SEM_DATASET, fonte = "não informada", hash_fonte, etapa = current_stage(), etapa_dataset;
   int64_t registros = 0, versao = 0;
-  if (std::string ativo = active_dataset_id(); !ativo.empty()) {
+  const std::string ativo = active_dataset_id();
+  if (!ativo.empty()) {
     Statement s = db_.prepare(
         "SELECT d.name, d.record_count, s.name, s.source_hash, s.source_id IS NOT NULL, d.version, d.stage FROM "
         "datasets d "
@@ -36,7 +37,8 @@ Object ProjectStore::resumo() const {
   Object r{{"project", nome},      {"dataset", dataset},
            {"records", registros}, {"stage", etapa.empty() ? std::string("Projeto criado") : etapa},
            {"source", fonte},      {"source_hash", hash_fonte},
-           {"version", versao},    {"dataset_stage", etapa_dataset}};
+           {"version", versao},    {"dataset_stage", etapa_dataset},
+           {"dataset_id", ativo}};
   std::lock_guard guarda(trava_resumo_);
   ultimo_resumo_ = r;
   return r;
