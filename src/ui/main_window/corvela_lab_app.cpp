@@ -228,6 +228,7 @@ QWidget* CorvelaLabApp::montar_cabecalho() {
 void CorvelaLabApp::_atualizar_resumo() {
   // A closed store or a failed read ends the refresh for good, silently.
   if (!projeto || !projeto->is_open()) return;
+  _guardar_tela_pendente();
   try {
     const Object resumo = projeto->resumo();
     auto texto = [&resumo](const char* chave) { return qtexto(_texto(resumo.get(chave))); };
@@ -302,11 +303,18 @@ void CorvelaLabApp::destacar(const QString& classe) {
 }
 
 void CorvelaLabApp::guardar_tela(const QString& nome) {
+  tela_a_guardar_ = texto_std(nome);
+  _guardar_tela_pendente();
+}
+
+void CorvelaLabApp::_guardar_tela_pendente() {
+  if (!tela_a_guardar_ || !projeto || !projeto->is_open()) return;
   // Navigation never fails because the state could not be stored.
   try {
-    projeto->salvar_estado(texto_std(nome));
+    if (!projeto->salvar_tela_sem_esperar(*tela_a_guardar_)) return;
   } catch (const std::exception&) {
   }
+  tela_a_guardar_.reset();
 }
 
 bool CorvelaLabApp::_operacao_ativa() const {

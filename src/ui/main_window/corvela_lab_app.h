@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "common/value.h"
 #include "main_window/progresso_backup.h"
@@ -96,6 +97,8 @@ class CorvelaLabApp : public QMainWindow {
   void _atualizar_resumo();
   void destacar(const QString& classe);
   void guardar_tela(const QString& nome);
+  // Stores the screen still to be remembered, unless the store is busy: then the next refresh tries again.
+  void _guardar_tela_pendente();
   void _mostrar_visao_geral();
   ProgressoBackup* iniciar_backup(const QString& titulo, const QString& texto);
   void encerrar_backup();
@@ -114,6 +117,7 @@ class CorvelaLabApp : public QMainWindow {
   QWidget* visao_geral = nullptr;
   QStackedWidget* area_telas_ = nullptr;
   QString tela_atual_;
+  std::optional<std::string> tela_a_guardar_;
   QTimer relogio_resumo_;
   // The active dataset the open screens were last told of.
   std::string ativo_conhecido_;

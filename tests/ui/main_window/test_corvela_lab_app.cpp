@@ -122,12 +122,14 @@ class TesteCorvelaLabApp : public QObject {
     QCOMPARE(roteiro->caixas.size(), size_t(0));
   }
 
-  // The header refreshes every second; a stage's long write holds the store
-  // meanwhile, and the window must not wait for it.
-  void cabecalho_nao_espera_a_escrita_longa() {
+  // A stage's long write holds the store, while the header refreshes every
+  // second and the researcher moves between screens: neither may wait for it.
+  void janela_nao_espera_a_escrita_longa() {
     auto projeto = criar_projeto("Ocupado");
     const std::string id = projeto->importar_dataframe(corpus_de_teste(3), "corpus");
     CorvelaLabApp janela(nullptr, projeto);
+    janela.mostrar("Amostragem");
+    janela.mostrar("Coleta");
     QTRY_VERIFY_WITH_TIMEOUT(janela.rotulo_dataset->toolTip().contains(QString::fromStdString(id)), 3000);
     std::atomic<bool> segurando{false}, liberar{false}, ainda_segurando{true};
     std::thread escritor([&] {
@@ -138,11 +140,14 @@ class TesteCorvelaLabApp : public QObject {
       ainda_segurando = false;
     });
     while (!segurando) std::this_thread::yield();
+    janela.mostrar("Amostragem");  // a screen already open, moved to meanwhile
     QTest::qWait(1500);
-    QVERIFY2(ainda_segurando, "the header waited for the write to end");
+    QVERIFY2(ainda_segurando, "the window waited for the write to end");
     QVERIFY(janela.rotulo_dataset->toolTip().contains(QString::fromStdString(id)));
     liberar = true;
     escritor.join();
+    // The screen is remembered once the store is free again.
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(projeto->last_screen()), QString("Amostragem"), 3000);
   }
 
   void fonte_com_hash_aparece_abreviada() {

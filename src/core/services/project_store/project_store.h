@@ -270,6 +270,9 @@ class ProjectStore {
   std::string last_screen() const;
   void salvar_estado(const std::optional<std::string>& last_screen = std::nullopt,
                      const std::optional<Object>& filters = std::nullopt);
+  // The screen shown, stored unless a long write holds the store (false
+  // then): the window asks as the researcher moves and must not wait.
+  bool salvar_tela_sem_esperar(const std::string& last_screen);
   Object carregar_configuracao_ia() const;
   void salvar_configuracao_ia(const Object& configuracao);
   std::string salvar_checkpoint_coleta(const Object& checkpoint);

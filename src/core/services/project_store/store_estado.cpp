@@ -45,6 +45,13 @@ void ProjectStore::salvar_estado(const std::optional<std::string>& last_screen, 
   t.commit();
 }
 
+bool ProjectStore::salvar_tela_sem_esperar(const std::string& last_screen) {
+  std::unique_lock trava(trava_, std::try_to_lock);
+  if (!trava.owns_lock()) return false;
+  salvar_estado(last_screen);
+  return true;
+}
+
 Object ProjectStore::carregar_configuracao_ia() const {
   Object guardado = objeto_ou_nada(_meta("ia_configuracao", "{}")).value_or(Object{});
   Object config;
