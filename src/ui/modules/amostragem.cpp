@@ -16,7 +16,6 @@
 #include "dialogs/dialogos.h"
 #include "services/project_store/project_store.h"
 #include "services/stage_actions/acao_amostragem.h"
-#include "services/stage_actions/importacao.h"
 
 namespace corvela {
 
@@ -64,26 +63,8 @@ Amostragem::Amostragem(QWidget* parent, std::shared_ptr<ProjectStore> projeto_ab
 }
 
 void Amostragem::executar() {
-  if (!projeto() || !corpus->empty() || dataset_origem_id) {
-    amostrar();
-    return;
-  }
   // The stored version is sampled from the store: its record count is all the screen needs first.
-  executar_etapa(
-      opcoes_etapa(QString::fromUtf8(TITULO_FALHA)),
-      [](const ContextoEtapa& contexto) { return conferir_dataset_ativo(contexto.projeto.get()); },
-      [this](const DatasetConferido& ativo) {
-        if (ativo.registros == 0) {
-          dialogos().info(window(), QString::fromUtf8("Dataset ativo"),
-                          QString::fromUtf8("Ainda não há dataset ativo com registros."));
-          return;
-        }
-        dataset_origem_id = ativo.dataset_id;
-        const QString registros = QString::fromUtf8("Dataset ativo: %1 registros").arg(ativo.registros);
-        if (rotulo_fonte) rotulo_fonte->setText(registros);
-        informar(rotulo_fonte ? QString::fromUtf8("Dataset ativo carregado") : registros);
-        amostrar();
-      });
+  com_dataset_guardado(QString::fromUtf8(TITULO_FALHA), [this] { amostrar(); });
 }
 
 void Amostragem::atualizar_dataset_ativo(const std::string& dataset_id) {

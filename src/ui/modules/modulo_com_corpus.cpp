@@ -85,21 +85,40 @@ void ModuloComCorpus::carregar(const QString& titulo_falha, std::function<void()
       });
 }
 
+void ModuloComCorpus::com_dataset_guardado(const QString& titulo_falha, std::function<void()> acao) {
+  if (!projeto() || !corpus->empty() || dataset_origem_id) {
+    acao();
+    return;
+  }
+  executar_etapa(
+      opcoes_etapa(titulo_falha),
+      [](const ContextoEtapa& contexto) { return conferir_dataset_ativo(contexto.projeto.get()); },
+      [this, acao = std::move(acao)](const DatasetConferido& ativo) {
+        if (!mostrar_dataset_ativo(ativo.registros)) return;
+        dataset_origem_id = ativo.dataset_id;
+        acao();
+      });
+}
+
 bool ModuloComCorpus::aplicar_carga(DatasetAtivo carga) {
   soltar_no_trabalhador(std::exchange(corpus, std::move(carga.tabela)));
   dataset_origem_id = std::move(carga.dataset_id);
   corpus_carregado();
-  if (corpus->empty()) {
+  return mostrar_dataset_ativo(static_cast<int64_t>(corpus->rows()));
+}
+
+bool ModuloComCorpus::mostrar_dataset_ativo(int64_t registros) {
+  if (registros == 0) {
     dialogos().info(window(), QString::fromUtf8("Dataset ativo"),
                     QString::fromUtf8("Ainda não há dataset ativo com registros."));
     return false;
   }
-  const QString registros = QString::fromUtf8("Dataset ativo: %1 registros").arg(corpus->rows());
+  const QString texto = QString::fromUtf8("Dataset ativo: %1 registros").arg(registros);
   if (rotulo_fonte) {
-    rotulo_fonte->setText(registros);
+    rotulo_fonte->setText(texto);
     informar(QString::fromUtf8("Dataset ativo carregado"));
   } else {
-    informar(registros);
+    informar(texto);
   }
   return true;
 }

@@ -59,6 +59,10 @@ class ModuloComCorpus : public ModuloBase {
   // empty corpus and a project open, the active dataset is loaded first (a
   // failure shown under `titulo_falha`) and `acao` does not run when it is empty.
   void com_corpus(const QString& titulo_falha, std::function<void()> acao);
+  // The same for a stage that reads a stored version from the project itself:
+  // the active dataset is only counted on a worker, never loaded, and becomes
+  // the screen's dataset.
+  void com_dataset_guardado(const QString& titulo_falha, std::function<void()> acao);
 
   // Options of a stage of this screen: every control in `gatilhos` waits while it runs.
   OpcoesEtapa opcoes_etapa(const QString& titulo) const;
@@ -87,6 +91,8 @@ class ModuloComCorpus : public ModuloBase {
   void carregar(const QString& titulo_falha, std::function<void()> depois);
   // False when the active dataset had no records.
   bool aplicar_carga(DatasetAtivo carga);
+  // "Dataset ativo: N registros", or the notice that it has none (false).
+  bool mostrar_dataset_ativo(int64_t registros);
 
   TextosCorpus textos_;
   CorpusOculto oculto_;
