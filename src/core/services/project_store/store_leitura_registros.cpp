@@ -9,20 +9,21 @@
 
 namespace corvela {
 
+namespace {
+
+constexpr const char* LER_DECISOES =
+    "SELECT dataset_id, record_id, decision, researcher, created_at FROM human_decisions ";
+
+DecisaoHumanaLida decisao_da_linha(const Statement& s) {
+  return {s.column_text(0), s.column_text(1), s.column_text(2), s.column_text(3), s.column_text(4)};
+}
+
+}  // namespace
+
 void ProjectStore::percorrer_decisoes_humanas(const std::function<void(const DecisaoHumanaLida&)>& decisao) const {
   auto trava = travar();
-  Statement s = db_.prepare(
-      "SELECT dataset_id, record_id, decision, researcher, created_at FROM human_decisions "
-      "ORDER BY created_at, rowid");
-  DecisaoHumanaLida d;
-  while (s.step()) {
-    d.dataset_id = s.column_text(0);
-    d.record_id = s.column_text(1);
-    d.decision = s.column_text(2);
-    d.researcher = s.column_text(3);
-    d.created_at = s.column_text(4);
-    decisao(d);
-  }
+  Statement s = db_.prepare(std::string(LER_DECISOES) + "ORDER BY created_at, rowid");
+  while (s.step()) decisao(decisao_da_linha(s));
 }
 
 std::vector<AnaliseIALida> ProjectStore::analises_ia_do_dataset(std::string_view dataset_id) const {
@@ -45,13 +46,10 @@ std::vector<AnaliseIALida> ProjectStore::analises_ia_do_dataset(std::string_view
 
 std::vector<DecisaoHumanaLida> ProjectStore::decisoes_humanas_do_dataset(std::string_view dataset_id) const {
   auto trava = travar();
-  Statement s = db_.prepare(
-      "SELECT dataset_id, record_id, decision, researcher, created_at FROM human_decisions WHERE dataset_id = ? "
-      "ORDER BY created_at, rowid");
+  Statement s = db_.prepare(std::string(LER_DECISOES) + "WHERE dataset_id = ? ORDER BY created_at, rowid");
   s.bind(1, dataset_id);
   std::vector<DecisaoHumanaLida> decisoes;
-  while (s.step())
-    decisoes.push_back({s.column_text(0), s.column_text(1), s.column_text(2), s.column_text(3), s.column_text(4)});
+  while (s.step()) decisoes.push_back(decisao_da_linha(s));
   return decisoes;
 }
 
