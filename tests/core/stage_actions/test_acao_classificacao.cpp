@@ -39,6 +39,15 @@ struct Projeto {
     Database db(store->database_path());
     return db.scalar("SELECT COUNT(*) FROM " + tabela).as_int();
   }
+  // The dictionary of an outside file, waiting to be registered by the first classification.
+  DicionarioDaClassificacao dicionario_externo() const {
+    const fs::path arquivo = teste::nova_pasta("dic") / "externo.csv";
+    escrever_arquivo(arquivo, "categoria,termo\nmobilidade,ciclovia\n");
+    DicionarioDaClassificacao d = dicionario_inicial(store.get());
+    d.tabela = ler_dicionario_externo(arquivo);
+    d.origem_pendente = arquivo;
+    return d;
+  }
 };
 
 }  // namespace
@@ -60,11 +69,7 @@ TEST(AcaoClassificacao, AplicaERegistraODicionarioAtivoNoMomentoDaClassificacao)
 
 TEST(AcaoClassificacao, DicionarioExternoRegistradoUmaVezEFonteSoEnquantoAplicado) {
   Projeto p;
-  const fs::path arquivo = teste::nova_pasta("dic") / "externo.csv";
-  escrever_arquivo(arquivo, "categoria,termo\nmobilidade,ciclovia\n");
-  DicionarioDaClassificacao d = dicionario_inicial(p.store.get());
-  d.tabela = ler_dicionario_externo(arquivo);
-  d.origem_pendente = arquivo;
+  DicionarioDaClassificacao d = p.dicionario_externo();
 
   auto primeira = classificar_e_registrar(p.store.get(), corpus(), p.origem, d);
   auto segunda = classificar_e_registrar(p.store.get(), corpus(), p.origem, d);
@@ -87,11 +92,7 @@ TEST(AcaoClassificacao, DicionarioExternoRegistradoUmaVezEFonteSoEnquantoAplicad
 
 TEST(AcaoClassificacao, DoDatasetEmLotesRegistraODicionarioExterno) {
   Projeto p;
-  const fs::path arquivo = teste::nova_pasta("dic") / "externo.csv";
-  escrever_arquivo(arquivo, "categoria,termo\nmobilidade,ciclovia\n");
-  DicionarioDaClassificacao d = dicionario_inicial(p.store.get());
-  d.tabela = ler_dicionario_externo(arquivo);
-  d.origem_pendente = arquivo;
+  DicionarioDaClassificacao d = p.dicionario_externo();
 
   auto r = classificar_dataset_e_registrar(*p.store, p.origem, d, {}, 2);
 
