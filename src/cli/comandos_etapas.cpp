@@ -107,9 +107,7 @@ int classificar(const Argumentos& a, Saida& s) {
 
 int amostrar_cmd(const Argumentos& a, Saida& s) {
   auto store = ProjectStore::open(a.posicional(0));
-  const DatasetConferido ativo = conferir_dataset_ativo(store.get());
-  if (ativo.registros == 0) throw ValueError("Ainda não há dataset ativo com registros.");
-  auto r = amostrar_dataset_e_registrar(*store, ativo.dataset_id, a.obrigatorio("coluna"),
+  auto r = amostrar_dataset_e_registrar(*store, dataset_com_registros(*store), a.obrigatorio("coluna"),
                                         a.inteiro_obrigatorio("tamanho"), a.inteiro_obrigatorio("semente"));
   imprimir_dataset(a, s, *r.dataset_id, Object{{"registros", static_cast<int64_t>(r.tabela.rows())}});
   return 0;
